@@ -1,0 +1,1 @@
+#include "LinLogAlgorithm.h"

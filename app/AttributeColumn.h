@@ -1,0 +1,37 @@
+#pragma once
+// Values of one attribute of a file's nodes or edges, indexed by host id.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// One named attribute. A column is numeric (values kept as doubles, cheap for
+/// millions of edge weights) or textual; an element may have no value.
+class AttributeColumn {
+public:
+  enum class Kind { Number, Text };
+
+  AttributeColumn(std::string name, Kind kind) : name_(std::move(name)), kind_(kind) {}
+
+  const std::string &name() const { return name_; }
+  Kind kind() const { return kind_; }
+  /// Number of elements the column has room for (those after it have no value).
+  std::size_t size() const { return present_.size(); }
+
+  void setNumber(std::size_t index, double value);
+  void setText(std::size_t index, std::string_view value);
+  bool has(std::size_t index) const { return index < present_.size() && present_[index]; }
+  /// The value as text: numbers in their shortest exact form; "" when absent.
+  std::string text(std::size_t index) const;
+  /// The value as a number, if it has one that reads as a number.
+  std::optional<double> number(std::size_t index) const;
+
+private:
+  void grow(std::size_t index);
+  std::string name_;
+  Kind kind_;
+  std::vector<double> numbers_;
+  std::vector<std::string> texts_;
+  std::vector<std::uint8_t> present_;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// A graph as read from a file: the host graph, the file's own identifiers and
+// the attributes of its nodes, edges and of the graph itself.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+#include <velto/Graph.h>
+
+#include "AttributeColumn.h"
+
+/// Nodes get host ids in the order the file first names them, edges in file order.
+class GraphDocument {
+public:
+  vlt::Graph graph;
+  /// The file's identifier of every node, by host id.
+  std::vector<std::string> nodeIds;
+  bool directed = false;
+  /// Graph-level data in file order (name, value), e.g. a description.
+  std::vector<std::pair<std::string, std::string>> graphAttributes;
+
+  /// The node with this file identifier, made if the file names it first here.
+  vlt::node nodeFor(std::string_view id);
+  /// The node with this identifier, or the invalid node.
+  vlt::node findNode(std::string_view id) const;
+  /// Adds a node that the file declares; false if the identifier is taken.
+  bool declareNode(std::string_view id, vlt::node &created);
+
+  /// The node or edge column of this name, made with `kind` if absent.
+  AttributeColumn &nodeColumn(const std::string &name, AttributeColumn::Kind kind);
+  AttributeColumn &edgeColumn(const std::string &name, AttributeColumn::Kind kind);
+  const AttributeColumn *findNodeColumn(const std::string &name) const;
+  const AttributeColumn *findEdgeColumn(const std::string &name) const;
+  const std::vector<std::unique_ptr<AttributeColumn>> &nodeColumns() const { return nodeColumns_; }
+  const std::vector<std::unique_ptr<AttributeColumn>> &edgeColumns() const { return edgeColumns_; }
+
+private:
+  std::unordered_map<std::string, vlt::node> index_;
+  std::vector<std::unique_ptr<AttributeColumn>> nodeColumns_;
+  std::vector<std::unique_ptr<AttributeColumn>> edgeColumns_;
+};

@@ -1,0 +1,18 @@
+#include <velto/Algorithm.h>
+
+namespace vlt {
+
+Algorithm::Algorithm(const PluginContext *context)
+    : graph(nullptr), pluginProgress(nullptr), dataSet(nullptr) {
+  if (auto *ac = dynamic_cast<const AlgorithmContext *>(context)) {
+    graph = ac->graph;
+    pluginProgress = ac->pluginProgress;
+    dataSet = ac->dataSet;
+  }
+}
+
+std::string Algorithm::icon() const { return ":/velto/gui/icons/32/plugin_algorithm.png"; }
+
+bool Algorithm::check(std::string &) { return true; }
+
+} // namespace vlt

@@ -1,0 +1,111 @@
+#include <velto/Graph.h>
+#include <velto/PropertyInterface.h>
+
+#include <algorithm>
+#include <velto/PluginLister.h>
+#include <velto/PluginContext.h>
+#include <velto/Algorithm.h>
+
+namespace vlt {
+
+namespace {
+
+// Iterates a contiguous vector of handles that the graph keeps alive.
+template <typename T> class VectorIterator : public Iterator<T> {
+public:
+  explicit VectorIterator(const std::vector<T> &v) : it_(v.begin()), end_(v.end()) {}
+  bool hasNext() override { return it_ != end_; }
+  T next() override { return *it_++; }
+
+private:
+  typename std::vector<T>::const_iterator it_, end_;
+};
+
+// Edges have no vector of their own: their ids are 0 .. count - 1.
+class EdgeRangeIterator : public Iterator<edge> {
+public:
+  explicit EdgeRangeIterator(unsigned count) : end_(count) {}
+  bool hasNext() override { return next_ < end_; }
+  edge next() override { return edge(next_++); }
+
+private:
+  unsigned next_ = 0;
+  unsigned end_;
+};
+
+} // namespace
+
+Graph::~Graph() {
+  for (PropertyInterface *p : properties_) p->graph_ = nullptr;
+}
+
+node Graph::addNode() { return addNodes(1); }
+
+node Graph::addNodes(unsigned count) {
+  const node first(nodeCount());
+  nodes_.reserve(nodes_.size() + count);
+  for (unsigned i = 0; i < count; ++i) nodes_.push_back(node(first.id + i));
+  incidence_.resize(nodes_.size());
+  for (PropertyInterface *p : properties_) p->resize(nodeCount(), edgeCount());
+  return first;
+}
+
+edge Graph::addEdge(node source, node target) {
+  const edge e(edgeCount());
+  ends_.emplace_back(source, target);
+  incidence_[source.id].push_back(e);
+  if (target != source) incidence_[target.id].push_back(e);
+  for (PropertyInterface *p : properties_) p->resize(nodeCount(), edgeCount());
+  return e;
+}
+
+void Graph::reserve(unsigned nodes, unsigned edges) {
+  nodes_.reserve(nodes_.size() + nodes);
+  incidence_.reserve(incidence_.size() + nodes);
+  ends_.reserve(ends_.size() + edges);
+}
+
+Iterator<node> *Graph::allNodes() const { return new VectorIterator<node>(nodes_); }
+Iterator<edge> *Graph::allEdges() const { return new EdgeRangeIterator(edgeCount()); }
+Iterator<edge> *Graph::incidentEdges(node n) const {
+  return new VectorIterator<edge>(incidence_[n.id]);
+}
+
+void Graph::attach(PropertyInterface *p) { properties_.push_back(p); }
+
+void Graph::detach(PropertyInterface *p) {
+  properties_.erase(std::remove(properties_.begin(), properties_.end(), p), properties_.end());
+}
+
+bool Graph::applyPropertyAlgorithm(const std::string &algorithm, PropertyInterface *result,
+                                   std::string &errorMessage, PluginProgress *progress,
+                                   DataSet *parameters) {
+  if (!PluginLister::pluginExists(algorithm)) {
+    errorMessage = "No algorithm named \"" + algorithm + "\" is registered";
+    return false;
+  }
+  if (!result || result->getGraph() != this) {
+    errorMessage = "The result property of \"" + algorithm + "\" does not belong to the graph";
+    return false;
+  }
+  DataSet defaults;
+  if (!parameters) {
+    PluginLister::pluginInformation(algorithm)->buildDefaultDataSet(defaults);
+    parameters = &defaults;
+  }
+  AlgorithmContext context(this, parameters, progress, result);
+  auto algo = PluginLister::getPluginObject<PropertyAlgorithm>(algorithm, &context);
+  if (!algo) {
+    errorMessage = "\"" + algorithm + "\" is not a property algorithm";
+    return false;
+  }
+  if (!algo->check(errorMessage)) return false;
+  if (!algo->run()) {
+    if (errorMessage.empty() && progress) errorMessage = progress->getErrorMessage();
+    if (errorMessage.empty()) errorMessage = "\"" + algorithm + "\" failed";
+    return false;
+  }
+  return true;
+}
+
+} // namespace vlt
