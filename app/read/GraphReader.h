@@ -1,0 +1,36 @@
+#pragma once
+// Reading graph files into a GraphDocument, with errors that name the place.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "GraphDocument.h"
+
+/// The input formats velto-layout reads.
+enum class InputFormat { GraphML, GML, DOT, EdgeList, MatrixMarket, JSON };
+
+/// Where and why a read failed; line and column are 1-based, 0 when unknown.
+struct ReadError {
+  std::string file;
+  std::size_t line = 0;
+  std::size_t column = 0;
+  std::string message;
+  /// "file:line:column: message", leaving out the parts that are unknown.
+  std::string toString() const;
+};
+
+/// The format for a file name's extension (".graphml", ".gv", ...) or for a
+/// format name given by the user ("graphml", "dot", "edges", "mtx", ...).
+std::optional<InputFormat> inputFormatFromName(std::string_view nameOrExtension);
+/// The format names a user may give, for help and error texts.
+std::string inputFormatNames();
+
+/// Reads a whole graph from `in`; `fileLabel` names the source in errors
+/// ("-" for standard input). On failure returns false, fills `error` and
+/// leaves `document` in an unspecified but destructible state.
+bool readGraph(std::istream &in, InputFormat format, const std::string &fileLabel,
+               GraphDocument &document, ReadError &error);
+/// Opens and reads `path`; the format comes from its extension unless given.
+bool readGraphFile(const std::string &path, std::optional<InputFormat> format,
+                   GraphDocument &document, ReadError &error);

@@ -1,0 +1,31 @@
+#pragma once
+// Writing a laid-out graph: positions for other tools, and pictures.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <velto/LayoutProperty.h>
+
+#include "GraphDocument.h"
+
+/// The output formats velto-layout writes.
+enum class OutputFormat { CSV, TSV, JSON, GraphML, GML, DOT, SVG, PNG, PDF };
+
+/// How pictures are drawn; text formats ignore it.
+struct DrawOptions {
+  std::string colorBy;  ///< node attribute whose values pick the colours; "" for one colour
+  std::string labels;   ///< node attribute drawn beside each node; "" for none
+  unsigned width = 1200;
+  unsigned height = 1200;
+};
+
+/// The format for a file name's extension or a user-given format name.
+std::optional<OutputFormat> outputFormatFromName(std::string_view nameOrExtension);
+std::string outputFormatNames();
+
+/// Writes `document` with the positions of `layout` (x, y and, when `is3D`, z)
+/// to `path`. The file is written beside the target under a temporary name and
+/// renamed into place, so an existing file is never left half-written. On
+/// failure returns false with one line in `error` and leaves no file behind.
+bool writeGraphFile(const std::string &path, OutputFormat format, const GraphDocument &document,
+                    const vlt::LayoutProperty &layout, bool is3D, const DrawOptions &options,
+                    std::string &error);
