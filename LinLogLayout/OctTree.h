@@ -1,6 +1,8 @@
 #pragma once
 // A weighted octree of node positions: every cell keeps the total weight and
 // the weighted barycentre of the nodes below it, under insertion and removal.
+#include <cstddef>
+#include <iosfwd>
 #include <velto/Coord.h>
 #include <velto/DoubleProperty.h>
 #include <velto/Node.h>
@@ -9,7 +11,12 @@ class LinLogLayout;
 
 /// One cell of the tree. Octant cells (depth 0 to 6) keep child k in slot k;
 /// bottom cells (depth 7) keep a growing list of leaves; a leaf stands for one
-/// node. Insertion and removal walk one path of at most eight cells.
+/// node. Insertion and removal walk one path of at most eight cells, updating
+/// each in O(1) (a bottom cell also scans its list on removal).
+///
+/// Cells and 8-slot child tables come from a per-thread pool of fixed-size
+/// blocks, so building a tree costs no general heap allocation per cell; a
+/// tree must be released on the thread that built it.
 class OctTree {
 public:
   OctTree(vlt::node _node, vlt::Coord _position, vlt::Coord _minPos, vlt::Coord _maxPos,
@@ -17,6 +24,12 @@ public:
   ~OctTree();
   OctTree(const OctTree &) = delete;
   OctTree &operator=(const OctTree &) = delete;
+
+  /// Cells are carved from the calling thread's pool.
+  static void *operator new(std::size_t size);
+  static void operator delete(void *cell, std::size_t size) noexcept;
+  /// Bytes of cells and child tables alive on the calling thread.
+  static std::size_t arenaBytesInUse();
 
   /// Inserts a node into this cell's subtree and updates this cell's measures.
   void addNode(vlt::node newNode, vlt::Coord newPos, unsigned depth);
@@ -30,6 +43,7 @@ public:
   int getHeight() const;
   /// Writes the subtree to the standard error stream.
   void printTree(unsigned depth) const;
+  /// Sets the number of child slots; never fewer than the children held need.
   void setMaxChildren(unsigned max);
   vlt::node getNode() const { return node; }
 
@@ -49,4 +63,17 @@ protected:
   vlt::Coord minPos;
   vlt::Coord maxPos;
   vlt::DoubleProperty *linLogWeight;
+
+private:
+  static OctTree **newTable(unsigned slots);
+  static void releaseTable(OctTree **table, unsigned slots) noexcept;
+  void resizeTable(unsigned slots);
+  void deleteChildren() noexcept;
+  vlt::Coord centre() const;
+  static unsigned octantOf(const vlt::Coord &pos, const vlt::Coord &centre);
+  void appendLeaf(vlt::node newNode, const vlt::Coord &newPos);
+  void addToOctant(vlt::node newNode, const vlt::Coord &newPos, unsigned depth);
+  void removeFromList(vlt::node oldNode);
+  void removeFromOctant(vlt::node oldNode, const vlt::Coord &oldPos, unsigned depth);
+  void print(std::ostream &out, unsigned depth) const;
 };
