@@ -2,9 +2,10 @@
 #include <velto/PropertyInterface.h>
 
 #include <algorithm>
-#include <velto/PluginLister.h>
-#include <velto/PluginContext.h>
 #include <velto/Algorithm.h>
+#include <velto/PluginContext.h>
+#include <velto/PluginLister.h>
+#include <velto/SimplePluginProgress.h>
 
 namespace vlt {
 
@@ -93,16 +94,24 @@ bool Graph::applyPropertyAlgorithm(const std::string &algorithm, PropertyInterfa
     PluginLister::pluginInformation(algorithm)->buildDefaultDataSet(defaults);
     parameters = &defaults;
   }
+  // Without a caller's progress object the algorithm still gets one, so that
+  // the reason it gives for a failure reaches `errorMessage`.
+  SimplePluginProgress ownProgress;
+  if (!progress) progress = &ownProgress;
   AlgorithmContext context(this, parameters, progress, result);
   auto algo = PluginLister::getPluginObject<PropertyAlgorithm>(algorithm, &context);
   if (!algo) {
     errorMessage = "\"" + algorithm + "\" is not a property algorithm";
     return false;
   }
-  if (!algo->check(errorMessage)) return false;
+  std::string reason;
+  if (!algo->check(reason)) {
+    errorMessage = reason.empty() ? "\"" + algorithm + "\" does not accept the graph" : reason;
+    return false;
+  }
   if (!algo->run()) {
-    if (errorMessage.empty() && progress) errorMessage = progress->getErrorMessage();
-    if (errorMessage.empty()) errorMessage = "\"" + algorithm + "\" failed";
+    reason = progress->getErrorMessage();
+    errorMessage = reason.empty() ? "\"" + algorithm + "\" failed" : reason;
     return false;
   }
   return true;

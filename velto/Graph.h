@@ -57,9 +57,13 @@ public:
     return ends.first == n ? ends.second : ends.first;
   }
   unsigned degree(node n) const { return static_cast<unsigned>(incidence_[n.id].size()); }
+  /// Number of properties attached to the graph now (they detach when destroyed).
+  unsigned propertyCount() const { return static_cast<unsigned>(properties_.size()); }
 
-  /// Runs the registered property algorithm `algorithm` into `result`.
-  /// On failure returns false and `errorMessage` says why.
+  /// Runs the registered property algorithm `algorithm` into `result` with
+  /// `parameters` (its declared defaults when null). On failure returns false
+  /// and `errorMessage` says why: no such algorithm, a result of another
+  /// graph, or the algorithm's own reason. On success `errorMessage` is untouched.
   bool applyPropertyAlgorithm(const std::string &algorithm, PropertyInterface *result,
                               std::string &errorMessage, PluginProgress *progress = nullptr,
                               DataSet *parameters = nullptr);

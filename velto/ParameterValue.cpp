@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <type_traits>
 #include <velto/BooleanProperty.h>
 #include <velto/DataSet.h>
 #include <velto/DoubleProperty.h>
@@ -53,17 +53,22 @@ bool parseBool(const std::string &text, bool &value) {
   return true;
 }
 
-template <typename T> bool parseWhole(const std::string &text, T &value) {
+// The whole text must be one number in the C locale's notation: no blanks,
+// no leading '+', no hexadecimal; reals must be finite in their own type.
+template <typename T> bool parseNumber(const std::string &text, T &value) {
   const char *end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty();
+  if (text.empty() || ec != std::errc() || ptr != end) return false;
+  if constexpr (std::is_floating_point_v<T>) return std::isfinite(value);
+  return true;
 }
 
-bool parseReal(const std::string &text, double &value) {
-  if (text.empty()) return false;
-  char *end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && std::isfinite(value);
+template <typename T>
+bool parseInto(DataSet &set, const std::string &name, const std::string &text) {
+  T value{};
+  if (!parseNumber(text, value)) return false;
+  set.set(name, value);
+  return true;
 }
 
 } // namespace
@@ -71,7 +76,9 @@ bool parseReal(const std::string &text, double &value) {
 bool setParameterFromText(DataSet &set, const ParameterDescription &d, const std::string &text,
                           std::string &error) {
   const ParameterKind kind = parameterKind(d.type);
-  const std::string expected = parameterKindName(kind);
+  const std::string kindName = parameterKindName(kind);
+  const bool vowel = std::string("aeiouAEIOU").find(kindName[0]) != std::string::npos;
+  const std::string expected = (vowel ? "an " : "a ") + kindName;
   bool ok = false;
   switch (kind) {
   case ParameterKind::Boolean: {
@@ -79,37 +86,20 @@ bool setParameterFromText(DataSet &set, const ParameterDescription &d, const std
     if ((ok = parseBool(text, v))) set.set(d.name, v);
     break;
   }
-  case ParameterKind::Integer: {
-    int v = 0;
-    if ((ok = parseWhole(text, v))) set.set(d.name, v);
-    break;
-  }
-  case ParameterKind::UnsignedInteger: {
-    unsigned v = 0;
-    if ((ok = parseWhole(text, v))) set.set(d.name, v);
-    break;
-  }
-  case ParameterKind::Float: {
-    double v = 0;
-    ok = parseReal(text, v) && std::isfinite(static_cast<float>(v));
-    if (ok) set.set(d.name, static_cast<float>(v));
-    break;
-  }
-  case ParameterKind::Double: {
-    double v = 0;
-    if ((ok = parseReal(text, v))) set.set(d.name, v);
-    break;
-  }
+  case ParameterKind::Integer: ok = parseInto<int>(set, d.name, text); break;
+  case ParameterKind::UnsignedInteger: ok = parseInto<unsigned>(set, d.name, text); break;
+  case ParameterKind::Float: ok = parseInto<float>(set, d.name, text); break;
+  case ParameterKind::Double: ok = parseInto<double>(set, d.name, text); break;
   case ParameterKind::String:
     set.set(d.name, text);
     ok = true;
     break;
   default:
-    error = "parameter \"" + d.name + "\" takes a " + expected + ", which cannot be given as text";
+    error = "parameter \"" + d.name + "\" takes " + expected + ", which cannot be given as text";
     return false;
   }
   if (!ok) {
-    error = "parameter \"" + d.name + "\" takes a " + expected +
+    error = "parameter \"" + d.name + "\" takes " + expected +
             (kind == ParameterKind::Boolean ? " (true, false, 1 or 0)" : "") + ", not \"" +
             text + "\"";
   }

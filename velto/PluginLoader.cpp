@@ -28,9 +28,10 @@ std::vector<PluginLoadResult> loadPluginsFromDirectory(const std::string &direct
   std::vector<std::string> files;
   for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string file = it->path().filename().string();
-    if (file.rfind("lib", 0) == 0 && it->path().extension() == ".so") files.push_back(it->path().string());
+    if (file.rfind("lib", 0) == 0 && it->path().extension() == ".so")
+      files.push_back(it->path().string());
   }
-  if (ec) return {{directory, false, "cannot read plugin folder: " + ec.message()}};
+  if (ec) return {{directory, false, "cannot read plugin folder " + directory + ": " + ec.message()}};
   std::sort(files.begin(), files.end());
   std::vector<PluginLoadResult> results;
   for (const auto &file : files) results.push_back(loadPluginLibrary(file));

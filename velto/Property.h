@@ -43,13 +43,15 @@ public:
     std::fill(edgeValues_.begin(), edgeValues_.end(), edgeDefault_);
   }
 
-  /// Copies every value and default of `other` (same graph size expected).
+  /// Copies every value and default of `other`. The sizes stay those of this
+  /// property's own graph, so a copy from a property of another graph can
+  /// never leave elements without a value: ids that `other` lacks take its default.
   void copyValues(const Property &other) {
     if (this == &other) return;
-    nodeValues_ = other.nodeValues_;
-    edgeValues_ = other.edgeValues_;
     nodeDefault_ = other.nodeDefault_;
     edgeDefault_ = other.edgeDefault_;
+    copyResized(nodeValues_, other.nodeValues_, nodeDefault_);
+    copyResized(edgeValues_, other.edgeValues_, edgeDefault_);
   }
 
   /// The contiguous node values, for bulk readers and writers.
@@ -62,6 +64,14 @@ protected:
   }
 
 private:
+  template <typename Store>
+  static void copyResized(std::vector<Store> &to, const std::vector<Store> &from,
+                          const Store &fill) {
+    const std::size_t size = to.size();
+    to.assign(from.begin(), from.begin() + std::min(size, from.size()));
+    to.resize(size, fill);
+  }
+
   std::vector<NodeStore> nodeValues_;
   std::vector<EdgeStore> edgeValues_;
   NodeStore nodeDefault_{};

@@ -7,7 +7,13 @@ namespace vlt {
 
 namespace {
 
-constexpr float BOX = 1024.0f;
+// 24 random bits give every float multiple of 2^-14 in [0, 1024) with equal
+// chance, the same on every standard library (the distributions of <random>
+// differ between them, and the float one can round up to the bound).
+float uniformInBox(std::mt19937_64 &rng) {
+  constexpr float STEP = 1024.0f / 16777216.0f;
+  return static_cast<float>(rng() >> 40) * STEP;
+}
 
 class RandomLayoutFactory : public FactoryInterface {
 public:
@@ -26,18 +32,18 @@ RandomLayout::RandomLayout(const PluginContext *context) : LayoutAlgorithm(conte
 }
 
 bool RandomLayout::run() {
-  if (!graph || !result) {
-    if (pluginProgress) pluginProgress->setErrorMessage("Random layout needs a graph and a result layout");
+  if (!graph || !result || result->getGraph() != graph) {
+    if (pluginProgress)
+      pluginProgress->setErrorMessage("Random layout needs a graph and a result layout of it");
     return false;
   }
   bool is3D = false;
   if (dataSet) dataSet->get("3D layout", is3D);
-  std::uniform_real_distribution<float> uniform(0.0f, BOX);
   auto &rng = randomSequence();
   for (node n : graph->nodes()) {
-    const float x = uniform(rng);
-    const float y = uniform(rng);
-    const float z = is3D ? uniform(rng) : 0.0f;
+    const float x = uniformInBox(rng);
+    const float y = uniformInBox(rng);
+    const float z = is3D ? uniformInBox(rng) : 0.0f;
     result->setNodeValue(n, Coord(x, y, z));
   }
   return true;
