@@ -1,7 +1,9 @@
 #include "GraphDocument.h"
 
+#include <algorithm>
+
 vlt::node GraphDocument::nodeFor(std::string_view id) {
-  auto it = index_.find(std::string(id));
+  auto it = index_.find(id);
   if (it != index_.end()) return it->second;
   vlt::node created;
   declareNode(id, created);
@@ -9,44 +11,40 @@ vlt::node GraphDocument::nodeFor(std::string_view id) {
 }
 
 vlt::node GraphDocument::findNode(std::string_view id) const {
-  auto it = index_.find(std::string(id));
+  auto it = index_.find(id);
   return it == index_.end() ? vlt::node() : it->second;
 }
 
 bool GraphDocument::declareNode(std::string_view id, vlt::node &created) {
-  auto [it, inserted] = index_.try_emplace(std::string(id), vlt::node());
-  if (!inserted) return false;
-  created = graph.addNode();
+  if (index_.find(id) != index_.end()) return false;
+  // Every allocation happens before the first change, so that running out of
+  // memory leaves the index, the ids and the graph in step.
+  if (nodeIds.size() == nodeIds.capacity())
+    nodeIds.reserve(std::max<std::size_t>(64, 2 * nodeIds.size()));
+  const unsigned count = graph.nodeCount();
+  if (count >= nodeCapacity_) {
+    // The graph reserves room for exactly one more node per addNode, so it is
+    // grown here geometrically; otherwise a million nodes cost quadratic time.
+    const unsigned more = std::max(64u, count);
+    graph.reserve(more, 0);
+    nodeCapacity_ = count + more;
+  }
+  std::string copy(id);
+  auto it = index_.try_emplace(std::string(id), vlt::node()).first;
+  try {
+    created = graph.addNode();
+  } catch (...) {
+    index_.erase(it);
+    throw;
+  }
   it->second = created;
-  nodeIds.emplace_back(id);
+  nodeIds.push_back(std::move(copy));
   return true;
 }
 
-namespace {
-AttributeColumn &columnIn(std::vector<std::unique_ptr<AttributeColumn>> &columns,
-                          const std::string &name, AttributeColumn::Kind kind) {
-  for (auto &c : columns)
-    if (c->name() == name) return *c;
-  columns.push_back(std::make_unique<AttributeColumn>(name, kind));
-  return *columns.back();
-}
-const AttributeColumn *findIn(const std::vector<std::unique_ptr<AttributeColumn>> &columns,
-                              const std::string &name) {
-  for (const auto &c : columns)
-    if (c->name() == name) return c.get();
-  return nullptr;
-}
-} // namespace
-
-AttributeColumn &GraphDocument::nodeColumn(const std::string &name, AttributeColumn::Kind kind) {
-  return columnIn(nodeColumns_, name, kind);
-}
-AttributeColumn &GraphDocument::edgeColumn(const std::string &name, AttributeColumn::Kind kind) {
-  return columnIn(edgeColumns_, name, kind);
-}
-const AttributeColumn *GraphDocument::findNodeColumn(const std::string &name) const {
-  return findIn(nodeColumns_, name);
-}
-const AttributeColumn *GraphDocument::findEdgeColumn(const std::string &name) const {
-  return findIn(edgeColumns_, name);
+void GraphDocument::reserveNodes(std::size_t count) {
+  index_.reserve(index_.size() + count);
+  nodeIds.reserve(nodeIds.size() + count);
+  graph.reserve(static_cast<unsigned>(count), 0);
+  nodeCapacity_ = std::max<std::size_t>(nodeCapacity_, graph.nodeCount() + count);
 }

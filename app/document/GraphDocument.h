@@ -1,6 +1,7 @@
 #pragma once
 // A graph as read from a file: the host graph, the file's own identifiers and
 // the attributes of its nodes, edges and of the graph itself.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
   vlt::node findNode(std::string_view id) const;
   /// Adds a node that the file declares; false if the identifier is taken.
   bool declareNode(std::string_view id, vlt::node &created);
+  /// Makes room for this many more nodes, so a reader that knows the count
+  /// pays for one allocation (and fails at once if memory is short).
+  void reserveNodes(std::size_t count);
 
   /// The node or edge column of this name, made with `kind` if absent.
   AttributeColumn &nodeColumn(const std::string &name, AttributeColumn::Kind kind);
@@ -37,7 +41,15 @@ public:
   const std::vector<std::unique_ptr<AttributeColumn>> &edgeColumns() const { return edgeColumns_; }
 
 private:
-  std::unordered_map<std::string, vlt::node> index_;
+  // Transparent hashing: lookups by string_view build no temporary string.
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const noexcept {
+      return std::hash<std::string_view>()(id);
+    }
+  };
+  std::unordered_map<std::string, vlt::node, IdHash, std::equal_to<>> index_;
   std::vector<std::unique_ptr<AttributeColumn>> nodeColumns_;
   std::vector<std::unique_ptr<AttributeColumn>> edgeColumns_;
+  std::size_t nodeCapacity_ = 0;
 };

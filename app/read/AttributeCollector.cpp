@@ -1,0 +1,21 @@
+#include "AttributeCollector.h"
+
+AttributeCollector::Gathered &AttributeCollector::gathered(std::string_view name) {
+  auto [it, inserted] = byName_.try_emplace(std::string(name), columns_.size());
+  if (inserted) {
+    columns_.emplace_back();
+    columns_.back().name = name;
+  }
+  return columns_[it->second];
+}
+
+void AttributeCollector::addNumber(std::string_view name, std::size_t index, double value,
+                                   std::string_view text) {
+  gathered(name).values.push_back(Value{index, value, std::string(text)});
+}
+
+void AttributeCollector::addText(std::string_view name, std::size_t index, std::string_view text) {
+  Gathered &column = gathered(name);
+  column.allNumbers = false;
+  column.values.push_back(Value{index, 0.0, std::string(text)});
+}

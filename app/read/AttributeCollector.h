@@ -1,0 +1,50 @@
+#pragma once
+// Attribute values of formats whose values carry no declared type.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "AttributeColumn.h"
+
+/// Gathers the values of untyped formats (GML, JSON) while the file is read
+/// and decides each column's kind at the end: a column is numeric when every
+/// value it got was written as a number, and textual otherwise, keeping every
+/// value's text as the file wrote it. Linear in the number of values.
+class AttributeCollector {
+public:
+  /// A value written as a number; `text` is its spelling in the file.
+  void addNumber(std::string_view name, std::size_t index, double value, std::string_view text);
+  /// A value written as text (or as something else kept as text, such as true).
+  void addText(std::string_view name, std::size_t index, std::string_view text);
+  /// Fills one column per name, in the order the names first appeared, made
+  /// through `column(name, kind)` (the document's node or edge columns).
+  template <typename MakeColumn> void fill(MakeColumn &&column) const {
+    for (const Gathered &gathered : columns_) {
+      AttributeColumn &target = column(gathered.name, gathered.allNumbers
+                                                          ? AttributeColumn::Kind::Number
+                                                          : AttributeColumn::Kind::Text);
+      for (const Value &value : gathered.values) {
+        if (gathered.allNumbers) target.setNumber(value.index, value.number);
+        else target.setText(value.index, value.text);
+      }
+    }
+  }
+
+private:
+  struct Value {
+    std::size_t index;
+    double number;
+    std::string text;
+  };
+  struct Gathered {
+    std::string name;
+    bool allNumbers = true;
+    std::vector<Value> values;
+  };
+  Gathered &gathered(std::string_view name);
+
+  std::vector<Gathered> columns_;
+  std::unordered_map<std::string, std::size_t> byName_;
+};

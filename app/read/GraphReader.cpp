@@ -1,0 +1,115 @@
+#include "GraphReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "DotReader.h"
+#include "EdgeListReader.h"
+#include "GmlReader.h"
+#include "GraphMLReader.h"
+#include "JsonGraphReader.h"
+#include "MatrixMarketReader.h"
+#include "ReadFailure.h"
+
+std::string ReadError::toString() const {
+  std::string text = file;
+  if (line > 0) {
+    text += ':' + std::to_string(line);
+    if (column > 0) text += ':' + std::to_string(column);
+  }
+  if (!text.empty()) text += ": ";
+  return text + message;
+}
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, InputFormat>, 11> formatNames{{
+    {"graphml", InputFormat::GraphML},
+    {"gml", InputFormat::GML},
+    {"dot", InputFormat::DOT},
+    {"gv", InputFormat::DOT},
+    {"edges", InputFormat::EdgeList},
+    {"edgelist", InputFormat::EdgeList},
+    {"txt", InputFormat::EdgeList},
+    {"tsv", InputFormat::EdgeList},
+    {"csv", InputFormat::EdgeList},
+    {"mtx", InputFormat::MatrixMarket},
+    {"json", InputFormat::JSON},
+}};
+
+void readFormat(std::istream &in, InputFormat format, GraphDocument &document) {
+  switch (format) {
+  case InputFormat::GraphML: GraphMLReader(in).read(document); return;
+  case InputFormat::GML: GmlReader(in).read(document); return;
+  case InputFormat::DOT: DotReader(in).read(document); return;
+  case InputFormat::EdgeList: EdgeListReader(in).read(document); return;
+  case InputFormat::MatrixMarket: MatrixMarketReader(in).read(document); return;
+  case InputFormat::JSON: JsonGraphReader(in).read(document); return;
+  }
+  throw ReadFailure(0, 0, "unknown input format");
+}
+
+} // namespace
+
+std::optional<InputFormat> inputFormatFromName(std::string_view nameOrExtension) {
+  // "graph.gv", ".gv" and "gv" all name the extension after the last dot.
+  const std::size_t dot = nameOrExtension.rfind('.');
+  if (dot != std::string_view::npos) nameOrExtension.remove_prefix(dot + 1);
+  std::string lower(nameOrExtension);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const auto &[name, format] : formatNames)
+    if (name == lower) return format;
+  return std::nullopt;
+}
+
+std::string inputFormatNames() {
+  std::string names;
+  for (const auto &entry : formatNames) {
+    if (!names.empty()) names += ", ";
+    names += entry.first;
+  }
+  return names;
+}
+
+bool readGraph(std::istream &in, InputFormat format, const std::string &fileLabel,
+               GraphDocument &document, ReadError &error) {
+  try {
+    readFormat(in, format, document);
+    return true;
+  } catch (const ReadFailure &failure) {
+    error = failure.error();
+  } catch (const std::bad_alloc &) {
+    error = ReadError{};
+    error.message = "not enough memory for " + std::to_string(document.graph.nodeCount()) + " nodes";
+  } catch (const std::length_error &) {
+    error = ReadError{};
+    error.message = "not enough memory for " + std::to_string(document.graph.nodeCount()) + " nodes";
+  }
+  error.file = fileLabel;
+  return false;
+}
+
+bool readGraphFile(const std::string &path, std::optional<InputFormat> format,
+                   GraphDocument &document, ReadError &error) {
+  if (!format) format = inputFormatFromName(path);
+  if (!format) {
+    error = ReadError{path, 0, 0,
+                      "unknown input format (the file name ends in none of: " + inputFormatNames() +
+                          ")"};
+    return false;
+  }
+  if (path == "-") return readGraph(std::cin, *format, "-", document, error);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = ReadError{path, 0, 0, "cannot open the file"};
+    return false;
+  }
+  return readGraph(in, *format, path, document, error);
+}
