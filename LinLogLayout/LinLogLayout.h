@@ -25,14 +25,15 @@ public:
   LinLogLayout &operator=(const LinLogLayout &) = delete;
 
   /// Stores the run's inputs and builds the LinLog weights; false when the
-  /// graph or the result layout is absent.
+  /// graph or the result layout is absent (nothing is set up without a graph).
   bool initAlgo(vlt::LayoutProperty *_layout, vlt::DoubleProperty *_weight, double _attrExponent,
                 double _repuExponent, double _gravFactor, unsigned _max_iter, bool _is3D,
                 bool _useOctTree, vlt::BooleanProperty *_skipNodes);
   void setAttrExp(double exponent);
   void setRepExp(double exponent);
   void setGravFact(double factor);
-  /// Runs the selected minimiser; false only when the user cancelled.
+  /// Runs the selected minimiser; false when the user cancelled or the engine
+  /// was never set up by a successful initAlgo.
   bool startAlgo();
 
 private:
@@ -63,6 +64,25 @@ private:
   void getDirection(vlt::node u, double *dir, const OctTree *tree) const;
   bool minimizeEnergy(int nrIterations);
 
+  // Shared by both minimisers. A model supplies the energy and direction of a
+  // node and follows each trial move (the octree model moves the node in its
+  // tree; the exact model does nothing).
+  class ExactModel;
+  class OctTreeModel;
+  bool isSetUp() const;
+  static bool isReportStep(int step, int nrIterations);
+  void applyExponentSchedule(int step, int nrIterations, double finalAttrExponent,
+                             double finalRepuExponent);
+  template <class Model> bool runMinimiser(int nrIterations, Model &model);
+  template <unsigned D, class Kernel>
+  double treeRepulsionEnergy(vlt::node u, const vlt::Coord &pu, double coefficient, Kernel kernel,
+                             const OctTree *cell) const;
+  template <unsigned D>
+  double treeRepulsionDir(vlt::node u, const vlt::Coord &pu, double coefficient, double *dir,
+                          const OctTree *cell) const;
+  template <class Model>
+  void searchNodeStep(vlt::node u, Model &model, double *oldPos, double *bestDir);
+
   vlt::DoubleProperty *edgeWeight;
   vlt::LayoutProperty *layoutResult;
   vlt::DoubleProperty *linLogWeight;
@@ -79,3 +99,41 @@ private:
   double gravFactor;
   vlt::Coord baryCenter;
 };
+
+/// The step-length search of one node: tries 32/32 of the direction, halves the
+/// step while nothing improved or the last trial did, then doubles up to 4x
+/// while the largest step keeps improving; the best trial is the final move.
+/// Trials of a skipped node are searched but never written to the layout.
+template <class Model>
+void LinLogLayout::searchNodeStep(vlt::node u, Model &model, double *oldPos, double *bestDir) {
+  const double oldEnergy = model.energy(u);
+  model.direction(u, bestDir);
+  vlt::Coord pos = layoutResult->getNodeValue(u);
+  for (unsigned k = 0; k < _dim; ++k) {
+    oldPos[k] = pos[k];
+    bestDir[k] *= 0.03125;
+  }
+  const bool skipped = skipNodes != nullptr && skipNodes->getNodeValue(u);
+  double bestEnergy = oldEnergy;
+  int bestMultiple = 0;
+  auto trial = [&](int multiple) {
+    model.leave(u, pos);
+    for (unsigned k = 0; k < _dim; ++k) pos[k] = static_cast<float>(oldPos[k] + bestDir[k] * multiple);
+    model.enter(u, pos);
+    if (!skipped) layoutResult->setNodeValue(u, pos);
+    const double curEnergy = model.energy(u);
+    if (curEnergy < bestEnergy) {
+      bestEnergy = curEnergy;
+      bestMultiple = multiple;
+    }
+  };
+  for (int multiple = 32; multiple >= 1; multiple /= 2) {
+    trial(multiple);
+    if (bestMultiple != 0 && bestMultiple != multiple) break;
+  }
+  for (int multiple = 64; multiple <= 128 && bestMultiple == multiple / 2; multiple *= 2)
+    trial(multiple);
+  for (unsigned k = 0; k < _dim; ++k)
+    pos[k] = static_cast<float>(oldPos[k] + bestDir[k] * bestMultiple);
+  if (!skipped) layoutResult->setNodeValue(u, pos);
+}
