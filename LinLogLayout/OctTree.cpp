@@ -39,9 +39,9 @@ void unpoison([[maybe_unused]] void *memory, [[maybe_unused]] std::size_t bytes)
 void retireArenaAtThreadExit();
 
 /// Fixed-size blocks carved from 64 KiB chunks. A released block goes on a
-/// free list and is handed out first, so the tree built in one iteration
-/// reuses the blocks of the tree of the last one. When every block is back,
-/// the pool keeps a few chunks for the next tree and returns the others.
+/// free list and is handed out first. When every block is back, the pool
+/// keeps as many chunks as the last tree needed, so the tree built in the next
+/// iteration costs no allocation from the system, and returns the others.
 /// Trivially destructible, so that it can live in constant-initialised
 /// thread-local storage; the chunks are released by `retire` at thread exit.
 class BlockPool {
@@ -83,18 +83,18 @@ public:
     head_ = tail_ = current_ = nullptr;
     freeList_ = nullptr;
     bump_ = bumpEnd_ = nullptr;
-    keptChunks_ = 0;
+    retired_ = true;
   }
 
 private:
   static constexpr std::size_t CHUNK_BYTES = std::size_t{64} << 10;
-  // Chunks kept for the next tree once every block has come back.
-  static constexpr unsigned KEPT_CHUNKS = 4;
+  // Blocks start on a cache line, so an 8-slot table fills exactly one.
+  static constexpr std::size_t CACHE_LINE = 64;
 
   struct FreeBlock {
     FreeBlock *next;
   };
-  struct alignas(16) Chunk {
+  struct alignas(CACHE_LINE) Chunk {
     Chunk *next;
     std::byte *blocks() { return reinterpret_cast<std::byte *>(this + 1); }
   };
@@ -103,13 +103,14 @@ private:
     Chunk *next = current_ != nullptr ? current_->next : head_;
     if (next == nullptr) next = appendChunk();
     current_ = next;
+    ++chunksUsed_;
     bump_ = next->blocks();
     bumpEnd_ = bump_ + blocksPerChunk_ * blockSize_;
   }
 
   Chunk *appendChunk() {
     retireArenaAtThreadExit();
-    auto *chunk = static_cast<Chunk *>(::operator new(CHUNK_BYTES));
+    auto *chunk = static_cast<Chunk *>(::operator new(CHUNK_BYTES, std::align_val_t{CACHE_LINE}));
     chunk->next = nullptr;
     poison(chunk->blocks(), blocksPerChunk_ * blockSize_);
     (tail_ != nullptr ? tail_->next : head_) = chunk;
@@ -117,15 +118,17 @@ private:
     return chunk;
   }
 
-  // Every block is free: the free list is dropped and allocation starts
-  // again at the first chunk, so the blocks of kept chunks stay poisoned.
+  // Every block is free. The chunks this tree needed are kept for the next
+  // one (the engine rebuilds a tree of the same size every iteration) and the
+  // others returned; allocation starts again at the first chunk, whose
+  // blocks are all still poisoned.
   void recycle() noexcept {
-    if (keptChunks_ == 0) {
+    if (retired_) {
       freeChunks(head_);
       head_ = tail_ = nullptr;
     } else {
       Chunk *last = head_;
-      for (unsigned kept = 1; last != nullptr && kept < keptChunks_; ++kept) last = last->next;
+      for (std::size_t kept = 1; last != nullptr && kept < chunksUsed_; ++kept) last = last->next;
       if (last != nullptr) {
         freeChunks(last->next);
         last->next = nullptr;
@@ -135,13 +138,14 @@ private:
     freeList_ = nullptr;
     current_ = nullptr;
     bump_ = bumpEnd_ = nullptr;
+    chunksUsed_ = 0;
   }
 
   void freeChunks(Chunk *chunk) noexcept {
     while (chunk != nullptr) {
       Chunk *next = chunk->next;
       unpoison(chunk->blocks(), blocksPerChunk_ * blockSize_);
-      ::operator delete(chunk);
+      ::operator delete(chunk, std::align_val_t{CACHE_LINE});
       chunk = next;
     }
   }
@@ -149,7 +153,8 @@ private:
   std::size_t blockSize_;
   std::size_t blocksPerChunk_;
   std::size_t inUse_ = 0;
-  unsigned keptChunks_ = KEPT_CHUNKS;
+  std::size_t chunksUsed_ = 0;
+  bool retired_ = false;
   FreeBlock *freeList_ = nullptr;
   std::byte *bump_ = nullptr;
   std::byte *bumpEnd_ = nullptr;

@@ -1,8 +1,11 @@
 // After random insertions and removals, every cell agrees with the leaves below it.
 #include "OctTreeFixture.h"
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,6 +115,35 @@ TEST_F(InvariantTest, RandomInsertionsAndRemovalsKeepMeasuresExact) {
   EXPECT_EQ(Access::weight(*root), 0);
   EXPECT_FALSE(Access::hasTable(*root));
   EXPECT_EQ(OctTree::arenaBytesInUse(), before + sizeof(OctTree));
+}
+
+// Each thread has its own pool: trees built at the same time on two threads
+// never share blocks, and a thread's chunks are released when it ends.
+TEST_F(InvariantTest, ThreadsBuildTreesIndependently) {
+  for (int i = 0; i < 2000; ++i) newNode(1 + i % 4);
+  auto work = [this](float offset, double &weight, std::size_t &leftover) {
+    for (int round = 0; round < 20; ++round) {
+      auto root = makeRoot(Coord(-64, -64, -64), Coord(64, 64, 64));
+      for (unsigned i = 0; i < 2000; ++i)
+        root->addNode(vlt::node(i), Coord(std::fmod(i * 0.37f + offset, 60), i % 7, -float(i % 11)), 0);
+      for (unsigned i = 0; i < 1000; ++i)
+        root->removeNode(vlt::node(i), Coord(std::fmod(i * 0.37f + offset, 60), i % 7, -float(i % 11)), 0);
+      weight = Access::weight(*root);
+    }
+    leftover = OctTree::arenaBytesInUse();
+  };
+  double weightA = 0, weightB = 0;
+  std::size_t leftoverA = 1, leftoverB = 1;
+  std::thread a(work, 0.0f, std::ref(weightA), std::ref(leftoverA));
+  std::thread b(work, 13.0f, std::ref(weightB), std::ref(leftoverB));
+  a.join();
+  b.join();
+  double expected = 0;
+  for (unsigned i = 1000; i < 2000; ++i) expected += 1 + i % 4;
+  EXPECT_EQ(weightA, expected);
+  EXPECT_EQ(weightB, expected);
+  EXPECT_EQ(leftoverA, 0u);
+  EXPECT_EQ(leftoverB, 0u);
 }
 
 } // namespace
