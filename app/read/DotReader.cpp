@@ -54,7 +54,7 @@ struct GraphCloser {
 };
 
 /// cgraph's error text, e.g. "Error: syntax error in line 3 near ';'", as a
-/// read error at that line.
+/// read error at that line: "syntax error near ';'".
 ReadFailure syntaxFailure(const std::string &messages) {
   std::string text = messages;
   const std::size_t errorStart = text.find("Error");
@@ -74,6 +74,9 @@ ReadFailure syntaxFailure(const std::string &messages) {
     text.erase(at, end - at);
   }
   if (text.empty()) text = "syntax error";
+  // cgraph names the text near the error unless the input ran out.
+  if (text.rfind("syntax error", 0) == 0 && text.find(" near ") == std::string::npos)
+    text = "unexpected end of file (" + text + ")";
   return ReadFailure(line, 0, text);
 }
 

@@ -88,7 +88,8 @@ private:
     std::string what = result.description();
     if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
     if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
-    const std::string message = offset >= text_.size() ? "unexpected end of file (" + what + ")"
+    // pugixml points at the last byte, or past it, when the input ran out.
+    const std::string message = offset + 1 >= text_.size() ? "unexpected end of file (" + what + ")"
                                                       : "malformed XML: " + what;
     throw ReadFailure(position.line, position.column, message);
   }
