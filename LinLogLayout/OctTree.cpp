@@ -318,8 +318,7 @@ void OctTree::addToOctant(vlt::node newNode, const vlt::Coord &newPos, unsigned 
   }
   vlt::Coord newMinPos = minPos;
   vlt::Coord newMaxPos = maxPos;
-  for (unsigned d = 0; d < 3; ++d)
-    (childIndex & (1u << d) ? newMinPos : newMaxPos)[d] = mid[d];
+  for (unsigned d = 0; d < 3; ++d) (childIndex & (1u << d) ? newMinPos : newMaxPos)[d] = mid[d];
   _children[childIndex] = new OctTree(newNode, newPos, newMinPos, newMaxPos, linLogWeight, false);
   ++childCount;
 }
@@ -374,7 +373,8 @@ void OctTree::removeFromList(vlt::node oldNode) {
 
 void OctTree::removeFromOctant(vlt::node oldNode, const vlt::Coord &oldPos, unsigned depth) {
   const unsigned childIndex = octantOf(oldPos, centre());
-  OctTree *child = _children != nullptr && childIndex < MAX_CHILDREN ? _children[childIndex] : nullptr;
+  OctTree *child =
+      _children != nullptr && childIndex < MAX_CHILDREN ? _children[childIndex] : nullptr;
   if (child == nullptr) {
     std::cerr << "assert: the selected child it is not supposed to be NULL!\n";
     return;

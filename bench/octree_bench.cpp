@@ -42,8 +42,8 @@ struct Scene {
   }
 
   std::unique_ptr<OctTree> build() {
-    auto root = std::make_unique<OctTree>(vlt::node(), vlt::Coord(0, 0, 0), minPos, maxPos,
-                                          &weights, true);
+    auto root =
+        std::make_unique<OctTree>(vlt::node(), vlt::Coord(0, 0, 0), minPos, maxPos, &weights, true);
     for (unsigned i = 0; i < positions.size(); ++i) root->addNode(vlt::node(i), positions[i], 0);
     return root;
   }

@@ -40,7 +40,8 @@ TEST_F(InsertTest, TwoNodesInDifferentOctantsGiveWeightedBarycentre) {
   root->addNode(nb, b, 0);
 
   EXPECT_EQ(Access::weight(*root), 3);
-  for (unsigned d = 0; d < 3; ++d) EXPECT_FLOAT_EQ(Access::position(*root)[d], (a[d] + 2 * b[d]) / 3);
+  for (unsigned d = 0; d < 3; ++d)
+    EXPECT_FLOAT_EQ(Access::position(*root)[d], (a[d] + 2 * b[d]) / 3);
   EXPECT_EQ(Access::childCount(*root), 2u);
   const OctTree *leafA = Access::child(*root, 0), *leafB = Access::child(*root, 7);
   ASSERT_TRUE(leafA && leafB);
@@ -58,7 +59,7 @@ TEST_F(InsertTest, CentrePlanesAndNaNGoToTheLowerHalf) {
     Coord pos;
     unsigned slot;
   } cases[] = {
-      {{0, 0, 0}, 0}, {{1, 0, 0}, 1}, {{0, 1, 0}, 2}, {{0, 0, 1}, 4},
+      {{0, 0, 0}, 0}, {{1, 0, 0}, 1},   {{0, 1, 0}, 2},      {{0, 0, 1}, 4},
       {{1, 1, 1}, 7}, {{nan, 1, 1}, 6}, {{-1, nan, nan}, 0},
   };
   for (const auto &c : cases) {
@@ -107,9 +108,7 @@ TEST_F(InsertTest, CoincidentNodesMakeAChainEndingInABottomList) {
 TEST_F(InsertTest, FullBottomListDoublesItsTable) {
   auto root = makeRoot();
   const Coord p(1, 1, 1);
-  const struct {
-    unsigned nodes, slots;
-  } steps[] = {{8, 8}, {9, 16}, {16, 16}, {17, 32}};
+  const struct { unsigned nodes, slots; } steps[] = {{8, 8}, {9, 16}, {16, 16}, {17, 32}};
   unsigned inserted = 0;
   for (const auto &step : steps) {
     SCOPED_TRACE(step.nodes);
@@ -119,7 +118,8 @@ TEST_F(InsertTest, FullBottomListDoublesItsTable) {
     EXPECT_EQ(Access::childCount(bottom), step.nodes);
     for (unsigned slot = 0; slot < step.slots; ++slot)
       EXPECT_EQ(Access::child(bottom, slot) != nullptr, slot < step.nodes) << slot;
-    for (unsigned depth = 0; depth < 7; ++depth) EXPECT_EQ(Access::maxChildren(descend(*root, depth)), 8u);
+    for (unsigned depth = 0; depth < 7; ++depth)
+      EXPECT_EQ(Access::maxChildren(descend(*root, depth)), 8u);
     EXPECT_EQ(Access::child(bottom, 0)->getNode(), vlt::node(0));
     EXPECT_EQ(Access::child(bottom, step.nodes - 1)->getNode(), vlt::node(step.nodes - 1));
   }
@@ -161,10 +161,14 @@ TEST_F(InsertTest, TooDeepCallsReportAndChangeNothing) {
     unsigned depth;
     const char *message;
   } cases[] = {
-      {"add1", &OctTree::addNode, 8, "assert: adding a node at a depth deeper than the max depth (add1)\n"},
-      {"add2", &OctTree::addNode2, 8, "assert: adding a node at a depth deeper than the max depth! (add2)\n"},
-      {"remove 8", &OctTree::removeNode, 8, "assert: remove a node at a depth deeper than the max depth: 8 / 7\n"},
-      {"remove 9", &OctTree::removeNode, 9, "assert: remove a node at a depth deeper than the max depth: 9 / 7\n"},
+      {"add1", &OctTree::addNode, 8,
+       "assert: adding a node at a depth deeper than the max depth (add1)\n"},
+      {"add2", &OctTree::addNode2, 8,
+       "assert: adding a node at a depth deeper than the max depth! (add2)\n"},
+      {"remove 8", &OctTree::removeNode, 8,
+       "assert: remove a node at a depth deeper than the max depth: 8 / 7\n"},
+      {"remove 9", &OctTree::removeNode, 9,
+       "assert: remove a node at a depth deeper than the max depth: 9 / 7\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

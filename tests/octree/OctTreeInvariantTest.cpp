@@ -125,9 +125,11 @@ TEST_F(InvariantTest, ThreadsBuildTreesIndependently) {
     for (int round = 0; round < 20; ++round) {
       auto root = makeRoot(Coord(-64, -64, -64), Coord(64, 64, 64));
       for (unsigned i = 0; i < 2000; ++i)
-        root->addNode(vlt::node(i), Coord(std::fmod(i * 0.37f + offset, 60), i % 7, -float(i % 11)), 0);
+        root->addNode(vlt::node(i), Coord(std::fmod(i * 0.37f + offset, 60), i % 7, -float(i % 11)),
+                      0);
       for (unsigned i = 0; i < 1000; ++i)
-        root->removeNode(vlt::node(i), Coord(std::fmod(i * 0.37f + offset, 60), i % 7, -float(i % 11)), 0);
+        root->removeNode(vlt::node(i),
+                         Coord(std::fmod(i * 0.37f + offset, 60), i % 7, -float(i % 11)), 0);
       weight = Access::weight(*root);
     }
     leftover = OctTree::arenaBytesInUse();

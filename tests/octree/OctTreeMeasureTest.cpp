@@ -93,10 +93,10 @@ TEST_F(MeasureTest, SetMaxChildrenNeverStrandsAChild) {
   const Coord p(1, 1, 1);
   const struct {
     const char *name;
-    unsigned before;  // leaves listed before the call
-    unsigned set;     // the value given
-    unsigned after;   // leaves listed after the call
-    unsigned slots;   // the table size at the end
+    unsigned before; // leaves listed before the call
+    unsigned set;    // the value given
+    unsigned after;  // leaves listed after the call
+    unsigned slots;  // the table size at the end
   } cases[] = {
       {"larger list before the first leaf", 0, 12, 13, 24},
       {"small list doubles from its size", 0, 2, 3, 4},

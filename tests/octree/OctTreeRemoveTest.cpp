@@ -75,7 +75,8 @@ TEST_F(RemoveTest, DeletingTheWholeTreeEmptiesTheArena) {
   const std::size_t before = OctTree::arenaBytesInUse();
   auto root = makeRoot();
   for (int i = 0; i < 40; ++i) root->addNode(newNode(1), Coord(1, 1, 1), 0);
-  for (int i = 0; i < 40; ++i) root->addNode(newNode(2), Coord(i * 0.09f - 1.8f, 0.1f * i, -0.1f), 0);
+  for (int i = 0; i < 40; ++i)
+    root->addNode(newNode(2), Coord(i * 0.09f - 1.8f, 0.1f * i, -0.1f), 0);
   EXPECT_GT(OctTree::arenaBytesInUse(), before + 80 * sizeof(OctTree));
   root.reset();
   EXPECT_EQ(OctTree::arenaBytesInUse(), before);
