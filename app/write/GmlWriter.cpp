@@ -1,0 +1,137 @@
+#include "GmlWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "ExactNumberText.h"
+
+namespace {
+/// Attributes read from a node's "graphics" list go back into it.
+constexpr std::string_view GRAPHICS_PREFIX = "graphics.";
+
+/// A GML key: a letter, then letters, digits or '_' ('_' as most readers accept).
+std::string keyFor(const std::string &name) {
+  std::string key;
+  for (char c : name) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    key += alnum ? c : '_';
+  }
+  if (key.empty() || !((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z')))
+    key.insert(0, "a");
+  return key;
+}
+
+std::string quoted(const std::string &text) {
+  std::string result = "\"";
+  for (char c : text) {
+    if (c == '"') result += "&quot;";
+    else if (c == '&') result += "&amp;";
+    else result += c;
+  }
+  return result + '"';
+}
+
+/// GML reals carry a decimal point; without one they would read back as integers.
+std::string withDecimalPoint(std::string text) {
+  if (text.find('.') != std::string::npos) return text;
+  const auto exponent = text.find('e');
+  text.insert(exponent == std::string::npos ? text.size() : exponent, ".0");
+  return text;
+}
+
+std::string realText(float value) { return withDecimalPoint(floatText(value)); }
+
+/// Whole numbers that fit GML's 32-bit integers are written as integers, others as reals.
+std::string numberText(double value) {
+  // Spelt as networkx writes them; readers that know no such values see a key.
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  const bool whole = value == std::trunc(value) && std::fabs(value) <= INT32_MAX;
+  if (whole && !(value == 0 && std::signbit(value)))
+    return std::to_string(static_cast<std::int32_t>(value));
+  return withDecimalPoint(doubleText(value));
+}
+
+std::string valueText(const AttributeColumn &column, std::size_t index) {
+  if (column.kind() == AttributeColumn::Kind::Text) return quoted(column.text(index));
+  return numberText(*column.number(index));
+}
+
+/// True when every identifier is a decimal 32-bit integer written plainly ("7", "-3").
+bool idsAreIntegers(const std::vector<std::string> &ids) {
+  return std::all_of(ids.begin(), ids.end(), [](const std::string &id) {
+    std::int32_t value = 0;
+    auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), value);
+    return ec == std::errc() && end == id.data() + id.size() && std::to_string(value) == id;
+  });
+}
+} // namespace
+
+std::vector<GmlWriter::Key>
+GmlWriter::keysFor(const std::vector<std::unique_ptr<AttributeColumn>> &columns,
+                   std::initializer_list<const char *> reserved) {
+  std::vector<Key> keys;
+  for (const auto &column : columns) {
+    std::string key = keyFor(column->name());
+    if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) key += '_';
+    keys.push_back({column.get(), key});
+  }
+  return keys;
+}
+
+void GmlWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
+  out << "graph [\n  directed " << (graph.document.directed ? 1 : 0) << '\n';
+  for (const auto &[name, value] : graph.document.graphAttributes) {
+    std::string key = keyFor(name);
+    if (key == "node" || key == "edge" || key == "directed") key += '_';
+    out << "  " << key << ' ' << quoted(value) << '\n';
+  }
+  const bool fileIds = idsAreIntegers(graph.document.nodeIds);
+  writeNodes(out, graph, fileIds);
+  writeEdges(out, graph, fileIds);
+  out << "]\n";
+}
+
+void GmlWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, bool fileIds) {
+  const GraphDocument &document = graph.document;
+  const bool idAsLabel = !fileIds && !document.findNodeColumn("label");
+  std::vector<Key> keys, graphicsKeys;
+  for (Key &k : keysFor(document.nodeColumns(), {"id", "graphics"})) {
+    const bool inGraphics = k.column->name().starts_with(GRAPHICS_PREFIX);
+    if (inGraphics) k.key = keyFor(k.column->name().substr(GRAPHICS_PREFIX.size()));
+    if (k.key == "x" || k.key == "y" || k.key == "z") continue;
+    (inGraphics ? graphicsKeys : keys).push_back(std::move(k));
+  }
+  for (vlt::node n : document.graph.nodes()) {
+    out << "  node [\n    id " << (fileIds ? document.nodeIds[n.id] : std::to_string(n.id))
+        << '\n';
+    if (idAsLabel) out << "    label " << quoted(document.nodeIds[n.id]) << '\n';
+    writeValues(out, "    ", keys, n.id);
+    const vlt::Coord &p = graph.position(n);
+    out << "    graphics [\n      x " << realText(p.x()) << "\n      y " << realText(p.y())
+        << "\n      z " << realText(p.z()) << '\n';
+    writeValues(out, "      ", graphicsKeys, n.id);
+    out << "    ]\n  ]\n";
+  }
+}
+
+void GmlWriter::writeValues(std::ostream &out, const char *indent, const std::vector<Key> &keys,
+                            std::size_t index) {
+  for (const Key &k : keys)
+    if (k.column->has(index)) out << indent << k.key << ' ' << valueText(*k.column, index) << '\n';
+}
+
+void GmlWriter::writeEdges(std::ostream &out, const LaidOutGraph &graph, bool fileIds) {
+  const GraphDocument &document = graph.document;
+  const std::vector<Key> keys = keysFor(document.edgeColumns(), {"source", "target"});
+  auto idOf = [&](vlt::node n) { return fileIds ? document.nodeIds[n.id] : std::to_string(n.id); };
+  const vlt::Graph &g = document.graph;
+  for (std::uint32_t id = 0; id < g.edgeCount(); ++id) {
+    const auto &[source, target] = g.edgeEnds(vlt::edge(id));
+    out << "  edge [\n    source " << idOf(source) << "\n    target " << idOf(target) << '\n';
+    writeValues(out, "    ", keys, id);
+    out << "  ]\n";
+  }
+}

@@ -1,0 +1,146 @@
+#include "GraphMLWriter.h"
+
+#include <cmath>
+#include <pugixml.hpp>
+
+#include "ExactNumberText.h"
+
+namespace {
+constexpr unsigned BATCH_ELEMENTS = 1024;
+const char *const XYZ_KEYS[] = {"x", "y", "z"};
+
+bool isCoordinateName(const std::string &name) {
+  return name == "x" || name == "y" || name == "z";
+}
+
+/// Elements built here are printed at `depth` and dropped once the batch is full.
+class PrintBatch {
+public:
+  PrintBatch(std::ostream &out, unsigned depth) : out_(out), depth_(depth) {}
+  ~PrintBatch() { flush(); }
+  pugi::xml_node add(const char *name) {
+    if (++count_ > BATCH_ELEMENTS) flush();
+    return document_.append_child(name);
+  }
+  void flush() {
+    for (pugi::xml_node child : document_.children())
+      child.print(out_, "  ", pugi::format_indent, pugi::encoding_utf8, depth_);
+    document_.reset();
+    count_ = 0;
+  }
+
+private:
+  std::ostream &out_;
+  unsigned depth_;
+  pugi::xml_document document_;
+  unsigned count_ = 0;
+};
+
+std::string graphmlNumber(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  return doubleText(value);
+}
+
+std::string valueText(const AttributeColumn &column, std::size_t index) {
+  if (column.kind() == AttributeColumn::Kind::Text) return column.text(index);
+  return graphmlNumber(*column.number(index));
+}
+
+void fillData(pugi::xml_node data, const std::string &key, const std::string &value) {
+  data.append_attribute("key") = key.c_str();
+  data.text() = value.c_str();
+}
+
+void addData(pugi::xml_node element, const std::string &key, const std::string &value) {
+  fillData(element.append_child("data"), key, value);
+}
+
+void addColumnData(pugi::xml_node element,
+                   const std::vector<std::pair<const AttributeColumn *, std::string>> &keys,
+                   std::size_t index) {
+  for (const auto &[column, key] : keys)
+    if (column->has(index)) addData(element, key, valueText(*column, index));
+}
+
+void addKey(pugi::xml_node key, const std::string &id, const char *domain,
+            const std::string &name, const char *type) {
+  key.append_attribute("id") = id.c_str();
+  key.append_attribute("for") = domain;
+  key.append_attribute("attr.name") = name.c_str();
+  key.append_attribute("attr.type") = type;
+}
+
+const char *typeOf(const AttributeColumn &column) {
+  return column.kind() == AttributeColumn::Kind::Number ? "double" : "string";
+}
+} // namespace
+
+GraphMLWriter::Keys GraphMLWriter::keysFor(const GraphDocument &document) {
+  Keys keys;
+  unsigned next = 0;
+  auto newId = [&next] { return "d" + std::to_string(next++); };
+  for (const auto &entry : document.graphAttributes) {
+    bool known = false;
+    for (const auto &[name, id] : keys.graph) known = known || name == entry.first;
+    if (!known) keys.graph.emplace_back(entry.first, newId());
+  }
+  for (const auto &column : document.nodeColumns())
+    if (!isCoordinateName(column->name())) keys.node.emplace_back(column.get(), newId());
+  for (const auto &column : document.edgeColumns()) keys.edge.emplace_back(column.get(), newId());
+  return keys;
+}
+
+void GraphMLWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
+  const Keys keys = keysFor(graph.document);
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\""
+         " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+         " xsi:schemaLocation=\"http://graphml.graphdrawing.org/xmlns"
+         " http://graphml.graphdrawing.org/xmlns/1.0/graphml.xsd\">\n";
+  writeKeys(out, keys);
+  out << "  <graph id=\"G\" edgedefault=\""
+      << (graph.document.directed ? "directed" : "undirected") << "\">\n";
+  {
+    PrintBatch batch(out, 2);
+    for (const auto &[name, value] : graph.document.graphAttributes)
+      for (const auto &[keyName, id] : keys.graph)
+        if (keyName == name) fillData(batch.add("data"), id, value);
+  }
+  writeNodes(out, graph, keys);
+  writeEdges(out, graph, keys);
+  out << "  </graph>\n</graphml>\n";
+}
+
+void GraphMLWriter::writeKeys(std::ostream &out, const Keys &keys) {
+  PrintBatch batch(out, 1);
+  for (const auto &[name, id] : keys.graph) addKey(batch.add("key"), id, "graph", name, "string");
+  for (const auto &[column, id] : keys.node)
+    addKey(batch.add("key"), id, "node", column->name(), typeOf(*column));
+  for (const char *name : XYZ_KEYS) addKey(batch.add("key"), name, "node", name, "float");
+  for (const auto &[column, id] : keys.edge)
+    addKey(batch.add("key"), id, "edge", column->name(), typeOf(*column));
+}
+
+void GraphMLWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, const Keys &keys) {
+  PrintBatch batch(out, 2);
+  for (vlt::node n : graph.document.graph.nodes()) {
+    pugi::xml_node element = batch.add("node");
+    element.append_attribute("id") = graph.document.nodeIds[n.id].c_str();
+    addColumnData(element, keys.node, n.id);
+    const vlt::Coord &p = graph.position(n);
+    for (unsigned axis = 0; axis < 3; ++axis) addData(element, XYZ_KEYS[axis], floatText(p[axis]));
+  }
+}
+
+void GraphMLWriter::writeEdges(std::ostream &out, const LaidOutGraph &graph, const Keys &keys) {
+  PrintBatch batch(out, 2);
+  const vlt::Graph &g = graph.document.graph;
+  for (std::uint32_t id = 0; id < g.edgeCount(); ++id) {
+    const auto &[source, target] = g.edgeEnds(vlt::edge(id));
+    pugi::xml_node element = batch.add("edge");
+    element.append_attribute("source") = graph.document.nodeIds[source.id].c_str();
+    element.append_attribute("target") = graph.document.nodeIds[target.id].c_str();
+    addColumnData(element, keys.edge, id);
+  }
+}

@@ -1,0 +1,104 @@
+#include "GraphPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "PictureText.h"
+
+namespace {
+constexpr std::size_t MAX_LABEL = 40;
+constexpr double REFERENCE_AREA = 1200.0 * 1200.0;
+/// Text shrinks with the picture only down to a size that stays readable.
+constexpr double MIN_TEXT_UNIT = 0.75;
+} // namespace
+
+GraphPainter::GraphPainter(const LaidOutGraph &graph, const NodeColouring &colouring,
+                           const AttributeColumn *labels, double unit)
+    : graph_(graph), colouring_(colouring), labels_(labels), unit_(unit) {
+  // About a twentieth of the room each node would have on a uniform grid.
+  const double n = std::max(1u, graph.document.graph.nodeCount());
+  nodeRadius_ = std::clamp(0.06 * std::sqrt(REFERENCE_AREA / n), 0.8, 10.0) * unit;
+  labelSize_ = 10 * std::max(unit, MIN_TEXT_UNIT);
+}
+
+void GraphPainter::paint(cairo_t *cr, const Box &area) const {
+  const PictureFrame frame(graph_.document.graph, graph_.layout, area);
+  paintEdges(cr, frame);
+  paintNodes(cr, frame);
+  if (labels_) paintLabels(cr, frame);
+}
+
+void GraphPainter::paintEdges(cairo_t *cr, const PictureFrame &frame) const {
+  const vlt::Graph &g = graph_.document.graph;
+  const double m = std::max(1u, g.edgeCount());
+  cairo_set_source_rgba(cr, 0.22, 0.24, 0.30, std::clamp(30 / std::sqrt(m), 0.03, 0.6));
+  cairo_set_line_width(cr, std::clamp(3 / std::pow(m, 0.25), 0.25, 1.5) * unit_);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  // One stroke per edge, so that overlapping edges add up to darker bundles.
+  for (std::uint32_t id = 0; id < g.edgeCount(); ++id) {
+    const auto &[source, target] = g.edgeEnds(vlt::edge(id));
+    if (source == target) continue;
+    const vlt::Coord &a = graph_.position(source), &b = graph_.position(target);
+    cairo_move_to(cr, frame.pictureX(a.x()), frame.pictureY(a.y()));
+    cairo_line_to(cr, frame.pictureX(b.x()), frame.pictureY(b.y()));
+    cairo_stroke(cr);
+  }
+}
+
+void GraphPainter::paintNodes(cairo_t *cr, const PictureFrame &frame) const {
+  // A white rim keeps overlapping nodes apart; tiny nodes would vanish in it.
+  const bool rim = nodeRadius_ >= 2.5 * unit_;
+  cairo_set_line_width(cr, std::max(0.5, nodeRadius_ * 0.18));
+  for (vlt::node n : graph_.document.graph.nodes()) {
+    const vlt::Coord &p = graph_.position(n);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, frame.pictureX(p.x()), frame.pictureY(p.y()), nodeRadius_, 0,
+              2 * std::numbers::pi);
+    const Rgb &colour = colouring_.colourOf(n.id);
+    cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
+    if (!rim) {
+      cairo_fill(cr);
+      continue;
+    }
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_stroke(cr);
+  }
+}
+
+void GraphPainter::useLabelFont(cairo_t *cr) const {
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, labelSize_);
+}
+
+double GraphPainter::widestLabel(cairo_t *cr) const {
+  if (!labels_) return 0;
+  useLabelFont(cr);
+  double widest = 0;
+  cairo_text_extents_t extents;
+  for (vlt::node n : graph_.document.graph.nodes()) {
+    if (!labels_->has(n.id)) continue;
+    cairo_text_extents(cr, displayText(labels_->text(n.id), MAX_LABEL).c_str(), &extents);
+    widest = std::max(widest, extents.x_advance);
+  }
+  return widest + nodeRadius_ + 0.3 * labelSize_;
+}
+
+void GraphPainter::paintLabels(cairo_t *cr, const PictureFrame &frame) const {
+  useLabelFont(cr);
+  const double gap = nodeRadius_ + 0.2 * labelSize_;
+  // A white halo under each text keeps it readable across edges.
+  cairo_set_line_width(cr, 0.25 * labelSize_);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (vlt::node n : graph_.document.graph.nodes()) {
+    if (!labels_->has(n.id)) continue;
+    const vlt::Coord &p = graph_.position(n);
+    cairo_move_to(cr, frame.pictureX(p.x()) + gap, frame.pictureY(p.y()) + 0.35 * labelSize_);
+    cairo_text_path(cr, displayText(labels_->text(n.id), MAX_LABEL).c_str());
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 0.12, 0.12, 0.12);
+    cairo_fill(cr);
+  }
+}

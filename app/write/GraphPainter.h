@@ -1,0 +1,35 @@
+#pragma once
+// Edges, nodes and labels of a laid-out graph on a cairo surface.
+#include <cairo.h>
+
+#include "LaidOutGraph.h"
+#include "NodeColouring.h"
+#include "PictureFrame.h"
+
+/// Edges first, as straight thin lines whose opacity and width fall with the
+/// edge count so that dense regions read as darker rather than as a solid
+/// mass; then nodes as filled circles sized for the node count; then labels.
+/// Sizes follow `unit` (1 for a 1200-point picture). O(n + m) drawing calls.
+class GraphPainter {
+public:
+  GraphPainter(const LaidOutGraph &graph, const NodeColouring &colouring,
+               const AttributeColumn *labels, double unit);
+
+  double nodeRadius() const { return nodeRadius_; }
+  /// Widest label as drawn with `cr`'s fonts, 0 without labels.
+  double widestLabel(cairo_t *cr) const;
+  void paint(cairo_t *cr, const Box &area) const;
+
+private:
+  void paintEdges(cairo_t *cr, const PictureFrame &frame) const;
+  void paintNodes(cairo_t *cr, const PictureFrame &frame) const;
+  void paintLabels(cairo_t *cr, const PictureFrame &frame) const;
+  void useLabelFont(cairo_t *cr) const;
+
+  const LaidOutGraph &graph_;
+  const NodeColouring &colouring_;
+  const AttributeColumn *labels_;
+  double unit_;
+  double nodeRadius_;
+  double labelSize_;
+};

@@ -1,0 +1,70 @@
+#include "LegendPainter.h"
+
+#include <algorithm>
+#include <numbers>
+
+#include "PictureText.h"
+
+namespace {
+constexpr std::size_t MAX_TEXT = 36;
+/// Text shrinks with the picture only down to a size that stays readable.
+constexpr double MIN_TEXT_UNIT = 0.75;
+
+void useFont(cairo_t *cr, double size, bool bold) {
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
+
+double textWidth(cairo_t *cr, const std::string &text) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  return extents.x_advance;
+}
+} // namespace
+
+LegendPainter::LegendPainter(std::string title,
+                             const std::vector<NodeColouring::LegendEntry> &entries, double unit)
+    : title_(displayText(title, MAX_TEXT)), entries_(entries), fontSize_(13 * std::max(unit, MIN_TEXT_UNIT)) {
+  for (auto &entry : entries_) entry.text = displayText(entry.text, MAX_TEXT);
+}
+
+Box LegendPainter::measure(cairo_t *cr) const {
+  useFont(cr, fontSize_, true);
+  double width = textWidth(cr, title_);
+  useFont(cr, fontSize_, false);
+  const double swatchSpace = fontSize_ * 1.4;
+  for (const auto &entry : entries_) width = std::max(width, swatchSpace + textWidth(cr, entry.text));
+  const double height = lineHeight() * (entries_.size() + 1);
+  return {0, 0, width + 2 * padding(), height + 2 * padding() - fontSize_ * 0.4};
+}
+
+void LegendPainter::paint(cairo_t *cr, double right, double top) const {
+  const Box size = measure(cr);
+  const double left = right - size.width;
+  cairo_rectangle(cr, left, top, size.width, size.height);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.92);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+  cairo_set_line_width(cr, std::max(0.5, fontSize_ / 13));
+  cairo_stroke(cr);
+
+  double baseline = top + padding() + fontSize_ * 0.8;
+  useFont(cr, fontSize_, true);
+  cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
+  cairo_move_to(cr, left + padding(), baseline);
+  cairo_show_text(cr, title_.c_str());
+
+  useFont(cr, fontSize_, false);
+  const double swatchRadius = fontSize_ * 0.42;
+  for (const auto &entry : entries_) {
+    baseline += lineHeight();
+    cairo_arc(cr, left + padding() + swatchRadius, baseline - fontSize_ * 0.35, swatchRadius, 0,
+              2 * std::numbers::pi);
+    cairo_set_source_rgb(cr, entry.colour.red, entry.colour.green, entry.colour.blue);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    cairo_move_to(cr, left + padding() + fontSize_ * 1.4, baseline);
+    cairo_show_text(cr, entry.text.c_str());
+  }
+}

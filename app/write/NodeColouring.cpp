@@ -1,0 +1,58 @@
+#include "NodeColouring.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace {
+constexpr Rgb hex(std::uint32_t rgb) {
+  return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0};
+}
+
+// Tableau 20 without its greys, strong colours first so that up to nine
+// categories never get two shades of one hue.
+constexpr std::array PALETTE = {
+    hex(0x1f77b4), hex(0xff7f0e), hex(0x2ca02c), hex(0xd62728), hex(0x9467bd), hex(0x8c564b),
+    hex(0xe377c2), hex(0xbcbd22), hex(0x17becf), hex(0xaec7e8), hex(0xffbb78), hex(0x98df8a),
+    hex(0xff9896), hex(0xc5b0d5), hex(0xc49c94), hex(0xf7b6d2), hex(0xdbdb8d), hex(0x9edae5)};
+constexpr Rgb OTHER = hex(0x7f7f7f);
+constexpr Rgb MISSING = hex(0xc7c7c7);
+} // namespace
+
+std::size_t NodeColouring::paletteSize() { return PALETTE.size(); }
+
+NodeColouring::NodeColouring(std::size_t nodeCount)
+    : colours_{PALETTE[0]}, colourIndex_(nodeCount, 0) {}
+
+NodeColouring::NodeColouring(std::size_t nodeCount, const AttributeColumn &column)
+    : colours_(PALETTE.begin(), PALETTE.end()), colourIndex_(nodeCount, 0) {
+  const std::uint8_t other = PALETTE.size();
+  const std::uint8_t missing = PALETTE.size() + 1;
+  colours_.push_back(OTHER);
+  colours_.push_back(MISSING);
+  std::unordered_map<std::string, std::uint8_t> indexOfValue;
+  std::size_t otherValues = 0;
+  bool anyMissing = false;
+  for (std::size_t node = 0; node < nodeCount; ++node) {
+    if (!column.has(node)) {
+      colourIndex_[node] = missing;
+      anyMissing = true;
+      continue;
+    }
+    const std::string value = column.text(node);
+    auto [it, inserted] = indexOfValue.try_emplace(value, other);
+    if (inserted) {
+      if (legend_.size() < PALETTE.size()) {
+        it->second = static_cast<std::uint8_t>(legend_.size());
+        legend_.push_back({value.empty() ? "(empty)" : value, PALETTE[it->second]});
+      } else {
+        ++otherValues;
+      }
+    }
+    colourIndex_[node] = it->second;
+  }
+  if (otherValues > 0)
+    legend_.push_back({"other (" + std::to_string(otherValues) +
+                           (otherValues == 1 ? " more value)" : " more values)"),
+                       OTHER});
+  if (anyMissing) legend_.push_back({"(no value)", MISSING});
+}

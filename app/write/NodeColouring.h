@@ -1,0 +1,41 @@
+#pragma once
+// Which colour each node gets, and the legend that explains it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GraphDocument.h"
+
+/// A colour with components in [0, 1].
+struct Rgb {
+  double red, green, blue;
+};
+
+/// Categorical colours: the distinct values of a node attribute, in order of
+/// first appearance, take the palette's colours one by one (Tableau's 20
+/// colours without their two greys: the ten strong ones first, then their
+/// light partners). Values beyond the palette share a grey "other"; nodes
+/// without a value are light grey. Without an attribute every node is blue.
+/// O(n) expected time.
+class NodeColouring {
+public:
+  struct LegendEntry {
+    std::string text;
+    Rgb colour;
+  };
+
+  /// One colour for all nodes.
+  explicit NodeColouring(std::size_t nodeCount);
+  /// Colours by the values of `column` (indexed by host id).
+  NodeColouring(std::size_t nodeCount, const AttributeColumn &column);
+
+  const Rgb &colourOf(std::size_t node) const { return colours_[colourIndex_[node]]; }
+  /// Value -> colour lines, empty without an attribute.
+  const std::vector<LegendEntry> &legend() const { return legend_; }
+  static std::size_t paletteSize();
+
+private:
+  std::vector<Rgb> colours_;
+  std::vector<std::uint8_t> colourIndex_;
+  std::vector<LegendEntry> legend_;
+};

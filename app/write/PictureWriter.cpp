@@ -1,0 +1,120 @@
+#include "PictureWriter.h"
+
+#include <algorithm>
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <memory>
+
+#include "GraphPainter.h"
+#include "LegendPainter.h"
+#include "NodeColouring.h"
+
+namespace {
+/// Cairo's image surfaces are limited to this many pixels a side.
+constexpr unsigned MAX_SIDE = 32767;
+
+cairo_status_t writeToStream(void *closure, const unsigned char *data, unsigned int length) {
+  auto &out = *static_cast<std::ostream *>(closure);
+  out.write(reinterpret_cast<const char *>(data), length);
+  return out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+std::string nodeAttributeNames(const GraphDocument &document) {
+  std::string names;
+  for (const auto &column : document.nodeColumns())
+    names += (names.empty() ? "" : ", ") + column->name();
+  return names.empty() ? "there are no node attributes" : "node attributes: " + names;
+}
+
+bool checkAttribute(const GraphDocument &document, const std::string &name, const char *use,
+                    std::string &error) {
+  if (name.empty() || document.findNodeColumn(name)) return true;
+  error = "no node attribute \"" + name + "\" to " + use + " (" + nodeAttributeNames(document) + ")";
+  return false;
+}
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t *s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t *c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+} // namespace
+
+bool PictureWriter::checkOptions(const GraphDocument &document, const DrawOptions &options,
+                                 std::string &error) {
+  if (options.width < 1 || options.height < 1 || options.width > MAX_SIDE ||
+      options.height > MAX_SIDE) {
+    error = "picture size " + std::to_string(options.width) + "x" +
+            std::to_string(options.height) + " is out of range (1 to " +
+            std::to_string(MAX_SIDE) + " a side)";
+    return false;
+  }
+  return checkAttribute(document, options.colorBy, "colour by", error) &&
+         checkAttribute(document, options.labels, "label nodes with", error);
+}
+
+bool PictureWriter::write(std::ostream &out, const LaidOutGraph &graph, std::string &error) const {
+  const double width = options_.width, height = options_.height;
+  Surface surface;
+  switch (format_) {
+  case OutputFormat::PNG:
+    surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, options_.width, options_.height));
+    break;
+  case OutputFormat::SVG:
+    surface.reset(cairo_svg_surface_create_for_stream(writeToStream, &out, width, height));
+    break;
+  default:
+    surface.reset(cairo_pdf_surface_create_for_stream(writeToStream, &out, width, height));
+    break;
+  }
+  {
+    Context cr(cairo_create(surface.get()));
+    draw(cr.get(), graph);
+    cairo_status_t status = cairo_status(cr.get());
+    if (status != CAIRO_STATUS_SUCCESS) {
+      error = std::string("drawing failed: ") + cairo_status_to_string(status);
+      return false;
+    }
+  }
+  cairo_status_t status = format_ == OutputFormat::PNG
+                              ? cairo_surface_write_to_png_stream(surface.get(), writeToStream, &out)
+                              : CAIRO_STATUS_SUCCESS;
+  cairo_surface_finish(surface.get());
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = std::string("drawing failed: ") + cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+void PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph) const {
+  const GraphDocument &document = graph.document;
+  const double width = options_.width, height = options_.height;
+  const double unit = std::min(width, height) / 1200;
+  const std::size_t n = document.graph.nodeCount();
+  const AttributeColumn *colourColumn =
+      options_.colorBy.empty() ? nullptr : document.findNodeColumn(options_.colorBy);
+  const NodeColouring colouring = colourColumn ? NodeColouring(n, *colourColumn) : NodeColouring(n);
+  const AttributeColumn *labels =
+      options_.labels.empty() ? nullptr : document.findNodeColumn(options_.labels);
+  const GraphPainter painter(graph, colouring, labels, unit);
+
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+
+  const double margin = 24 * unit + painter.nodeRadius();
+  Box area{margin, margin, width - 2 * margin, height - 2 * margin};
+  // Labels run to the right of their nodes; the legend takes a column on the right.
+  area.width -= std::min(painter.widestLabel(cr), width / 4);
+  const LegendPainter legend(options_.colorBy, colouring.legend(), unit);
+  if (colourColumn) area.width -= std::min(legend.measure(cr).width + 24 * unit, width / 3);
+  area.width = std::max(area.width, 1.0);
+  area.height = std::max(area.height, 1.0);
+  painter.paint(cr, area);
+  if (colourColumn) legend.paint(cr, width - 24 * unit, 24 * unit);
+}

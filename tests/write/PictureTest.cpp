@@ -1,0 +1,208 @@
+// Pictures: valid files of the asked size, colours and legend from an
+// attribute, nodes over edges, and layouts with no extent.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <set>
+
+#include "NodeColouring.h"
+#include "PictureFrame.h"
+#include "WriteTestSupport.h"
+
+namespace {
+using namespace writetest;
+
+struct Png {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  ///< 0xRRGGBB of each pixel, row by row
+  std::uint32_t at(double x, double y) const {
+    return pixels[static_cast<int>(y) * width + static_cast<int>(x)];
+  }
+};
+
+Png loadPng(const std::filesystem::path &path) {
+  Png png;
+  cairo_surface_t *surface = cairo_image_surface_create_from_png(path.c_str());
+  EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(surface);
+    png.width = cairo_image_surface_get_width(surface);
+    png.height = cairo_image_surface_get_height(surface);
+    const unsigned char *data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < png.height; ++y)
+      for (int x = 0; x < png.width; ++x)
+        png.pixels.push_back(
+            reinterpret_cast<const std::uint32_t *>(data + y * stride)[x] & 0xffffff);
+  }
+  cairo_surface_destroy(surface);
+  return png;
+}
+
+std::uint32_t packed(const Rgb &c) {
+  auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
+  return byte(c.red) << 16 | byte(c.green) << 8 | byte(c.blue);
+}
+
+TEST(Pictures, EachFormatIsAValidFileOfTheAskedSize) {
+  auto document = footballDocument();
+  if (!document) GTEST_SKIP() << "football.graphml not found";
+  ScratchFolder folder;
+  auto layout = randomLayout(*document, 1);
+  const DrawOptions options{"value", "label", 640, 400};
+
+  writeAndRead(folder.path("f.png"), OutputFormat::PNG, *document, *layout, false, options);
+  const Png png = loadPng(folder.path("f.png"));
+  EXPECT_EQ(png.width, 640);
+  EXPECT_EQ(png.height, 400);
+  EXPECT_EQ(png.at(0, 0), 0xffffffu) << "white background";
+
+  const std::string svg =
+      writeAndRead(folder.path("f.svg"), OutputFormat::SVG, *document, *layout, false, options);
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_string(svg.c_str())) << "SVG is well-formed XML";
+  const pugi::xml_node root = xml.child("svg");
+  EXPECT_STREQ(root.attribute("width").value(), "640pt");
+  EXPECT_STREQ(root.attribute("height").value(), "400pt");
+  EXPECT_GE(xml.select_nodes("//*[local-name()='path']").size(), document->graph.nodeCount());
+
+  const std::string pdf =
+      writeAndRead(folder.path("f.pdf"), OutputFormat::PDF, *document, *layout, false, options);
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+}
+
+TEST(Pictures, CategoriesTakePaletteColoursInOrderOfFirstAppearance) {
+  auto document = footballDocument();
+  if (!document) GTEST_SKIP() << "football.graphml not found";
+  const AttributeColumn &value = *document->findNodeColumn("value");
+  const NodeColouring colouring(document->graph.nodeCount(), value);
+  const auto &legend = colouring.legend();
+  ASSERT_EQ(legend.size(), 12u) << "twelve conferences, all within the palette";
+  std::vector<std::string> firstSeen;
+  for (std::size_t i = 0; i < document->graph.nodeCount(); ++i)
+    if (std::find(firstSeen.begin(), firstSeen.end(), value.text(i)) == firstSeen.end())
+      firstSeen.push_back(value.text(i));
+  std::set<std::uint32_t> colours;
+  for (std::size_t k = 0; k < legend.size(); ++k) {
+    EXPECT_EQ(legend[k].text, firstSeen[k]);
+    colours.insert(packed(legend[k].colour));
+  }
+  EXPECT_EQ(colours.size(), legend.size()) << "every category its own colour";
+  for (std::size_t i = 0; i < document->graph.nodeCount(); ++i) {
+    const auto k = std::find(firstSeen.begin(), firstSeen.end(), value.text(i)) - firstSeen.begin();
+    EXPECT_EQ(packed(colouring.colourOf(i)), packed(legend[k].colour));
+  }
+
+  ScratchFolder folder;
+  auto layout = randomLayout(*document, 2);
+  writeAndRead(folder.path("c.png"), OutputFormat::PNG, *document, *layout, false,
+               {"value", "", 800, 800});
+  const Png png = loadPng(folder.path("c.png"));
+  std::set<std::uint32_t> seen(png.pixels.begin(), png.pixels.end());
+  for (const auto &entry : legend)
+    EXPECT_TRUE(seen.count(packed(entry.colour))) << "colour of " << entry.text << " drawn";
+}
+
+TEST(Pictures, ValuesBeyondThePaletteAndMissingValuesAreGrey) {
+  const std::size_t count = NodeColouring::paletteSize() + 3;
+  AttributeColumn column("name", AttributeColumn::Kind::Text);
+  for (std::size_t i = 0; i < count; ++i) column.setText(i, "v" + std::to_string(i));
+  column.setText(count + 1, "v0");
+  const NodeColouring colouring(count + 2, column);  // node `count` has no value
+  const auto &legend = colouring.legend();
+  ASSERT_EQ(legend.size(), NodeColouring::paletteSize() + 2);
+  EXPECT_EQ(legend[legend.size() - 2].text, "other (3 more values)");
+  EXPECT_EQ(legend.back().text, "(no value)");
+  EXPECT_EQ(packed(colouring.colourOf(count - 1)), packed(legend[legend.size() - 2].colour));
+  EXPECT_EQ(packed(colouring.colourOf(count)), packed(legend.back().colour));
+  EXPECT_EQ(packed(colouring.colourOf(count + 1)), packed(colouring.colourOf(0)));
+}
+
+std::size_t pixelsOfColour(const Png &png, std::uint32_t colour) {
+  return std::count(png.pixels.begin(), png.pixels.end(), colour);
+}
+
+TEST(Pictures, NodesAreDrawnOverEdgesAndThirdCoordinateIsIgnored) {
+  GraphDocument document;
+  for (const char *id : {"a", "b", "c"}) document.nodeFor(id);
+  vlt::LayoutProperty layout(&document.graph);
+  layout.setNodeValue(vlt::node(0), {0, 0, 5});
+  layout.setNodeValue(vlt::node(1), {10, 0, -3});
+  layout.setNodeValue(vlt::node(2), {5, 10, 100});
+  ScratchFolder folder;
+  const DrawOptions options{"", "", 600, 600};
+  writeAndRead(folder.path("bare.png"), OutputFormat::PNG, document, layout, true, options);
+  // Edges through every node centre; drawn last they would tint the discs.
+  for (std::uint32_t i = 0; i < 3; ++i)
+    for (std::uint32_t j = 0; j < 3; ++j) document.graph.addEdge(vlt::node(i), vlt::node(j));
+  writeAndRead(folder.path("3d.png"), OutputFormat::PNG, document, layout, true, options);
+  const std::uint32_t nodeColour = packed(NodeColouring(3).colourOf(0));
+  const std::size_t discPixels = pixelsOfColour(loadPng(folder.path("bare.png")), nodeColour);
+  EXPECT_GT(discPixels, 3u * 20);
+  EXPECT_EQ(pixelsOfColour(loadPng(folder.path("3d.png")), nodeColour), discPixels);
+
+  for (vlt::node n : document.graph.nodes()) {
+    vlt::Coord flat = layout.getNodeValue(n);
+    flat[2] = 0;
+    layout.setNodeValue(n, flat);
+  }
+  writeAndRead(folder.path("2d.png"), OutputFormat::PNG, document, layout, false, options);
+  EXPECT_EQ(readFile(folder.path("3d.png")), readFile(folder.path("2d.png")));
+}
+
+TEST(Pictures, LayoutsWithoutExtentDrawInTheMiddle) {
+  for (unsigned nodes : {0u, 1u, 5u}) {
+    SCOPED_TRACE(nodes);
+    GraphDocument document;
+    for (unsigned i = 0; i < nodes; ++i) document.nodeFor("n" + std::to_string(i));
+    if (nodes > 1) document.graph.addEdge(vlt::node(0), vlt::node(1));
+    vlt::LayoutProperty layout(&document.graph);
+    layout.setAllNodeValue(vlt::Coord(3, -4, 0));
+    ScratchFolder folder;
+    writeAndRead(folder.path("d.png"), OutputFormat::PNG, document, layout, false,
+                 {"", "", 600, 300});
+    const Png png = loadPng(folder.path("d.png"));
+    ASSERT_EQ(png.width, 600);
+    const std::uint32_t centre = png.at(300, 150);
+    EXPECT_EQ(centre, nodes ? packed(NodeColouring(1).colourOf(0)) : 0xffffffu);
+  }
+}
+
+TEST(Pictures, FrameKeepsTheAspectAndFitsTheArea) {
+  vlt::Graph graph;
+  graph.addNodes(2);
+  vlt::LayoutProperty layout(&graph);
+  layout.setNodeValue(vlt::node(0), {0, 0, 0});
+  layout.setNodeValue(vlt::node(1), {4, 1, 0});
+  const PictureFrame frame(graph, layout, {10, 20, 400, 400});
+  EXPECT_DOUBLE_EQ(frame.pictureX(0), 10);
+  EXPECT_DOUBLE_EQ(frame.pictureX(4), 410);
+  EXPECT_DOUBLE_EQ(frame.pictureY(0), 270) << "centred vertically, y up";
+  EXPECT_DOUBLE_EQ(frame.pictureY(1), 170);
+}
+
+TEST(Pictures, UnknownAttributesAreNamedWithTheAvailableOnes) {
+  auto document = awkwardDocument();
+  auto layout = awkwardLayout(*document);
+  ScratchFolder folder;
+  struct Case {
+    DrawOptions options;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {{"colour", "", 100, 100},
+       "no node attribute \"colour\" to colour by (node attributes: label, value, x)"},
+      {{"", "name", 100, 100},
+       "no node attribute \"name\" to label nodes with (node attributes: label, value, x)"},
+      {{"", "", 0, 100}, "picture size 0x100 is out of range (1 to 32767 a side)"}};
+  for (const Case &c : cases) {
+    std::string error;
+    EXPECT_FALSE(writeGraphFile(folder.path("u.svg").string(), OutputFormat::SVG, *document,
+                                *layout, false, c.options, error));
+    EXPECT_EQ(error, folder.path("u.svg").string() + " not written: " + c.expected);
+  }
+  EXPECT_TRUE(folder.entries().empty());
+}
+
+} // namespace
