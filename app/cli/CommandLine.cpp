@@ -1,0 +1,160 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <ostream>
+#include <velto/Release.h>
+
+#include <CLI/CLI.hpp>
+
+#include "ToolName.h"
+
+namespace {
+
+std::string footer() {
+  return "\nInput formats (by extension, or --from): " + inputFormatNames() +
+         "\nOutput formats (by extension, or --to): " + outputFormatNames() +
+         "\n\nWithout -o the positions go to standard output as CSV."
+         "\nCtrl-C once stops after the current iteration and writes the positions reached;"
+         "\nCtrl-C twice cancels and writes nothing."
+         "\n\nExit status: 0 done, 1 the algorithm failed or an output could not be written,"
+         "\n2 bad command line or input, 130 cancelled with Ctrl-C.";
+}
+
+/// "WxH" with two whole numbers; the writers decide which sizes they draw.
+bool parseSize(const std::string &text, unsigned &width, unsigned &height) {
+  const std::size_t cross = text.find('x');
+  if (cross == std::string::npos) return false;
+  const char *begin = text.data();
+  const char *end = begin + text.size();
+  auto [afterWidth, widthError] = std::from_chars(begin, begin + cross, width);
+  auto [afterHeight, heightError] = std::from_chars(begin + cross + 1, end, height);
+  return cross > 0 && widthError == std::errc() && afterWidth == begin + cross &&
+         cross + 1 < text.size() && heightError == std::errc() && afterHeight == end;
+}
+
+} // namespace
+
+CommandLine::CommandLine()
+    : app_("Lays out a graph file with a layout algorithm plugin (LinLog by default) and "
+           "writes the positions or a picture.",
+           TOOL_NAME) {
+  app_.footer(footer());
+  app_.set_version_flag("--version", std::string(TOOL_NAME) + " " + vlt::VELTO_RELEASE);
+  app_.add_option("INPUT", options_.input, "Graph file to lay out; - reads standard input (with --from)");
+  app_.add_option("-o,--output", outputTexts_,
+                  "File to write, format by extension; - is standard output; repeatable")
+      ->type_name("OUTPUT")
+      ->allow_extra_args(false);
+  app_.add_option("--from", fromText_, "Input format when the extension does not tell")
+      ->type_name("FORMAT");
+  app_.add_option("--to", toText_,
+                  "Format of every output whose extension does not tell (and of -)")
+      ->type_name("FORMAT");
+  app_.add_option("-a,--algorithm", options_.algorithm, "Layout algorithm to run")
+      ->type_name("NAME")
+      ->default_str("LinLog");
+  app_.add_option("-p,--param", options_.parameters,
+                  "Set a parameter of the algorithm, e.g. -p \"max iterations=500\"; repeatable "
+                  "(see --describe)")
+      ->type_name("\"NAME=VALUE\"")
+      ->allow_extra_args(false);
+  app_.add_option("--weight", options_.weightAttribute,
+                  "Edge attribute whose numbers are the edge weights (\"edge weight\")")
+      ->type_name("ATTR");
+  app_.add_option("--skip", options_.skipAttribute,
+                  "Node attribute, true/false or 1/0: true nodes keep their place (\"skip nodes\")")
+      ->type_name("ATTR");
+  app_.add_flag("--init", options_.initialLayout,
+                "Start from the node attributes x, y and, if present, z (\"initial layout\")");
+  app_.add_option("--seed", options_.seed,
+                  "Seed of the random start; the same input, parameters and seed give the same "
+                  "output")
+      ->type_name("N")
+      ->default_str("1");
+  app_.add_option("--plugins", options_.pluginFolders,
+                  "Also load the plugin libraries of this folder; repeatable")
+      ->type_name("DIR")
+      ->allow_extra_args(false);
+  app_.add_option("--color-by", options_.draw.colorBy, "Node attribute that colours pictures")
+      ->type_name("ATTR");
+  app_.add_option("--labels", options_.draw.labels, "Node attribute drawn beside each node")
+      ->type_name("ATTR");
+  app_.add_option("--size", sizeText_, "Picture size in pixels (points for SVG and PDF)")
+      ->type_name("WxH")
+      ->default_str("1200x1200");
+  app_.add_flag("--list", options_.list, "List the registered algorithms");
+  app_.add_option("--describe", options_.describe, "Show the parameters of an algorithm")
+      ->type_name("NAME");
+  app_.add_flag("--json", options_.json, "With --list or --describe: print JSON");
+  app_.add_flag("-q,--quiet", options_.quiet, "No progress and no warnings, only errors");
+}
+
+std::optional<ExitStatus> CommandLine::parse(int argc, const char *const *argv, std::ostream &out,
+                                             std::ostream &err) {
+  try {
+    app_.parse(argc, argv);
+  } catch (const CLI::CallForHelp &help) {
+    app_.exit(help, out, err);
+    return ExitStatus::Done;
+  } catch (const CLI::CallForVersion &version) {
+    app_.exit(version, out, err);
+    return ExitStatus::Done;
+  } catch (const CLI::ParseError &error) {
+    err << TOOL_NAME << ": " << error.what() << " (see --help)\n";
+    return ExitStatus::Usage;
+  }
+  std::optional<std::string> problem = checkCombination();
+  if (!problem) problem = convertFormatsAndSize();
+  if (problem) {
+    err << TOOL_NAME << ": " << *problem << '\n';
+    return ExitStatus::Usage;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CommandLine::checkCombination() const {
+  const bool catalogue = options_.list || !options_.describe.empty();
+  if (options_.list && !options_.describe.empty()) return "--list and --describe go one at a time";
+  if (options_.json && !catalogue) return "--json goes with --list or --describe";
+  if (!catalogue && options_.input.empty())
+    return "no input graph (usage: " + std::string(TOOL_NAME) + " INPUT [-o OUTPUT]...; see --help)";
+  if (options_.input == "-" && fromText_.empty())
+    return "reading standard input needs --from FORMAT (" + inputFormatNames() + ")";
+  unsigned standardOutputs = 0;
+  for (const std::string &output : outputTexts_) standardOutputs += output == "-";
+  if (standardOutputs > 1) return "standard output (-o -) can take only one output";
+  return std::nullopt;
+}
+
+std::optional<std::string> CommandLine::convertFormatsAndSize() {
+  if (!fromText_.empty()) {
+    options_.from = inputFormatFromName(fromText_);
+    if (!options_.from)
+      return "unknown input format \"" + fromText_ + "\" for --from (" + inputFormatNames() + ")";
+  }
+  std::optional<OutputFormat> to;
+  if (!toText_.empty()) {
+    to = outputFormatFromName(toText_);
+    if (!to) return "unknown output format \"" + toText_ + "\" for --to (" + outputFormatNames() + ")";
+  }
+  if (!sizeText_.empty() && !parseSize(sizeText_, options_.draw.width, options_.draw.height))
+    return "--size takes WIDTHxHEIGHT in whole pixels, e.g. 1600x1200, not \"" + sizeText_ + "\"";
+  return resolveOutputs(to);
+}
+
+// An extension that names a format wins; --to covers the rest, and standard
+// output without either gets CSV, the positions other tools read.
+std::optional<std::string> CommandLine::resolveOutputs(std::optional<OutputFormat> to) {
+  if (options_.list || !options_.describe.empty()) return std::nullopt;
+  if (outputTexts_.empty()) outputTexts_.push_back("-");
+  for (const std::string &path : outputTexts_) {
+    std::optional<OutputFormat> format = path == "-" ? std::nullopt : outputFormatFromName(path);
+    if (!format) format = to;
+    if (!format && path == "-") format = OutputFormat::CSV;
+    if (!format)
+      return "cannot tell the format of output \"" + path + "\" from its extension (give --to " +
+             "FORMAT: " + outputFormatNames() + ")";
+    options_.outputs.push_back({path, *format});
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,203 @@
+#include "LayoutTool.h"
+
+#include <memory>
+#include <new>
+#include <ostream>
+#include <velto/LayoutAlgorithm.h>
+#include <velto/ParameterValue.h>
+#include <velto/PluginLister.h>
+#include <velto/PluginLoader.h>
+#include <velto/RandomSequence.h>
+
+#include "AttributeProperties.h"
+#include "GraphDocument.h"
+#include "GraphReader.h"
+#include "GraphWriter.h"
+#include "InterruptCounter.h"
+#include "ParameterAssignments.h"
+#include "PluginCatalogue.h"
+#include "TerminalProgress.h"
+#include "ToolName.h"
+
+namespace {
+
+/// The declared parameter `name` if it has value kind `kind`.
+const vlt::ParameterDescription *declared(const vlt::Plugin &algorithm, std::string_view name,
+                                          vlt::ParameterKind kind) {
+  for (const vlt::ParameterDescription &parameter : algorithm.getParameters())
+    if (parameter.name == name && vlt::parameterKind(parameter.type) == kind) return &parameter;
+  return nullptr;
+}
+
+std::string layoutAlgorithmNames() {
+  std::string names;
+  for (const std::string &name : vlt::PluginLister::availablePlugins())
+    if (dynamic_cast<const vlt::LayoutAlgorithm *>(vlt::PluginLister::pluginInformation(name)))
+      names += (names.empty() ? "\"" : ", \"") + name + "\"";
+  return names.empty() ? "none" : names;
+}
+
+} // namespace
+
+LayoutTool::LayoutTool(std::ostream &out, std::ostream &err, bool errIsTerminal)
+    : out_(out), err_(err), errIsTerminal_(errIsTerminal) {}
+
+bool LayoutTool::fail(const std::string &message) {
+  err_ << TOOL_NAME << ": " << message << '\n';
+  return false;
+}
+
+ExitStatus LayoutTool::run(const LayoutOptions &options) {
+  loadPlugins(options);
+  if (options.list || !options.describe.empty()) return showCatalogue(options);
+
+  const vlt::Plugin *algorithm = findLayoutAlgorithm(options.algorithm);
+  vlt::DataSet parameters;
+  if (!algorithm || !buildParameters(*algorithm, options, parameters)) return ExitStatus::Usage;
+
+  GraphDocument document;
+  ReadError readError;
+  if (!readGraphFile(options.input, options.from, document, readError)) {
+    fail(readError.toString());
+    return ExitStatus::Usage;
+  }
+  if (!checkDrawAttributes(document, options)) return ExitStatus::Usage;
+  AttributeProperties properties(document, options.input);
+  if (!buildAttributeProperties(options, properties)) return ExitStatus::Usage;
+  properties.addTo(parameters);
+  return layOutAndWrite(*algorithm, options, document, parameters);
+}
+
+// The default folder first, then --plugins in order. A library that fails is
+// reported and skipped: the algorithm asked for may well be in another one.
+void LayoutTool::loadPlugins(const LayoutOptions &options) {
+  std::vector<std::string> folders{vlt::defaultPluginDirectory()};
+  folders.insert(folders.end(), options.pluginFolders.begin(), options.pluginFolders.end());
+  for (const std::string &folder : folders)
+    for (const vlt::PluginLoadResult &result : vlt::loadPluginsFromDirectory(folder))
+      if (!result.loaded && !options.quiet)
+        err_ << TOOL_NAME << ": warning: plugin " << result.path << " not loaded: " << result.error
+             << '\n';
+}
+
+ExitStatus LayoutTool::showCatalogue(const LayoutOptions &options) {
+  const PluginCatalogue catalogue(out_, options.json);
+  if (options.list) {
+    catalogue.list();
+    return ExitStatus::Done;
+  }
+  std::string error;
+  if (catalogue.describe(options.describe, error)) return ExitStatus::Done;
+  fail(error);
+  return ExitStatus::Usage;
+}
+
+const vlt::Plugin *LayoutTool::findLayoutAlgorithm(const std::string &name) {
+  const vlt::Plugin *plugin = vlt::PluginLister::pluginInformation(name);
+  if (dynamic_cast<const vlt::LayoutAlgorithm *>(plugin)) return plugin;
+  fail((plugin ? "\"" + name + "\" is not a layout algorithm"
+               : "no algorithm \"" + name + "\" is registered") +
+       " (layout algorithms: " + layoutAlgorithmNames() + ")");
+  return nullptr;
+}
+
+// Declared defaults first, then -p in command-line order: a later -p of the
+// same name wins. Options that fill property parameters need them declared.
+bool LayoutTool::buildParameters(const vlt::Plugin &algorithm, const LayoutOptions &options,
+                                 vlt::DataSet &parameters) {
+  algorithm.buildDefaultDataSet(parameters);
+  const ParameterAssignments assignments(algorithm.name(), algorithm.getParameters());
+  std::string error;
+  for (const std::string &assignment : options.parameters)
+    if (!assignments.apply(assignment, parameters, error)) return fail(error);
+  const bool wanted[] = {!options.weightAttribute.empty(), !options.skipAttribute.empty(),
+                         options.initialLayout};
+  for (std::size_t i = 0; i < ATTRIBUTE_OPTIONS.size(); ++i) {
+    const AttributeOption &option = ATTRIBUTE_OPTIONS[i];
+    if (wanted[i] && !declared(algorithm, option.parameter, option.kind))
+      return fail(algorithm.name() + " has no " + vlt::parameterKindName(option.kind) +
+                  " parameter \"" + std::string(option.parameter) + "\" for " +
+                  std::string(option.option));
+  }
+  return true;
+}
+
+bool LayoutTool::buildAttributeProperties(const LayoutOptions &options,
+                                          AttributeProperties &properties) {
+  std::string error;
+  if (!options.weightAttribute.empty() && !properties.buildEdgeWeights(options.weightAttribute, error))
+    return fail(error);
+  if (!options.skipAttribute.empty() && !properties.buildSkipNodes(options.skipAttribute, error))
+    return fail(error);
+  if (options.initialLayout && !properties.buildInitialLayout(error)) return fail(error);
+  return true;
+}
+
+// Checked before the run, so that a misspelt attribute costs no layout time.
+bool LayoutTool::checkDrawAttributes(const GraphDocument &document, const LayoutOptions &options) {
+  const std::pair<const std::string *, const char *> uses[] = {
+      {&options.draw.colorBy, "--color-by"}, {&options.draw.labels, "--labels"}};
+  for (const auto &[attribute, option] : uses) {
+    if (attribute->empty() || document.findNodeColumn(*attribute)) continue;
+    std::string names;
+    for (const auto &column : document.nodeColumns())
+      names += (names.empty() ? "" : ", ") + column->name();
+    return fail(options.input + ": no node attribute \"" + *attribute + "\" for " + option + " (" +
+                (names.empty() ? "the file has no node attributes" : "node attributes: " + names) +
+                ")");
+  }
+  return true;
+}
+
+ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo, const LayoutOptions &options,
+                                      GraphDocument &document, vlt::DataSet &parameters) {
+  vlt::setSeedOfRandomSequence(options.seed);
+  vlt::LayoutProperty layout(&document.graph, "viewLayout");
+  const InterruptCounter interrupts;
+  const auto display = options.quiet    ? TerminalProgress::Display::Silent
+                       : errIsTerminal_ ? TerminalProgress::Display::Bar
+                                        : TerminalProgress::Display::Lines;
+  TerminalProgress progress(err_, display, interrupts.count(), algorithmInfo.name());
+  vlt::AlgorithmContext context(&document.graph, &parameters, &progress, &layout);
+  bool done = false;
+  std::string problem;
+  try {
+    std::unique_ptr<vlt::LayoutAlgorithm> algorithm =
+        vlt::PluginLister::getPluginObject<vlt::LayoutAlgorithm>(algorithmInfo.name(), &context);
+    if (!algorithm) {
+      problem = "the registry made no layout algorithm object";
+    } else if (algorithm->check(problem)) {
+      done = algorithm->run();
+      if (!done) problem = progress.getErrorMessage();
+    }
+  } catch (const std::bad_alloc &) {
+    done = false;
+    problem = "not enough memory";
+  }
+  progress.finish();
+
+  // Two interrupts cancel even a run that ended before it saw the second.
+  if (interrupts.count() >= 2) {
+    fail("cancelled by Ctrl-C; nothing written");
+    return ExitStatus::Interrupted;
+  }
+  if (!done) {
+    fail(algorithmInfo.name() + " failed" + (problem.empty() ? "" : ": " + problem));
+    return ExitStatus::Failed;
+  }
+  if (interrupts.count() == 1 && !options.quiet)
+    err_ << TOOL_NAME << ": stopped by Ctrl-C at iteration " << progress.lastStep() << " of "
+         << progress.lastMaxStep() << "; writing the positions reached\n";
+
+  bool is3D = false;
+  parameters.get("3D layout", is3D);
+  ExitStatus status = ExitStatus::Done;
+  for (const OutputTarget &output : options.outputs) {
+    std::string error;
+    if (!writeGraphFile(output.path, output.format, document, layout, is3D, options.draw, error)) {
+      fail(error);
+      status = ExitStatus::Failed;
+    }
+  }
+  return status;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// One invocation of velto-layout after its command line is parsed: load the
+// plugins, check the parameters, read the graph, run the algorithm, write.
+#include <iosfwd>
+#include <string>
+#include <velto/DataSet.h>
+#include <velto/Plugin.h>
+
+#include "ExitStatus.h"
+#include "LayoutOptions.h"
+
+class AttributeProperties;
+class GraphDocument;
+
+/// Checks everything that can be checked before the algorithm starts, so that
+/// a mistake costs no layout time, and writes outputs only after a run that
+/// ended well.
+class LayoutTool {
+public:
+  /// `out` takes --list and --describe; `err` messages and progress, drawn as
+  /// a bar when `errIsTerminal`.
+  LayoutTool(std::ostream &out, std::ostream &err, bool errIsTerminal);
+
+  ExitStatus run(const LayoutOptions &options);
+
+private:
+  void loadPlugins(const LayoutOptions &options);
+  ExitStatus showCatalogue(const LayoutOptions &options);
+  const vlt::Plugin *findLayoutAlgorithm(const std::string &name);
+  bool buildParameters(const vlt::Plugin &algorithm, const LayoutOptions &options,
+                       vlt::DataSet &parameters);
+  bool buildAttributeProperties(const LayoutOptions &options, AttributeProperties &properties);
+  bool checkDrawAttributes(const GraphDocument &document, const LayoutOptions &options);
+  ExitStatus layOutAndWrite(const vlt::Plugin &algorithm, const LayoutOptions &options,
+                            GraphDocument &document, vlt::DataSet &parameters);
+  bool fail(const std::string &message);
+
+  std::ostream &out_;
+  std::ostream &err_;
+  bool errIsTerminal_;
+};
