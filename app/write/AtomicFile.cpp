@@ -23,7 +23,7 @@ std::string baseNameOf(const std::string &path) {
 /// The mode a plain new file would get, or the existing target's own mode.
 mode_t modeFor(const std::string &target) {
   struct stat info {};
-  if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+  if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 0777;
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;

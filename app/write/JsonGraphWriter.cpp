@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "ExactNumberText.h"
 
@@ -33,12 +34,27 @@ bool isNodeKey(const std::string &name) {
   return name == "id" || name == "x" || name == "y" || name == "z";
 }
 bool isLinkKey(const std::string &name) { return name == "source" || name == "target"; }
+
+/// Whether two edges join the same ends (in either direction when undirected).
+bool hasParallelEdges(const vlt::Graph &graph, bool directed) {
+  std::unordered_set<std::uint64_t> seen;
+  seen.reserve(graph.edgeCount());
+  for (std::uint32_t id = 0; id < graph.edgeCount(); ++id) {
+    auto [source, target] = graph.edgeEnds(vlt::edge(id));
+    if (!directed && target < source) std::swap(source, target);
+    if (!seen.insert(std::uint64_t(source.id) << 32 | target.id).second) return true;
+  }
+  return false;
+}
 } // namespace
 
 void JsonGraphWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
   Json graphData = Json::object();
   for (const auto &[name, value] : graph.document.graphAttributes) graphData[name] = value;
-  out << "{\n  \"directed\": " << (graph.document.directed ? "true" : "false") << ",\n"
+  const bool directed = graph.document.directed;
+  out << "{\n  \"directed\": " << (directed ? "true" : "false") << ",\n"
+      << "  \"multigraph\": "
+      << (hasParallelEdges(graph.document.graph, directed) ? "true" : "false") << ",\n"
       << "  \"graph\": " << dumped(graphData) << ",\n";
   writeNodes(out, graph);
   writeLinks(out, graph);

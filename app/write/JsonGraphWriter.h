@@ -4,11 +4,14 @@
 
 #include "LaidOutGraph.h"
 
-/// {"directed", "graph": {graph data}, "nodes": [{"id", attributes..., "x", "y", "z"}],
-///  "links": [{"source", "target", attributes...}]}: numeric attributes stay
-/// numbers, coordinates read back to the same float. One element per line,
-/// streamed, so memory stays that of one element. Invalid UTF-8 in texts is
-/// replaced rather than refused. O(n + m) time.
+/// {"directed", "multigraph", "graph": {graph data},
+///  "nodes": [{"id", attributes..., "x", "y", "z"}],
+///  "links": [{"source", "target", attributes...}]}
+/// Numeric attributes stay numbers, coordinates read back to the same float,
+/// and "multigraph" says whether edges repeat, as networkx expects. One
+/// element per line, streamed, so memory stays that of one element (plus the
+/// edge-end set of the multigraph check). Invalid UTF-8 in texts is replaced
+/// rather than refused. O(n + m) expected time.
 class JsonGraphWriter {
 public:
   void write(std::ostream &out, const LaidOutGraph &graph) const;

@@ -1,6 +1,7 @@
 // Pictures: valid files of the asked size, colours and legend from an
 // attribute, nodes over edges, and layouts with no extent.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <set>
@@ -169,6 +170,24 @@ TEST(Pictures, LayoutsWithoutExtentDrawInTheMiddle) {
   }
 }
 
+TEST(Pictures, TextThatCairoWouldRefuseIsCleanedBeforeDrawing) {
+  GraphDocument document;
+  document.nodeFor("a");
+  document.nodeFor("b");
+  auto &group = document.nodeColumn("group", AttributeColumn::Kind::Text);
+  group.setText(0, "bad \xff\xfe byte");
+  group.setText(1, "cut \xe2\x82 sequence\nand a line break " + std::string(200, 'x'));
+  vlt::LayoutProperty layout(&document.graph);
+  layout.setNodeValue(vlt::node(1), {1, 1, 0});
+  ScratchFolder folder;
+  for (const char *file : {"t.png", "t.svg", "t.pdf"}) {
+    std::string error;
+    EXPECT_TRUE(writeGraphFile(folder.path(file).string(), *outputFormatFromName(file), document,
+                               layout, false, {"group", "group", 400, 300}, error))
+        << error;
+  }
+}
+
 TEST(Pictures, FrameKeepsTheAspectAndFitsTheArea) {
   vlt::Graph graph;
   graph.addNodes(2);
@@ -205,4 +224,18 @@ TEST(Pictures, UnknownAttributesAreNamedWithTheAvailableOnes) {
   EXPECT_TRUE(folder.entries().empty());
 }
 
+} // namespace
+
+namespace {
+/// Cairo and fontconfig keep fonts cached for the life of the process; the
+/// leak checker would count them, so they are released once all tests are done.
+class CairoCaches : public testing::Environment {
+public:
+  void TearDown() override {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+[[maybe_unused]] testing::Environment *const cairoCaches =
+    testing::AddGlobalTestEnvironment(new CairoCaches);
 } // namespace

@@ -156,6 +156,28 @@ TEST(TextFormats, AttributesOfGraphNodesAndEdgesAreKept) {
   }
 }
 
+TEST(TextFormats, JsonSaysWhetherEdgesRepeatAndReplacesBadUtf8) {
+  ScratchFolder folder;
+  GraphDocument document;
+  document.directed = true;
+  document.nodeFor("a");
+  document.nodeFor("b\xff");
+  document.graph.addEdge(vlt::node(0), vlt::node(1));
+  vlt::LayoutProperty layout(&document.graph);
+  const auto path = folder.path("m.json");
+  EXPECT_NE(writeAndRead(path, OutputFormat::JSON, document, layout, false)
+                .find("\"multigraph\": false"),
+            std::string::npos);
+  document.graph.addEdge(vlt::node(1), vlt::node(0));
+  const std::string text = writeAndRead(path, OutputFormat::JSON, document, layout, false);
+  EXPECT_NE(text.find("\"multigraph\": false"), std::string::npos) << "directed: two ways";
+  document.directed = false;
+  EXPECT_NE(writeAndRead(path, OutputFormat::JSON, document, layout, false)
+                .find("\"multigraph\": true"),
+            std::string::npos);
+  EXPECT_EQ(readBack(path)->nodeIds[1], "b\uFFFD");
+}
+
 TEST(TextFormats, DotRendersWithNeatoAtTheWrittenPositions) {
   if (std::system("neato -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "Graphviz neato not found";
   auto document = footballDocument();
