@@ -31,9 +31,12 @@ bool isNumeral(const std::string &text) {
   std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
   std::size_t digits = 0, dots = 0;
   for (; i < text.size(); ++i) {
-    if (std::isdigit(static_cast<unsigned char>(text[i]))) ++digits;
-    else if (text[i] == '.' && ++dots == 1) continue;
-    else return false;
+    if (std::isdigit(static_cast<unsigned char>(text[i])))
+      ++digits;
+    else if (text[i] == '.' && ++dots == 1)
+      continue;
+    else
+      return false;
   }
   return digits > 0;
 }
@@ -45,10 +48,12 @@ std::string quotedString(const std::string &text) {
   std::string result = "\"";
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '"') result += "\\\"";
+    if (c == '"')
+      result += "\\\"";
     else if (c == '\\' && (i + 1 == text.size() || text[i + 1] == '"' || text[i + 1] == '\n'))
       result += "\\\\";
-    else result += c;
+    else
+      result += c;
   }
   return result + '"';
 }

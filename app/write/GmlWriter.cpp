@@ -26,9 +26,12 @@ std::string keyFor(const std::string &name) {
 std::string quoted(const std::string &text) {
   std::string result = "\"";
   for (char c : text) {
-    if (c == '"') result += "&quot;";
-    else if (c == '&') result += "&amp;";
-    else result += c;
+    if (c == '"')
+      result += "&quot;";
+    else if (c == '&')
+      result += "&amp;";
+    else
+      result += c;
   }
   return result + '"';
 }
@@ -105,8 +108,7 @@ void GmlWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, bool fi
     (inGraphics ? graphicsKeys : keys).push_back(std::move(k));
   }
   for (vlt::node n : document.graph.nodes()) {
-    out << "  node [\n    id " << (fileIds ? document.nodeIds[n.id] : std::to_string(n.id))
-        << '\n';
+    out << "  node [\n    id " << (fileIds ? document.nodeIds[n.id] : std::to_string(n.id)) << '\n';
     if (idAsLabel) out << "    label " << quoted(document.nodeIds[n.id]) << '\n';
     writeValues(out, "    ", keys, n.id);
     const vlt::Coord &p = graph.position(n);

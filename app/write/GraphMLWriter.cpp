@@ -9,9 +9,7 @@ namespace {
 constexpr unsigned BATCH_ELEMENTS = 1024;
 const char *const XYZ_KEYS[] = {"x", "y", "z"};
 
-bool isCoordinateName(const std::string &name) {
-  return name == "x" || name == "y" || name == "z";
-}
+bool isCoordinateName(const std::string &name) { return name == "x" || name == "y" || name == "z"; }
 
 /// Elements built here are printed at `depth` and dropped once the batch is full.
 class PrintBatch {
@@ -63,8 +61,8 @@ void addColumnData(pugi::xml_node element,
     if (column->has(index)) addData(element, key, valueText(*column, index));
 }
 
-void addKey(pugi::xml_node key, const std::string &id, const char *domain,
-            const std::string &name, const char *type) {
+void addKey(pugi::xml_node key, const std::string &id, const char *domain, const std::string &name,
+            const char *type) {
   key.append_attribute("id") = id.c_str();
   key.append_attribute("for") = domain;
   key.append_attribute("attr.name") = name.c_str();
@@ -99,8 +97,8 @@ void GraphMLWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
          " xsi:schemaLocation=\"http://graphml.graphdrawing.org/xmlns"
          " http://graphml.graphdrawing.org/xmlns/1.0/graphml.xsd\">\n";
   writeKeys(out, keys);
-  out << "  <graph id=\"G\" edgedefault=\""
-      << (graph.document.directed ? "directed" : "undirected") << "\">\n";
+  out << "  <graph id=\"G\" edgedefault=\"" << (graph.document.directed ? "directed" : "undirected")
+      << "\">\n";
   {
     PrintBatch batch(out, 2);
     for (const auto &[name, value] : graph.document.graphAttributes)

@@ -21,7 +21,7 @@ public:
 private:
   /// One <key> per kept column, with the ids used by <data key="...">.
   struct Keys {
-    std::vector<std::pair<std::string, std::string>> graph;  ///< (name, id)
+    std::vector<std::pair<std::string, std::string>> graph; ///< (name, id)
     std::vector<std::pair<const AttributeColumn *, std::string>> node;
     std::vector<std::pair<const AttributeColumn *, std::string>> edge;
   };

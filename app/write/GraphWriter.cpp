@@ -8,10 +8,10 @@
 #include "AtomicFile.h"
 #include "CsvWriter.h"
 #include "DotWriter.h"
+#include "ExactNumberText.h"
 #include "GmlWriter.h"
 #include "GraphMLWriter.h"
 #include "JsonGraphWriter.h"
-#include "ExactNumberText.h"
 #include "PictureWriter.h"
 
 namespace {
@@ -39,8 +39,7 @@ bool writesZ(OutputFormat format, bool is3D) {
 bool checkFinite(const LaidOutGraph &graph, bool withZ, std::string &error) {
   for (vlt::node n : graph.document.graph.nodes()) {
     const vlt::Coord &p = graph.position(n);
-    if (std::isfinite(p.x()) && std::isfinite(p.y()) && (!withZ || std::isfinite(p.z())))
-      continue;
+    if (std::isfinite(p.x()) && std::isfinite(p.y()) && (!withZ || std::isfinite(p.z()))) continue;
     error = "node \"" + graph.document.nodeIds[n.id] + "\" has a non-finite position (" +
             floatText(p.x()) + ", " + floatText(p.y()) + ", " + floatText(p.z()) + ")";
     return false;
@@ -69,8 +68,10 @@ bool writeToStandardOutput(OutputFormat format, const LaidOutGraph &graph,
   std::string problem;
   const bool written = writeFormat(std::cout, format, graph, options, problem);
   std::cout.flush();
-  if (!written) error = "cannot write to standard output: " + problem;
-  else if (!std::cout) error = "cannot write to standard output";
+  if (!written)
+    error = "cannot write to standard output: " + problem;
+  else if (!std::cout)
+    error = "cannot write to standard output";
   return written && std::cout;
 }
 
@@ -97,7 +98,8 @@ std::optional<OutputFormat> outputFormatFromName(std::string_view nameOrExtensio
 
 std::string outputFormatNames() {
   std::string names;
-  for (const FormatName &entry : FORMAT_NAMES) names += (names.empty() ? "" : ", ") + std::string(entry.name);
+  for (const FormatName &entry : FORMAT_NAMES)
+    names += (names.empty() ? "" : ", ") + std::string(entry.name);
   return names;
 }
 
@@ -108,7 +110,8 @@ bool writeGraphFile(const std::string &path, OutputFormat format, const GraphDoc
   std::string problem;
   if ((isPicture(format) && !PictureWriter::checkOptions(document, options, problem)) ||
       !checkFinite(graph, writesZ(format, is3D), problem)) {
-    error = (path == "-" ? "nothing written to standard output: " : path + " not written: ") + problem;
+    error =
+        (path == "-" ? "nothing written to standard output: " : path + " not written: ") + problem;
     return false;
   }
   return path == "-" ? writeToStandardOutput(format, graph, options, error)

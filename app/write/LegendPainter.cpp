@@ -25,7 +25,8 @@ double textWidth(cairo_t *cr, const std::string &text) {
 
 LegendPainter::LegendPainter(std::string title,
                              const std::vector<NodeColouring::LegendEntry> &entries, double unit)
-    : title_(displayText(title, MAX_TEXT)), entries_(entries), fontSize_(13 * std::max(unit, MIN_TEXT_UNIT)) {
+    : title_(displayText(title, MAX_TEXT)), entries_(entries),
+      fontSize_(13 * std::max(unit, MIN_TEXT_UNIT)) {
   for (auto &entry : entries_) entry.text = displayText(entry.text, MAX_TEXT);
 }
 
@@ -34,7 +35,8 @@ Box LegendPainter::measure(cairo_t *cr) const {
   double width = textWidth(cr, title_);
   useFont(cr, fontSize_, false);
   const double swatchSpace = fontSize_ * 1.4;
-  for (const auto &entry : entries_) width = std::max(width, swatchSpace + textWidth(cr, entry.text));
+  for (const auto &entry : entries_)
+    width = std::max(width, swatchSpace + textWidth(cr, entry.text));
   const double height = lineHeight() * (entries_.size() + 1);
   return {0, 0, width + 2 * padding(), height + 2 * padding() - fontSize_ * 0.4};
 }

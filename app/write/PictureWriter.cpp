@@ -30,7 +30,8 @@ std::string nodeAttributeNames(const GraphDocument &document) {
 bool checkAttribute(const GraphDocument &document, const std::string &name, const char *use,
                     std::string &error) {
   if (name.empty() || document.findNodeColumn(name)) return true;
-  error = "no node attribute \"" + name + "\" to " + use + " (" + nodeAttributeNames(document) + ")";
+  error =
+      "no node attribute \"" + name + "\" to " + use + " (" + nodeAttributeNames(document) + ")";
   return false;
 }
 
@@ -48,9 +49,8 @@ bool PictureWriter::checkOptions(const GraphDocument &document, const DrawOption
                                  std::string &error) {
   if (options.width < 1 || options.height < 1 || options.width > MAX_SIDE ||
       options.height > MAX_SIDE) {
-    error = "picture size " + std::to_string(options.width) + "x" +
-            std::to_string(options.height) + " is out of range (1 to " +
-            std::to_string(MAX_SIDE) + " a side)";
+    error = "picture size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+            " is out of range (1 to " + std::to_string(MAX_SIDE) + " a side)";
     return false;
   }
   return checkAttribute(document, options.colorBy, "colour by", error) &&
@@ -62,12 +62,12 @@ bool PictureWriter::write(std::ostream &out, const LaidOutGraph &graph, std::str
   Surface surface;
   switch (format_) {
   case OutputFormat::PNG:
-    surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, options_.width, options_.height));
+    surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, options_.width, options_.height));
     break;
   case OutputFormat::SVG:
     surface.reset(cairo_svg_surface_create_for_stream(writeToStream, &out, width, height));
     break;
-  default:
+  default: // PDF
     surface.reset(cairo_pdf_surface_create_for_stream(writeToStream, &out, width, height));
     break;
   }
@@ -80,9 +80,10 @@ bool PictureWriter::write(std::ostream &out, const LaidOutGraph &graph, std::str
       return false;
     }
   }
-  cairo_status_t status = format_ == OutputFormat::PNG
-                              ? cairo_surface_write_to_png_stream(surface.get(), writeToStream, &out)
-                              : CAIRO_STATUS_SUCCESS;
+  cairo_status_t status =
+      format_ == OutputFormat::PNG
+          ? cairo_surface_write_to_png_stream(surface.get(), writeToStream, &out)
+          : CAIRO_STATUS_SUCCESS;
   cairo_surface_finish(surface.get());
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
   if (status != CAIRO_STATUS_SUCCESS) {

@@ -33,14 +33,14 @@ TEST(AtomicWrite, FailuresLeaveTheTargetAsItWasAndNoTemporaryFile) {
 
   std::string error;
   layout->setNodeValue(vlt::node(2), vlt::Coord(1, NAN, 0));
-  EXPECT_FALSE(writeGraphFile(target.string(), OutputFormat::GraphML, *document, *layout, false,
-                              {}, error));
+  EXPECT_FALSE(
+      writeGraphFile(target.string(), OutputFormat::GraphML, *document, *layout, false, {}, error));
   EXPECT_EQ(error, target.string() +
                        " not written: node \"line\nbreak\tand tab\" has a non-finite position"
                        " (1, nan, 0)");
   layout->setNodeValue(vlt::node(2), vlt::Coord(1, 2, INFINITY));
-  EXPECT_FALSE(writeGraphFile(target.string(), OutputFormat::JSON, *document, *layout, false, {},
-                              error))
+  EXPECT_FALSE(
+      writeGraphFile(target.string(), OutputFormat::JSON, *document, *layout, false, {}, error))
       << "z is written even in 2D, so it must be finite too";
   EXPECT_TRUE(writeGraphFile(folder.path("flat.png").string(), OutputFormat::PNG, *document,
                              *layout, false, {"", "", 50, 50}, error))
@@ -58,8 +58,8 @@ TEST(AtomicWrite, FailuresLeaveTheTargetAsItWasAndNoTemporaryFile) {
             std::string::npos)
       << error;
 
-  EXPECT_FALSE(writeGraphFile(folder.path("missing/out.csv").string(), OutputFormat::CSV,
-                              *document, *layout, false, {}, error));
+  EXPECT_FALSE(writeGraphFile(folder.path("missing/out.csv").string(), OutputFormat::CSV, *document,
+                              *layout, false, {}, error));
   EXPECT_EQ(error, "cannot write " + folder.path("missing/out.csv").string() +
                        ": cannot create a file in " + folder.path("missing").string() +
                        ": No such file or directory");
@@ -94,8 +94,8 @@ TEST(AtomicWrite, DashWritesToStandardOutput) {
   auto document = awkwardDocument();
   auto layout = awkwardLayout(*document);
   ScratchFolder folder;
-  const std::string file = writeAndRead(folder.path("f.gml"), OutputFormat::GML, *document,
-                                        *layout, false);
+  const std::string file =
+      writeAndRead(folder.path("f.gml"), OutputFormat::GML, *document, *layout, false);
   testing::internal::CaptureStdout();
   std::string error;
   EXPECT_TRUE(writeGraphFile("-", OutputFormat::GML, *document, *layout, false, {}, error));
@@ -104,12 +104,12 @@ TEST(AtomicWrite, DashWritesToStandardOutput) {
 
 TEST(FormatNames, ExtensionsAndNamesFindTheirFormat) {
   const std::pair<const char *, std::optional<OutputFormat>> cases[] = {
-      {"out.csv", OutputFormat::CSV},       {"a/b.TSV", OutputFormat::TSV},
-      {"json", OutputFormat::JSON},         {"g.graphml", OutputFormat::GraphML},
-      {"x.gml", OutputFormat::GML},         {"x.dot", OutputFormat::DOT},
-      {"x.gv", OutputFormat::DOT},          {"picture.svg", OutputFormat::SVG},
-      {"PNG", OutputFormat::PNG},           {"x.pdf", OutputFormat::PDF},
-      {"x.txt", std::nullopt},              {"", std::nullopt},
+      {"out.csv", OutputFormat::CSV},  {"a/b.TSV", OutputFormat::TSV},
+      {"json", OutputFormat::JSON},    {"g.graphml", OutputFormat::GraphML},
+      {"x.gml", OutputFormat::GML},    {"x.dot", OutputFormat::DOT},
+      {"x.gv", OutputFormat::DOT},     {"picture.svg", OutputFormat::SVG},
+      {"PNG", OutputFormat::PNG},      {"x.pdf", OutputFormat::PDF},
+      {"x.txt", std::nullopt},         {"", std::nullopt},
       {"archive.csv.gz", std::nullopt}};
   for (const auto &[name, format] : cases) EXPECT_EQ(outputFormatFromName(name), format) << name;
   EXPECT_EQ(outputFormatNames(), "csv, tsv, json, graphml, gml, dot, gv, svg, png, pdf");

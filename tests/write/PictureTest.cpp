@@ -15,7 +15,7 @@ using namespace writetest;
 
 struct Png {
   int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;  ///< 0xRRGGBB of each pixel, row by row
+  std::vector<std::uint32_t> pixels; ///< 0xRRGGBB of each pixel, row by row
   std::uint32_t at(double x, double y) const {
     return pixels[static_cast<int>(y) * width + static_cast<int>(x)];
   }
@@ -33,8 +33,8 @@ Png loadPng(const std::filesystem::path &path) {
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < png.height; ++y)
       for (int x = 0; x < png.width; ++x)
-        png.pixels.push_back(
-            reinterpret_cast<const std::uint32_t *>(data + y * stride)[x] & 0xffffff);
+        png.pixels.push_back(reinterpret_cast<const std::uint32_t *>(data + y * stride)[x] &
+                             0xffffff);
   }
   cairo_surface_destroy(surface);
   return png;
@@ -110,7 +110,7 @@ TEST(Pictures, ValuesBeyondThePaletteAndMissingValuesAreGrey) {
   AttributeColumn column("name", AttributeColumn::Kind::Text);
   for (std::size_t i = 0; i < count; ++i) column.setText(i, "v" + std::to_string(i));
   column.setText(count + 1, "v0");
-  const NodeColouring colouring(count + 2, column);  // node `count` has no value
+  const NodeColouring colouring(count + 2, column); // node `count` has no value
   const auto &legend = colouring.legend();
   ASSERT_EQ(legend.size(), NodeColouring::paletteSize() + 2);
   EXPECT_EQ(legend[legend.size() - 2].text, "other (3 more values)");

@@ -15,9 +15,9 @@ struct TextCase {
   bool is3D;
 };
 const TextCase TEXT_CASES[] = {
-    {"p.csv", OutputFormat::CSV, false},        {"p.tsv", OutputFormat::TSV, false},
-    {"p.json", OutputFormat::JSON, false},      {"p.graphml", OutputFormat::GraphML, true},
-    {"p.gml", OutputFormat::GML, true},         {"p.dot", OutputFormat::DOT, false},
+    {"p.csv", OutputFormat::CSV, false},   {"p.tsv", OutputFormat::TSV, false},
+    {"p.json", OutputFormat::JSON, false}, {"p.graphml", OutputFormat::GraphML, true},
+    {"p.gml", OutputFormat::GML, true},    {"p.dot", OutputFormat::DOT, false},
     {"p3.gv", OutputFormat::DOT, true}};
 
 std::unique_ptr<GraphDocument> readBack(const std::filesystem::path &path) {
@@ -101,7 +101,7 @@ TEST(TextFormats, CsvQuotesOnlyIdentifiersThatNeedIt) {
 struct AttributeCase {
   const char *file;
   OutputFormat format;
-  bool idsKept;  ///< GML ids are integers; the others keep the file's ids.
+  bool idsKept; ///< GML ids are integers; the others keep the file's ids.
 };
 const AttributeCase ATTRIBUTE_CASES[] = {{"a.graphml", OutputFormat::GraphML, true},
                                          {"a.gml", OutputFormat::GML, false},
@@ -124,8 +124,10 @@ TEST(TextFormats, AttributesOfGraphNodesAndEdgesAreKept) {
     ASSERT_EQ(document->graph.nodeCount(), 4u);
     ASSERT_EQ(document->graph.edgeCount(), 3u);
     EXPECT_TRUE(document->directed);
-    if (c.idsKept) EXPECT_EQ(document->nodeIds, original->nodeIds);
-    else EXPECT_EQ(document->nodeIds, (std::vector<std::string>{"0", "1", "2", "3"}));
+    if (c.idsKept)
+      EXPECT_EQ(document->nodeIds, original->nodeIds);
+    else
+      EXPECT_EQ(document->nodeIds, (std::vector<std::string>{"0", "1", "2", "3"}));
     for (std::uint32_t e = 0; e < 3; ++e)
       EXPECT_EQ(document->graph.edgeEnds(vlt::edge(e)), original->graph.edgeEnds(vlt::edge(e)));
 
@@ -165,16 +167,16 @@ TEST(TextFormats, JsonSaysWhetherEdgesRepeatAndReplacesBadUtf8) {
   document.graph.addEdge(vlt::node(0), vlt::node(1));
   vlt::LayoutProperty layout(&document.graph);
   const auto path = folder.path("m.json");
-  EXPECT_NE(writeAndRead(path, OutputFormat::JSON, document, layout, false)
-                .find("\"multigraph\": false"),
-            std::string::npos);
+  EXPECT_NE(
+      writeAndRead(path, OutputFormat::JSON, document, layout, false).find("\"multigraph\": false"),
+      std::string::npos);
   document.graph.addEdge(vlt::node(1), vlt::node(0));
   const std::string text = writeAndRead(path, OutputFormat::JSON, document, layout, false);
   EXPECT_NE(text.find("\"multigraph\": false"), std::string::npos) << "directed: two ways";
   document.directed = false;
-  EXPECT_NE(writeAndRead(path, OutputFormat::JSON, document, layout, false)
-                .find("\"multigraph\": true"),
-            std::string::npos);
+  EXPECT_NE(
+      writeAndRead(path, OutputFormat::JSON, document, layout, false).find("\"multigraph\": true"),
+      std::string::npos);
   EXPECT_EQ(readBack(path)->nodeIds[1], "b\uFFFD");
 }
 

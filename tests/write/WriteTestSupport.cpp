@@ -74,7 +74,8 @@ std::unique_ptr<GraphDocument> footballDocument() {
     keyNames[key.attribute("id").value()] = key.attribute("attr.name").value();
   pugi::xml_node graph = xml.child("graphml").child("graph");
   for (pugi::xml_node data : graph.children("data"))
-    document->graphAttributes.emplace_back(keyNames[data.attribute("key").value()], data.text().get());
+    document->graphAttributes.emplace_back(keyNames[data.attribute("key").value()],
+                                           data.text().get());
   for (pugi::xml_node node : graph.children("node")) {
     const vlt::node n = document->nodeFor(node.attribute("id").value());
     for (pugi::xml_node data : node.children("data"))
