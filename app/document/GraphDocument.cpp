@@ -3,22 +3,24 @@
 #include <algorithm>
 
 vlt::node GraphDocument::nodeFor(std::string_view id) {
-  auto it = index_.find(id);
-  if (it != index_.end()) return it->second;
-  vlt::node created;
-  declareNode(id, created);
-  return created;
+  vlt::node n = findNode(id);
+  if (!n.isValid()) declareNode(id, n);
+  return n;
 }
 
 vlt::node GraphDocument::findNode(std::string_view id) const {
+  catchUpIndex();
   auto it = index_.find(id);
   return it == index_.end() ? vlt::node() : it->second;
 }
 
-bool GraphDocument::declareNode(std::string_view id, vlt::node &created) {
-  if (index_.find(id) != index_.end()) return false;
-  // Every allocation happens before the first change, so that running out of
-  // memory leaves the index, the ids and the graph in step.
+void GraphDocument::catchUpIndex() const {
+  // The first of repeated identifiers keeps the name, as a lookup found it.
+  for (; indexed_ < nodeIds.size(); ++indexed_)
+    index_.try_emplace(nodeIds[indexed_], vlt::node(static_cast<std::uint32_t>(indexed_)));
+}
+
+void GraphDocument::growNodeCapacity() {
   if (nodeIds.size() == nodeIds.capacity())
     nodeIds.reserve(std::max<std::size_t>(64, 2 * nodeIds.size()));
   const unsigned count = graph.nodeCount();
@@ -29,6 +31,13 @@ bool GraphDocument::declareNode(std::string_view id, vlt::node &created) {
     graph.reserve(more, 0);
     nodeCapacity_ = count + more;
   }
+}
+
+bool GraphDocument::declareNode(std::string_view id, vlt::node &created) {
+  if (findNode(id).isValid()) return false;
+  // Every allocation happens before the first change, so that running out of
+  // memory leaves the index, the ids and the graph in step.
+  growNodeCapacity();
   std::string copy(id);
   auto it = index_.try_emplace(std::string(id), vlt::node()).first;
   try {
@@ -39,15 +48,24 @@ bool GraphDocument::declareNode(std::string_view id, vlt::node &created) {
   }
   it->second = created;
   nodeIds.push_back(std::move(copy));
+  indexed_ = nodeIds.size();
   return true;
 }
 
+vlt::node GraphDocument::addNewNode(std::string_view id) {
+  growNodeCapacity();
+  std::string copy(id);
+  const vlt::node created = graph.addNode();
+  nodeIds.push_back(std::move(copy));
+  return created;
+}
+
 void GraphDocument::reserveNodes(std::size_t count) {
-  index_.reserve(index_.size() + count);
   nodeIds.reserve(nodeIds.size() + count);
   graph.reserve(static_cast<unsigned>(count), 0);
   nodeCapacity_ = std::max<std::size_t>(nodeCapacity_, graph.nodeCount() + count);
 }
+
 namespace {
 AttributeColumn &columnIn(std::vector<std::unique_ptr<AttributeColumn>> &columns,
                           const std::string &name, AttributeColumn::Kind kind) {

@@ -28,6 +28,9 @@ public:
   vlt::node findNode(std::string_view id) const;
   /// Adds a node that the file declares; false if the identifier is taken.
   bool declareNode(std::string_view id, vlt::node &created);
+  /// Adds a node whose identifier the caller knows to be new, because it keeps
+  /// a faster lookup of its own; the index takes the node in on the next lookup.
+  vlt::node addNewNode(std::string_view id);
   /// Makes room for this many more nodes, so a reader that knows the count
   /// pays for one allocation (and fails at once if memory is short).
   void reserveNodes(std::size_t count);
@@ -41,6 +44,10 @@ public:
   const std::vector<std::unique_ptr<AttributeColumn>> &edgeColumns() const { return edgeColumns_; }
 
 private:
+  /// Takes the nodes added since the last lookup into the index.
+  void catchUpIndex() const;
+  void growNodeCapacity();
+
   // Transparent hashing: lookups by string_view build no temporary string.
   struct IdHash {
     using is_transparent = void;
@@ -48,7 +55,10 @@ private:
       return std::hash<std::string_view>()(id);
     }
   };
-  std::unordered_map<std::string, vlt::node, IdHash, std::equal_to<>> index_;
+  // Built lazily, so that a reader with its own lookup pays for it only if
+  // someone looks a node up later. Lookups are not safe to run concurrently.
+  mutable std::unordered_map<std::string, vlt::node, IdHash, std::equal_to<>> index_;
+  mutable std::size_t indexed_ = 0;
   std::vector<std::unique_ptr<AttributeColumn>> nodeColumns_;
   std::vector<std::unique_ptr<AttributeColumn>> edgeColumns_;
   std::size_t nodeCapacity_ = 0;

@@ -1,12 +1,16 @@
 #include "EdgeListReader.h"
 
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "GraphLimits.h"
 #include "LineSource.h"
+#include "NodeLookup.h"
 #include "NumberText.h"
 #include "ReadFailure.h"
 
@@ -85,25 +89,132 @@ bool isHeader(const std::array<Field, FIELDS_USED> &fields, std::size_t count) {
   return false;
 }
 
-/// The node named by `field`, made if new.
-vlt::node nodeNamed(GraphDocument &document, const Field &field, std::size_t line) {
-  vlt::node n = document.findNode(field.text);
-  if (n.isValid()) return n;
-  if (field.text.empty()) throw ReadFailure(line, field.column, "empty node identifier");
-  if (document.graph.nodeCount() >= MAX_NODES)
-    throw ReadFailure(line, field.column, tooManyNodesMessage(MAX_NODES + 1));
-  document.declareNode(field.text, n);
-  return n;
-}
+/// Edges whose ends are still to be looked up and added. The lookups and the
+/// insertions touch the graph at random places, so they are done a batch at a
+/// time with the memory they need prefetched a few edges ahead; the parse of
+/// the lines itself runs on contiguous input.
+class EdgeBatch {
+public:
+  static constexpr std::size_t CAPACITY = 2048;
+
+  EdgeBatch(GraphDocument &document, NodeLookup &nodes) : document_(document), nodes_(nodes) {}
+
+  /// Adds the edge of the fields on `line`. When both ends are integers the
+  /// edge waits for the batch; otherwise the waiting edges go first and its
+  /// ends are looked up at once, so that nodes keep the order in which the
+  /// file names them.
+  void add(const Field &source, const Field &target, const Field *weight, std::size_t line) {
+    Pending pending;
+    pending.line = line;
+    std::uint32_t values[2] = {0, 0};
+    const bool integers = NodeLookup::integerId(source.text, values[0]) &&
+                          NodeLookup::integerId(target.text, values[1]);
+    if (integers) {
+      for (int i = 0; i < 2; ++i) {
+        nodes_.prefetch(values[i]);
+        pending.ends[i] = End{values[i], true};
+      }
+    } else {
+      flush();
+      pending.ends[0] = End{resolve(source, line).id, false};
+      pending.ends[1] = End{resolve(target, line).id, false};
+    }
+    if (weight) {
+      if (!parseDouble(weight->text, pending.weight))
+        throw ReadFailure(line, weight->column,
+                          "bad number '" + std::string(weight->text) + "' for the edge weight");
+      pending.weighted = true;
+      anyWeight_ = true;
+    }
+    pending_.push_back(pending);
+    if (pending_.size() == CAPACITY) flush();
+  }
+
+  /// Looks up and adds every waiting edge.
+  void flush() {
+    if (pending_.empty()) return;
+    for (Pending &pending : pending_)
+      for (End &end : pending.ends)
+        if (end.isValue) end = End{node(end.value, pending.line).id, false};
+    addEdges();
+    if (anyWeight_) storeWeights();
+    pending_.clear();
+  }
+
+private:
+  struct End {
+    std::uint32_t value; // an integer identifier while isValue, else a node id
+    bool isValue;
+  };
+  struct Pending {
+    End ends[2];
+    double weight = 0;
+    bool weighted = false;
+    std::size_t line = 0;
+  };
+
+  vlt::node resolve(const Field &field, std::size_t line) {
+    if (field.text.empty()) throw ReadFailure(line, field.column, "empty node identifier");
+    const vlt::node n = nodes_.find(field.text);
+    return n.isValid() ? n : make(field.text, line);
+  }
+
+  vlt::node node(std::uint32_t value, std::size_t line) {
+    const vlt::node n = nodes_.findInteger(value);
+    if (n.isValid()) return n;
+    char digits[16];
+    auto [last, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    return make(std::string_view(digits, static_cast<std::size_t>(last - digits)), line);
+  }
+
+  vlt::node make(std::string_view id, std::size_t line) {
+    if (document_.graph.nodeCount() >= MAX_NODES) throw ReadFailure(line, 0, tooManyNodesMessage(MAX_NODES + 1));
+    return nodes_.add(id);
+  }
+
+  void addEdges() {
+    vlt::Graph &graph = document_.graph;
+    constexpr std::size_t AHEAD = 16;
+    const std::size_t count = pending_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      // Two stages: the incidence lists' headers far ahead, their ends nearer.
+      if (i + AHEAD < count)
+        for (const End &end : pending_[i + AHEAD].ends) __builtin_prefetch(&graph.incidence(vlt::node(end.value)));
+      if (i + AHEAD / 2 < count)
+        for (const End &end : pending_[i + AHEAD / 2].ends) {
+          const std::vector<vlt::edge> &incidence = graph.incidence(vlt::node(end.value));
+          __builtin_prefetch(incidence.data() + incidence.size(), 1);
+        }
+      if (graph.edgeCount() >= MAX_EDGES)
+        throw ReadFailure(pending_[i].line, 0, tooManyEdgesMessage(MAX_EDGES + 1));
+      graph.addEdge(vlt::node(pending_[i].ends[0].value), vlt::node(pending_[i].ends[1].value));
+    }
+  }
+
+  void storeWeights() {
+    if (!weights_) weights_ = &document_.edgeColumn("weight", AttributeColumn::Kind::Number);
+    // The batch's last edges come first, so that the column grows once per batch.
+    const std::size_t first = document_.graph.edgeCount() - pending_.size();
+    for (std::size_t i = pending_.size(); i-- > 0;)
+      if (pending_[i].weighted) weights_->setNumber(first + i, pending_[i].weight);
+  }
+
+  GraphDocument &document_;
+  NodeLookup &nodes_;
+  std::vector<Pending> pending_;
+  bool anyWeight_ = false;
+  AttributeColumn *weights_ = nullptr;
+};
 
 } // namespace
 
 void EdgeListReader::read(GraphDocument &document) {
   LineSource lines(in_);
+  NodeLookup nodes(document);
+  EdgeBatch batch(document, nodes);
   std::string_view line;
   bool seenData = false;
   Separator separator = Separator::Whitespace;
-  AttributeColumn *weights = nullptr;
   std::array<Field, FIELDS_USED> fields;
   while (lines.next(line)) {
     std::size_t start = 0;
@@ -118,18 +229,8 @@ void EdgeListReader::read(GraphDocument &document) {
     }
     if (count < 2)
       throw ReadFailure(lineNumber, fields[0].column, "expected two node identifiers on the line");
-    const vlt::node source = nodeNamed(document, fields[0], lineNumber);
-    const vlt::node target = nodeNamed(document, fields[1], lineNumber);
-    if (document.graph.edgeCount() >= MAX_EDGES)
-      throw ReadFailure(lineNumber, fields[0].column, tooManyEdgesMessage(MAX_EDGES + 1));
-    const vlt::edge e = document.graph.addEdge(source, target);
-    if (count < 3) continue;
-    double weight = 0;
-    if (!parseDouble(fields[2].text, weight))
-      throw ReadFailure(lineNumber, fields[2].column,
-                        "bad number '" + std::string(fields[2].text) + "' for the edge weight");
-    if (!weights) weights = &document.edgeColumn("weight", AttributeColumn::Kind::Number);
-    weights->setNumber(e.id, weight);
+    batch.add(fields[0], fields[1], count >= 3 ? &fields[2] : nullptr, lineNumber);
   }
   if (lines.readFailed()) throw ReadFailure(lines.lineNumber(), 0, "the input could not be read");
+  batch.flush();
 }

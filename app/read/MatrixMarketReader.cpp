@@ -123,10 +123,10 @@ void makeNodes(GraphDocument &document, std::uint64_t count) {
   try {
     document.reserveNodes(count);
     char digits[24];
-    vlt::node created;
+    // "1" .. "N" are distinct by construction: no lookup is needed.
     for (std::uint64_t id = 1; id <= count; ++id) {
       auto [end, ec] = std::to_chars(digits, digits + sizeof digits, id);
-      document.declareNode(std::string_view(digits, static_cast<std::size_t>(end - digits)), created);
+      document.addNewNode(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
   } catch (const std::bad_alloc &) {
     throw ReadFailure(0, 0, message);

@@ -1,0 +1,47 @@
+#pragma once
+// Fast identifier-to-node lookups for readers that look up every edge end.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "GraphDocument.h"
+
+/// Finds and makes the nodes of a document by identifier, several times
+/// faster than the document's own index on large files. Identifiers that are
+/// plain decimal integers ("0", "17", not "017") map through a dense table
+/// indexed by their value; others through an open-addressing table of 32-bit
+/// hash tags and node ids, compared against the document's nodeIds. Both take
+/// one or two cache misses per lookup where a node-based hash map takes three
+/// or more, and the dense table can be prefetched. Every node of the document
+/// must be made through this object.
+class NodeLookup {
+public:
+  explicit NodeLookup(GraphDocument &document) : document_(document) {}
+
+  /// True if `id` is a plain decimal integer below 10^9; gives its value.
+  static bool integerId(std::string_view id, std::uint32_t &value);
+  /// The node with this identifier, or the invalid node.
+  vlt::node find(std::string_view id) const;
+  /// find() for the identifier that is the decimal text of `value`.
+  vlt::node findInteger(std::uint32_t value) const;
+  /// Starts loading the memory that findInteger(value) will read.
+  void prefetch(std::uint32_t value) const {
+    if (value < dense_.size()) __builtin_prefetch(&dense_[value]);
+  }
+  /// Makes a node that find() did not find.
+  vlt::node add(std::string_view id);
+
+private:
+  vlt::node findHashed(std::string_view id) const;
+  std::size_t denseLimit() const;
+  void growTable();
+
+  GraphDocument &document_;
+  std::vector<std::uint32_t> dense_; // node id by integer value
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t node = vlt::INVALID_ID;
+  };
+  std::vector<Slot> table_; // power-of-two size, at most half full
+  std::size_t tableCount_ = 0;
+};
