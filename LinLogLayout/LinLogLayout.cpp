@@ -38,6 +38,17 @@ struct PowerKernel {
   double operator()(double x) const { return std::pow(x, k) / k; }
 };
 
+// x^(r-2), the distance factor of a repulsion direction term. For the
+// default r = 0 it is 1 / (x * x): the same value without the cost of pow,
+// which would otherwise dominate the pair loops.
+struct InverseSquare {
+  double operator()(double x) const { return 1 / (x * x); }
+};
+struct Power {
+  double k;
+  double operator()(double x) const { return std::pow(x, k); }
+};
+
 /// Runs `body` with the dimension (2 or 3) as a compile-time constant.
 template <class Body> inline auto withDimension(unsigned dim, Body &&body) {
   return dim == 3 ? body(std::integral_constant<unsigned, 3>{})
@@ -47,6 +58,11 @@ template <class Body> inline auto withDimension(unsigned dim, Body &&body) {
 /// Runs `body` with the kernel of `exponent`, its exponent test made once.
 template <class Body> inline auto withKernel(double exponent, Body &&body) {
   return exponent == 0 ? body(LogKernel{}) : body(PowerKernel{exponent});
+}
+
+/// Runs `body` with the distance factor x^exponent of a direction term.
+template <class Body> inline auto withDirectionPower(double exponent, Body &&body) {
+  return exponent == -2 ? body(InverseSquare{}) : body(Power{exponent});
 }
 
 // The exact pair sums. Every other node of non-zero weight is one term; the
@@ -67,10 +83,10 @@ double exactRepulsionEnergy(const std::vector<node> &nodes, const vlt::LayoutPro
   return energy;
 }
 
-template <unsigned D>
+template <unsigned D, class Power>
 double exactRepulsionDir(const std::vector<node> &nodes, const vlt::LayoutProperty &layout,
                          const vlt::DoubleProperty &weights, node u, double coefficient,
-                         double exponent, double curvature, double *dir) {
+                         Power power, double curvature, double *dir) {
   const Coord &pu = layout.getNodeValue(u);
   double acc[D];
   for (unsigned k = 0; k < D; ++k) acc[k] = dir[k];
@@ -82,7 +98,7 @@ double exactRepulsionDir(const std::vector<node> &nodes, const vlt::LayoutProper
     const Coord &pv = layout.getNodeValue(v);
     const double x = distance<D>(pu, pv);
     if (!(x > 0)) continue;
-    const double t = coefficient * wv * std::pow(x, exponent);
+    const double t = coefficient * wv * power(x);
     for (unsigned k = 0; k < D; ++k)
       acc[k] -= t * (static_cast<double>(pv[k]) - static_cast<double>(pu[k]));
     share += t * curvature;
@@ -289,9 +305,11 @@ double LinLogLayout::addRepulsionDir(node u, double *dir) const {
   const double coefficient = wu * repuFactor;
   const double curvature = std::fabs(repuExponent - 1);
   return withDimension(_dim, [&](auto dim) {
-    return exactRepulsionDir<decltype(dim)::value>(graph->nodes(), *layoutResult, *linLogWeight,
-                                                   u, coefficient, repuExponent - 2, curvature,
-                                                   dir);
+    return withDirectionPower(repuExponent - 2, [&](auto power) {
+      return exactRepulsionDir<decltype(dim)::value>(graph->nodes(), *layoutResult,
+                                                     *linLogWeight, u, coefficient, power,
+                                                     curvature, dir);
+    });
   });
 }
 
@@ -408,51 +426,85 @@ OctTree *LinLogLayout::buildOctTree() const {
   return root.release();
 }
 
+// An opened cell's children, and then their child tables, are asked for
+// before the recursion reads them, so that their cache misses overlap
+// instead of following one another down the tree.
+void LinLogLayout::prefetchBelow(const OctTree *cell) {
+  OctTree *const *table = cell->_children;
+  for (unsigned i = 0, found = 0; i < cell->MAX_CHILDREN && found < cell->childCount; ++i)
+    if (const OctTree *child = table[i]) {
+      ++found;
+      __builtin_prefetch(child);
+      __builtin_prefetch(reinterpret_cast<const char *>(child) + sizeof(OctTree) - 1);
+    }
+  for (unsigned i = 0, found = 0; i < cell->MAX_CHILDREN && found < cell->childCount; ++i)
+    if (const OctTree *child = table[i]) {
+      ++found;
+      if (child->_children != nullptr) __builtin_prefetch(child->_children);
+    }
+}
+
+// Both tree sums handle a childless child (a leaf, always taken whole) in
+// the parent's loop rather than by a call; the terms and their order are
+// those of the plain recursion.
+
 template <unsigned D, class Kernel>
 double LinLogLayout::treeRepulsionEnergy(node u, const Coord &pu, double coefficient, Kernel F,
                                          const OctTree *cell) const {
+  auto whole = [&](const OctTree *body, double x) {
+    return x == 0 ? 0.0 : coefficient * body->weight * F(x);
+  };
   if (cell->isLeaf && cell->node == u) return 0;
   const double x = distance<D>(pu, cell->position);
   // A cell nearer than twice its width is opened; farther, it acts as one body.
-  if (cell->childCount > 0 && x < 2 * cell->width()) {
-    double energy = 0;
-    if (cell->_children == nullptr) return energy;
-    unsigned visited = 0;
-    for (unsigned i = 0; i < cell->MAX_CHILDREN && visited < cell->childCount; ++i) {
-      const OctTree *child = cell->_children[i];
-      if (child == nullptr) continue;
-      ++visited;
+  if (cell->childCount == 0 || !(x < 2 * cell->width())) return whole(cell, x);
+  double energy = 0;
+  if (cell->_children == nullptr) return energy;
+  prefetchBelow(cell);
+  unsigned visited = 0;
+  for (unsigned i = 0; i < cell->MAX_CHILDREN && visited < cell->childCount; ++i) {
+    const OctTree *child = cell->_children[i];
+    if (child == nullptr) continue;
+    ++visited;
+    if (child->childCount > 0) {
       energy += treeRepulsionEnergy<D>(u, pu, coefficient, F, child);
+    } else if (!(child->isLeaf && child->node == u)) {
+      energy += whole(child, distance<D>(pu, child->position));
     }
-    return energy;
   }
-  if (x == 0) return 0;
-  return coefficient * cell->weight * F(x);
+  return energy;
 }
 
-template <unsigned D>
-double LinLogLayout::treeRepulsionDir(node u, const Coord &pu, double coefficient, double *dir,
-                                      const OctTree *cell) const {
+template <unsigned D, class Power>
+double LinLogLayout::treeRepulsionDir(node u, const Coord &pu, double coefficient, Power power,
+                                      double *dir, const OctTree *cell) const {
+  auto whole = [&](const OctTree *body, double x) {
+    const double t = coefficient * body->weight * power(x);
+    for (unsigned k = 0; k < D; ++k)
+      dir[k] -= t * (static_cast<double>(body->position[k]) - static_cast<double>(pu[k]));
+    return t * std::fabs(repuExponent - 1);
+  };
   if (cell->isLeaf && cell->node == u) return 0;
   const double x = distance<D>(pu, cell->position);
   // A barycentre on u itself pushes nowhere, whatever lies below it.
   if (x == 0) return 0;
-  if (cell->childCount > 0 && x < 2 * cell->width()) {
-    double share = 0;
-    if (cell->_children == nullptr) return share;
-    unsigned visited = 0;
-    for (unsigned i = 0; i < cell->MAX_CHILDREN && visited < cell->childCount; ++i) {
-      const OctTree *child = cell->_children[i];
-      if (child == nullptr) continue;
-      ++visited;
-      share += treeRepulsionDir<D>(u, pu, coefficient, dir, child);
+  if (cell->childCount == 0 || !(x < 2 * cell->width())) return whole(cell, x);
+  double share = 0;
+  if (cell->_children == nullptr) return share;
+  prefetchBelow(cell);
+  unsigned visited = 0;
+  for (unsigned i = 0; i < cell->MAX_CHILDREN && visited < cell->childCount; ++i) {
+    const OctTree *child = cell->_children[i];
+    if (child == nullptr) continue;
+    ++visited;
+    if (child->childCount > 0) {
+      share += treeRepulsionDir<D>(u, pu, coefficient, power, dir, child);
+    } else if (!(child->isLeaf && child->node == u)) {
+      const double cx = distance<D>(pu, child->position);
+      if (cx != 0) share += whole(child, cx);
     }
-    return share;
   }
-  const double t = coefficient * cell->weight * std::pow(x, repuExponent - 2);
-  for (unsigned k = 0; k < D; ++k)
-    dir[k] -= t * (static_cast<double>(cell->position[k]) - static_cast<double>(pu[k]));
-  return t * std::fabs(repuExponent - 1);
+  return share;
 }
 
 double LinLogLayout::getRepulsionEnergy(node u, const OctTree *tree) const {
@@ -475,7 +527,9 @@ double LinLogLayout::addRepulsionDir(node u, double *dir, const OctTree *tree) c
   const Coord &pu = layoutResult->getNodeValue(u);
   const double coefficient = wu * repuFactor;
   return withDimension(_dim, [&](auto dim) {
-    return treeRepulsionDir<decltype(dim)::value>(u, pu, coefficient, dir, tree);
+    return withDirectionPower(repuExponent - 2, [&](auto power) {
+      return treeRepulsionDir<decltype(dim)::value>(u, pu, coefficient, power, dir, tree);
+    });
   });
 }
 

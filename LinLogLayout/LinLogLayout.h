@@ -74,12 +74,13 @@ private:
   void applyExponentSchedule(int step, int nrIterations, double finalAttrExponent,
                              double finalRepuExponent);
   template <class Model> bool runMinimiser(int nrIterations, Model &model);
+  static void prefetchBelow(const OctTree *cell);
   template <unsigned D, class Kernel>
   double treeRepulsionEnergy(vlt::node u, const vlt::Coord &pu, double coefficient, Kernel kernel,
                              const OctTree *cell) const;
-  template <unsigned D>
-  double treeRepulsionDir(vlt::node u, const vlt::Coord &pu, double coefficient, double *dir,
-                          const OctTree *cell) const;
+  template <unsigned D, class Power>
+  double treeRepulsionDir(vlt::node u, const vlt::Coord &pu, double coefficient, Power power,
+                          double *dir, const OctTree *cell) const;
   template <class Model>
   void searchNodeStep(vlt::node u, Model &model, double *oldPos, double *bestDir);
 

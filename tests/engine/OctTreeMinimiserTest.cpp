@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct BoxCase {
   std::vector<vlt::Coord> isolated; // weight 0
   vlt::Coord minPos, maxPos;
 };
+void PrintTo(const BoxCase &c, std::ostream *out) { *out << c.name; }
 
 class OctTreeBox : public ::testing::TestWithParam<BoxCase> {};
 
@@ -238,6 +240,32 @@ TEST(OctTreeRepulsion, CloseToExactOnALargeRandomLayout) {
   EXPECT_LT(directionSum / s.graph.nodeCount(), 0.01);
   EXPECT_LT(worstDirection, 0.1);
   EXPECT_GT(worstEnergy, 0.0) << "far cells were taken whole";
+}
+
+} // namespace
+
+namespace {
+
+// Every trial removes the node from where the tree last put it, skipped
+// nodes included; a removal from anywhere else would make the tree complain.
+TEST(OctTreeMinimiser, MovesNodesThroughTheTreeSilently) {
+  for (bool is3D : {false, true}) {
+    EngineScene s;
+    s.addRandom(300, 2, 31, is3D);
+    for (int i = 0; i < 10; ++i) s.add(500, 500, is3D ? 500.0f : 0.0f); // coincident, linked below
+    for (unsigned n = 300; n < 310; ++n) s.link(n, n - 300);
+    vlt::BooleanProperty skip(&s.graph, "skip");
+    for (unsigned n = 0; n < 310; n += 5) skip.setNodeValue(vlt::node(n), true);
+    RunOptions o;
+    o.octree = true;
+    o.is3D = is3D;
+    o.skip = &skip;
+    o.iterations = 3;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(s.run(o));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(OctTree::arenaBytesInUse(), 0u);
+  }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct SearchCase {
   std::vector<int> tried;
   int move;
 };
+void PrintTo(const SearchCase &c, std::ostream *out) { *out << c.name; }
 
 class StepLengthSearch : public ::testing::TestWithParam<std::tuple<SearchCase, bool>> {};
 
@@ -162,6 +164,7 @@ struct ExponentCase {
   unsigned stopAtReport; // 0: run to the end
   double repuExponent, attrExponent;
 };
+void PrintTo(const ExponentCase &c, std::ostream *out) { *out << c.name; }
 
 class ExponentSchedule : public ::testing::TestWithParam<ExponentCase> {};
 
@@ -201,6 +204,7 @@ struct InterruptCase {
   vlt::ProgressState answer;
   bool result;
 };
+void PrintTo(const InterruptCase &c, std::ostream *out) { *out << c.name; }
 
 class Interrupt : public ::testing::TestWithParam<InterruptCase> {};
 

@@ -2,6 +2,7 @@
 // that keep an engine without a graph or a layout from ever running.
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ struct WeightCase {
   std::vector<double> nodeWeights;
   std::vector<double> edgeWeights;
 };
+void PrintTo(const WeightCase &c, std::ostream *out) { *out << c.name; }
 
 class WeightRules : public ::testing::TestWithParam<WeightCase> {};
 
@@ -60,6 +62,7 @@ struct FactorCase {
   double attraction, repulsion, gravitation;
   double repuFactor, gravFactor;
 };
+void PrintTo(const FactorCase &c, std::ostream *out) { *out << c.name; }
 
 class EnergyFactors : public ::testing::TestWithParam<FactorCase> {};
 

@@ -1,0 +1,175 @@
+// One iteration of the exact minimiser on seeded random graphs, timed per
+// repulsion term against a floor: a plain loop over contiguous float arrays
+// summing w_v * ln(distance) over all other nodes.
+//
+// A term is one node v visited by a repulsion energy or repulsion direction
+// sum. The count comes from replaying the same iteration through the engine's
+// own step-length search with a model that counts as it delegates, so the
+// timed engine is the normal build.
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+#include <velto/Graph.h>
+#include <velto/LayoutProperty.h>
+#include <velto/SimplePluginProgress.h>
+
+#include "LinLogLayout/LinLogLayout.h"
+#include "tests/engine/LinLogLayoutTestAccess.h"
+
+namespace {
+
+using Access = LinLogLayoutTestAccess;
+using Clock = std::chrono::steady_clock;
+
+constexpr unsigned EDGES_PER_NODE = 5;
+
+struct RandomScene {
+  vlt::Graph graph;
+  vlt::LayoutProperty start{&graph, "start"};
+  vlt::LayoutProperty layout{&graph, "layout"};
+
+  explicit RandomScene(unsigned n, std::uint32_t seed = 20240611) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> coordinate(0.0f, 1024.0f);
+    graph.reserve(n, EDGES_PER_NODE * n);
+    graph.addNodes(n);
+    for (vlt::node v : graph.nodes()) {
+      const float x = coordinate(rng), y = coordinate(rng);
+      start.setNodeValue(v, vlt::Coord(x, y, 0));
+    }
+    std::uniform_int_distribution<unsigned> pick(0, n - 1);
+    for (unsigned i = 0; i < EDGES_PER_NODE * n; ++i) {
+      const unsigned a = pick(rng), b = pick(rng);
+      graph.addEdge(vlt::node(a), vlt::node(b));
+    }
+    layout = start;
+  }
+};
+
+// Delegates to the exact model and counts the nodes each repulsion sum visits:
+// every other node of non-zero weight, when the node itself has weight.
+struct CountingModel {
+  const LinLogLayout &engine;
+  const vlt::DoubleProperty &weights;
+  std::uint64_t weighted;
+  std::uint64_t terms = 0;
+
+  std::uint64_t others(vlt::node u) const { return weights.getNodeValue(u) == 0 ? 0 : weighted - 1; }
+  double energy(vlt::node u) {
+    terms += others(u);
+    return Access::energy(engine, u);
+  }
+  void direction(vlt::node u, double *dir) {
+    terms += others(u);
+    Access::direction(engine, u, dir);
+  }
+  void leave(vlt::node, const vlt::Coord &) {}
+  void enter(vlt::node, const vlt::Coord &) {}
+};
+
+LinLogLayout *setUp(RandomScene &s, vlt::PluginProgress &progress) {
+  auto *engine = new LinLogLayout(&s.graph, &progress);
+  engine->initAlgo(&s.layout, nullptr, 1.0, 0.0, 0.05, 1, false, false, nullptr);
+  return engine;
+}
+
+/// Repulsion terms of one exact iteration from the scene's start layout.
+std::uint64_t countTerms(RandomScene &s) {
+  s.layout = s.start;
+  vlt::SimplePluginProgress progress;
+  LinLogLayout *engine = setUp(s, progress);
+  const vlt::DoubleProperty &weights = *Access::weights(*engine);
+  std::uint64_t weighted = 0;
+  for (vlt::node v : s.graph.nodes()) weighted += weights.getNodeValue(v) != 0;
+  CountingModel model{*engine, weights, weighted};
+  Access::initEnergyFactors(*engine);
+  Access::computeBaryCenter(*engine);
+  for (vlt::node u : s.graph.nodes()) Access::searchNodeStep(*engine, u, model);
+  delete engine;
+  return model.terms;
+}
+
+struct FloorArrays {
+  std::vector<float> x, y, w;
+  explicit FloorArrays(const RandomScene &s) {
+    for (vlt::node v : s.graph.nodes()) {
+      const vlt::Coord &p = s.start.getNodeValue(v);
+      x.push_back(p.x());
+      y.push_back(p.y());
+      w.push_back(static_cast<float>(s.graph.degree(v)));
+    }
+  }
+};
+
+// Sum over v != u of w_v * ln(distance(u, v)), for every u.
+double floorPass(const FloorArrays &a) {
+  const std::size_t n = a.x.size();
+  double total = 0;
+  for (std::size_t u = 0; u < n; ++u) {
+    const double ux = a.x[u], uy = a.y[u];
+    double sum = 0;
+    auto range = [&](std::size_t from, std::size_t to) {
+      for (std::size_t v = from; v < to; ++v) {
+        const double dx = a.x[v] - ux, dy = a.y[v] - uy;
+        sum += a.w[v] * std::log(std::sqrt(dx * dx + dy * dy));
+      }
+    };
+    range(0, u);
+    range(u + 1, n);
+    total += sum;
+  }
+  return total;
+}
+
+/// Best of a few floor passes, in nanoseconds per term.
+double floorNsPerTerm(const FloorArrays &a) {
+  const double n = static_cast<double>(a.x.size());
+  double best = 1e300;
+  for (int rep = 0; rep < 5; ++rep) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(floorPass(a));
+    best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
+  }
+  return best / (n * (n - 1));
+}
+
+void BM_ExactIteration(benchmark::State &state) {
+  RandomScene s(static_cast<unsigned>(state.range(0)));
+  const std::uint64_t terms = countTerms(s);
+  double seconds = 0;
+  for (auto _ : state) {
+    s.layout = s.start;
+    vlt::SimplePluginProgress progress;
+    LinLogLayout *engine = setUp(s, progress);
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(engine->startAlgo());
+    const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(elapsed);
+    seconds += elapsed;
+    delete engine;
+  }
+  const double engineNs = seconds * 1e9 / static_cast<double>(state.iterations()) / terms;
+  const double floorNs = floorNsPerTerm(FloorArrays(s));
+  state.counters["terms"] = static_cast<double>(terms);
+  state.counters["ns_per_term"] = engineNs;
+  state.counters["floor_ns_per_term"] = floorNs;
+  state.counters["ratio"] = engineNs / floorNs;
+}
+BENCHMARK(BM_ExactIteration)->Arg(500)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FloorLogSum(benchmark::State &state) {
+  const RandomScene s(static_cast<unsigned>(state.range(0)));
+  const FloorArrays a(s);
+  for (auto _ : state) benchmark::DoNotOptimize(floorPass(a));
+  const double n = static_cast<double>(state.range(0));
+  state.counters["seconds_per_term"] = benchmark::Counter(
+      n * (n - 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FloorLogSum)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
