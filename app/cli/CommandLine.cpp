@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <charconv>
+#include <limits>
 #include <ostream>
 #include <velto/Release.h>
 
@@ -66,7 +67,7 @@ CommandLine::CommandLine()
       ->type_name("ATTR");
   app_.add_flag("--init", options_.initialLayout,
                 "Start from the node attributes x, y and, if present, z (\"initial layout\")");
-  app_.add_option("--seed", options_.seed,
+  app_.add_option("--seed", seedText_,
                   "Seed of the random start; the same input, parameters and seed give the same "
                   "output")
       ->type_name("N")
@@ -104,7 +105,7 @@ std::optional<ExitStatus> CommandLine::parse(int argc, const char *const *argv, 
     return ExitStatus::Usage;
   }
   std::optional<std::string> problem = checkCombination();
-  if (!problem) problem = convertFormatsAndSize();
+  if (!problem) problem = convertValues();
   if (problem) {
     err << TOOL_NAME << ": " << *problem << '\n';
     return ExitStatus::Usage;
@@ -126,7 +127,7 @@ std::optional<std::string> CommandLine::checkCombination() const {
   return std::nullopt;
 }
 
-std::optional<std::string> CommandLine::convertFormatsAndSize() {
+std::optional<std::string> CommandLine::convertValues() {
   if (!fromText_.empty()) {
     options_.from = inputFormatFromName(fromText_);
     if (!options_.from)
@@ -136,6 +137,13 @@ std::optional<std::string> CommandLine::convertFormatsAndSize() {
   if (!toText_.empty()) {
     to = outputFormatFromName(toText_);
     if (!to) return "unknown output format \"" + toText_ + "\" for --to (" + outputFormatNames() + ")";
+  }
+  if (!seedText_.empty()) {
+    const char *end = seedText_.data() + seedText_.size();
+    auto [stop, error] = std::from_chars(seedText_.data(), end, options_.seed);
+    if (error != std::errc() || stop != end)
+      return "--seed takes a whole number from 0 to " +
+             std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not \"" + seedText_ + "\"";
   }
   if (!sizeText_.empty() && !parseSize(sizeText_, options_.draw.width, options_.draw.height))
     return "--size takes WIDTHxHEIGHT in whole pixels, e.g. 1600x1200, not \"" + sizeText_ + "\"";

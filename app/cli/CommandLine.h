@@ -26,7 +26,7 @@ public:
 
 private:
   std::optional<std::string> checkCombination() const;
-  std::optional<std::string> convertFormatsAndSize();
+  std::optional<std::string> convertValues();
   std::optional<std::string> resolveOutputs(std::optional<OutputFormat> to);
 
   CLI::App app_;
@@ -35,4 +35,5 @@ private:
   std::string fromText_;
   std::string toText_;
   std::string sizeText_;
+  std::string seedText_;
 };

@@ -1,5 +1,6 @@
 #include "LayoutTool.h"
 
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -53,7 +54,8 @@ ExitStatus LayoutTool::run(const LayoutOptions &options) {
 
   const vlt::Plugin *algorithm = findLayoutAlgorithm(options.algorithm);
   vlt::DataSet parameters;
-  if (!algorithm || !buildParameters(*algorithm, options, parameters)) return ExitStatus::Usage;
+  if (!algorithm || !buildParameters(*algorithm, options, parameters) || !checkOutputs(options))
+    return ExitStatus::Usage;
 
   GraphDocument document;
   ReadError readError;
@@ -130,6 +132,19 @@ bool LayoutTool::buildAttributeProperties(const LayoutOptions &options,
   if (!options.skipAttribute.empty() && !properties.buildSkipNodes(options.skipAttribute, error))
     return fail(error);
   if (options.initialLayout && !properties.buildInitialLayout(error)) return fail(error);
+  return true;
+}
+
+// Outputs are written under a temporary name and renamed into place, which
+// must never replace a device, a pipe or a folder (as root, /dev/null itself).
+bool LayoutTool::checkOutputs(const LayoutOptions &options) {
+  for (const OutputTarget &output : options.outputs) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(output.path, ec);
+    if (output.path != "-" && std::filesystem::exists(status) &&
+        !std::filesystem::is_regular_file(status))
+      return fail("output \"" + output.path + "\" is not a regular file (- writes to standard output)");
+  }
   return true;
 }
 

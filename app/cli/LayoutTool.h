@@ -30,6 +30,7 @@ private:
   bool buildParameters(const vlt::Plugin &algorithm, const LayoutOptions &options,
                        vlt::DataSet &parameters);
   bool buildAttributeProperties(const LayoutOptions &options, AttributeProperties &properties);
+  bool checkOutputs(const LayoutOptions &options);
   bool checkDrawAttributes(const GraphDocument &document, const LayoutOptions &options);
   ExitStatus layOutAndWrite(const vlt::Plugin &algorithm, const LayoutOptions &options,
                             GraphDocument &document, vlt::DataSet &parameters);
