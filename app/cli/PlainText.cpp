@@ -135,7 +135,9 @@ std::string plainTextOfHtml(std::string_view html) {
         continue;
       }
     }
-    raw += html[i++];
+    // Line ends in the source are blanks, as in a browser; only tags break lines.
+    const char c = html[i++];
+    raw += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
   }
   return tidyLines(raw);
 }

@@ -1,0 +1,113 @@
+// --list and --describe, as text for people and as JSON for programs.
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ProgramRun.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+const std::vector<std::string> DECLARED = {
+    "3D layout",          "octtree",             "edge weight",
+    "max iterations",     "repulsion exponent",  "attraction exponent",
+    "gravitation factor", "skip nodes",          "initial layout"};
+
+Json parsedJson(const std::vector<std::string> &args) {
+  const ProgramResult result = runLayoutProgram(args);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  return Json::parse(result.out);
+}
+
+TEST(CatalogueTest, ListJsonHasEveryIdentityAnswer) {
+  const Json list = parsedJson({"--list", "--json"});
+  ASSERT_TRUE(list.is_array());
+  const auto linlog = std::find_if(list.begin(), list.end(),
+                                   [](const Json &entry) { return entry.at("name") == "LinLog"; });
+  ASSERT_NE(linlog, list.end());
+  EXPECT_EQ(linlog->at("group"), "Force Directed");
+  EXPECT_EQ(linlog->at("category"), "Layout");
+  EXPECT_EQ(linlog->at("date"), "11/02/13");
+  EXPECT_EQ(linlog->at("info"), "The LinLog layout algorithm</br>an energy model layout.");
+  EXPECT_EQ(linlog->at("release"), "1.0");
+  EXPECT_EQ(linlog->at("veltoRelease"), "4.3");
+  EXPECT_EQ(linlog->at("icon"), ":/velto/gui/icons/32/plugin_algorithm.png");
+  EXPECT_EQ(linlog->at("major"), "1");
+  EXPECT_EQ(linlog->at("minor"), "0");
+  EXPECT_EQ(linlog->at("veltoMajor"), "4");
+  EXPECT_EQ(linlog->at("veltoMinor"), "3");
+  EXPECT_EQ(linlog->at("id"), 0);
+  EXPECT_EQ(linlog->at("programmingLanguage"), "C++");
+  EXPECT_TRUE(linlog->at("author").is_string());
+  EXPECT_EQ(linlog->size(), 15u);
+}
+
+TEST(CatalogueTest, ListTextShowsIdentityWithoutHtml) {
+  const ProgramResult result = runLayoutProgram({"--list"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("LinLog\n  group: Force Directed\n  category: Layout\n"
+                            "  info: The LinLog layout algorithm\n"
+                            "        an energy model layout.\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.find("</br>"), std::string::npos);
+}
+
+TEST(CatalogueTest, DescribeJsonListsParametersInDeclaredOrder) {
+  const Json parameters = parsedJson({"--describe", "LinLog", "--json"});
+  ASSERT_EQ(parameters.size(), DECLARED.size());
+  for (std::size_t i = 0; i < DECLARED.size(); ++i) {
+    EXPECT_EQ(parameters[i].at("name"), DECLARED[i]);
+    EXPECT_EQ(parameters[i].at("direction"), "IN_PARAM");
+    EXPECT_EQ(parameters[i].at("help").get<std::string>().rfind("<!DOCTYPE html><html><head>", 0), 0u);
+  }
+  const Json &iterations = parameters[3];
+  EXPECT_EQ(iterations.at("type"), "unsigned integer");
+  EXPECT_EQ(iterations.at("defaultValue"), "100");
+  EXPECT_EQ(iterations.at("mandatory"), true);
+  EXPECT_EQ(parameters[2].at("type"), "DoubleProperty");
+  EXPECT_EQ(parameters[2].at("defaultValue"), "");
+  EXPECT_EQ(parameters[2].at("mandatory"), false);
+  EXPECT_EQ(parameters[6].at("type"), "float");
+  EXPECT_EQ(parameters[6].at("defaultValue"), "0.05");
+}
+
+TEST(CatalogueTest, DescribeTextIsPlainAndInDeclaredOrder) {
+  const ProgramResult result = runLayoutProgram({"--describe", "LinLog"});
+  EXPECT_EQ(result.status, 0);
+  const std::string &text = result.out;
+  EXPECT_EQ(text.find_first_of("<>&"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("LinLog (Layout, Force Directed): 9 parameters, set with -p \"NAME=VALUE\"\n", 0), 0u);
+  EXPECT_NE(text.find("\nmax iterations\n"
+                      "  unsigned integer, default 100, mandatory\n"
+                      "  type: unsigned integer\n"
+                      "  default: 100\n"
+                      "  This parameter allows to limit the number of iterations. The value of 0 "
+                      "corresponds to a default value of 100.\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nedge weight\n"
+                      "  DoubleProperty, no default, optional, set with --weight ATTR\n"
+                      "  type: DoubleProperty\n"),
+            std::string::npos);
+  std::size_t previous = 0;
+  for (const std::string &name : DECLARED) {
+    const std::size_t at = text.find("\n" + name + "\n");
+    ASSERT_NE(at, std::string::npos) << name;
+    EXPECT_GT(at, previous) << name;
+    previous = at;
+  }
+}
+
+TEST(CatalogueTest, DescribeUnknownAlgorithmIsAUsageError) {
+  const ProgramResult result = runLayoutProgram({"--describe", "Linlog"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err.rfind("velto-layout: no algorithm \"Linlog\" is registered (registered: ", 0), 0u)
+      << result.err;
+  EXPECT_NE(result.err.find("\"LinLog\""), std::string::npos);
+  EXPECT_EQ(result.out, "");
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// The built program on real graphs: pictures and positions that other tools
+// read, reproducible runs, standard streams, and Ctrl-C while it runs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <pugixml.hpp>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "ProgramRun.h"
+
+namespace {
+
+const std::string FOOTBALL = VELTO_EXAMPLES_DIR "/football.graphml";
+const std::string KARATE = VELTO_EXAMPLES_DIR "/karate.graphml";
+
+std::string fileText(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// id -> (x, y) of a CSV written by velto-layout; fails the test on a row
+/// that is not "id,x,y,z" with finite numbers.
+std::map<std::string, std::pair<double, double>> csvPositions(const std::string &csv) {
+  std::map<std::string, std::pair<double, double>> positions;
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "id,x,y,z");
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string id, x, y, z;
+    std::getline(fields, id, ',');
+    std::getline(fields, x, ',');
+    std::getline(fields, y, ',');
+    std::getline(fields, z, ',');
+    const double values[3] = {std::stod(x), std::stod(y), std::stod(z)};
+    for (double v : values) EXPECT_TRUE(std::isfinite(v)) << line;
+    positions[id] = {values[0], values[1]};
+  }
+  return positions;
+}
+
+/// Node id -> conference of the football file's "value" attribute.
+std::map<std::string, int> conferences() {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_file(FOOTBALL.c_str()));
+  std::map<std::string, int> result;
+  for (const pugi::xpath_node &node : document.select_nodes("//node"))
+    result[node.node().attribute("id").value()] =
+        node.node().find_child_by_attribute("data", "key", "key3").text().as_int();
+  return result;
+}
+
+TEST(EndToEndTest, FootballPictureAndPositionsShowTheConferences) {
+  const ScratchFolder folder;
+  const ProgramResult result =
+      runLayoutProgram({FOOTBALL, "-o", folder.file("f.svg"), "-o", folder.file("f.png"), "-o",
+                        folder.file("f.csv"), "--color-by", "value", "-q"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "");
+
+  EXPECT_EQ(fileText(folder.file("f.png")).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  pugi::xml_document svg;
+  ASSERT_TRUE(svg.load_file(folder.file("f.svg").c_str()));
+  EXPECT_STREQ(svg.document_element().name(), "svg");
+
+  const auto positions = csvPositions(fileText(folder.file("f.csv")));
+  const auto conference = conferences();
+  ASSERT_EQ(positions.size(), 115u);
+  ASSERT_EQ(conference.size(), 115u);
+  // Teams mostly play within their conference, so LinLog draws each
+  // conference as a group: teams of one are far closer than teams of two.
+  double within = 0, between = 0;
+  int withinPairs = 0, betweenPairs = 0;
+  for (const auto &[a, p] : positions)
+    for (const auto &[b, q] : positions) {
+      if (a >= b) continue;
+      const double distance = std::hypot(p.first - q.first, p.second - q.second);
+      if (conference.at(a) == conference.at(b)) within += distance, ++withinPairs;
+      else between += distance, ++betweenPairs;
+    }
+  EXPECT_LT(within / withinPairs, 0.5 * between / betweenPairs);
+}
+
+TEST(EndToEndTest, SameSeedSameBytesOtherSeedOtherLayout) {
+  const ScratchFolder folder;
+  const auto runWithSeed = [&](const std::string &seed, const std::string &name) {
+    const ProgramResult result =
+        runLayoutProgram({KARATE, "-q", "--seed", seed, "-o", folder.file(name)});
+    EXPECT_EQ(result.status, 0) << result.err;
+    return fileText(folder.file(name));
+  };
+  const std::string first = runWithSeed("7", "a.csv");
+  EXPECT_EQ(csvPositions(first).size(), 34u);
+  EXPECT_EQ(runWithSeed("7", "b.csv"), first);
+  EXPECT_NE(runWithSeed("8", "c.csv"), first);
+}
+
+TEST(EndToEndTest, StandardInputAndOutputMatchFiles) {
+  const ProgramResult fromFile = runLayoutProgram({KARATE, "-q"});
+  const ProgramResult fromInput =
+      runLayoutProgram({"-", "--from", "graphml", "-o", "-", "--to", "csv", "-q"}, fileText(KARATE));
+  ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+  ASSERT_EQ(fromInput.status, 0) << fromInput.err;
+  EXPECT_EQ(fromInput.out, fromFile.out);
+  EXPECT_EQ(csvPositions(fromFile.out).size(), 34u);
+}
+
+/// Ctrl-C needs a run whose reports are far enough apart for a test to act
+/// between them: 20 exact iterations of 2000 nodes report every second one.
+class InterruptTest : public testing::Test {
+protected:
+  void SetUp() override {
+    std::ofstream edges(folder.file("graph.edges"));
+    edges << "source target\n";
+    std::minstd_rand random(5);
+    for (unsigned i = 0; i < NODES; ++i)
+      edges << i << ' ' << (i + 1) % NODES << '\n' << i << ' ' << random() % NODES << '\n';
+  }
+
+  /// Starts the long run and waits for its first progress line.
+  std::unique_ptr<RunningProgram> startLongRun() {
+    auto program = std::make_unique<RunningProgram>(std::vector<std::string>{
+        folder.file("graph.edges"), "-p", "max iterations=20", "-p", "octtree=false", "-o",
+        folder.file("out.csv"), "-o", folder.file("out.svg")});
+    std::string line;
+    EXPECT_TRUE(program->readErrorLine(line));
+    EXPECT_EQ(line.rfind("LinLog:  10%, iteration 2 of 20", 0), 0u) << line;
+    return program;
+  }
+
+  static constexpr unsigned NODES = 2000;
+  ScratchFolder folder;
+};
+
+TEST_F(InterruptTest, OnceStopsAndWritesThePositionsReached) {
+  auto program = startLongRun();
+  program->interrupt();
+  const ProgramResult result = program->wait();
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("velto-layout: stopped by Ctrl-C at iteration "), std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("iteration 20 of 20"), std::string::npos) << result.err;
+  EXPECT_EQ(csvPositions(fileText(folder.file("out.csv"))).size(), NODES);
+  pugi::xml_document svg;
+  EXPECT_TRUE(svg.load_file(folder.file("out.svg").c_str()));
+}
+
+TEST_F(InterruptTest, TwiceCancelsAndWritesNothing) {
+  auto program = startLongRun();
+  program->interrupt();
+  // Two signals sent at once would merge into one pending signal.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  program->interrupt();
+  const ProgramResult result = program->wait();
+  EXPECT_EQ(result.status, 130);
+  EXPECT_NE(result.err.find("velto-layout: cancelled by Ctrl-C; nothing written\n"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"graph.edges"});
+}
+
+} // namespace
