@@ -10,6 +10,12 @@ void AttributeColumn::grow(std::size_t index) {
   else texts_.resize(index + 1);
 }
 
+void AttributeColumn::reserve(std::size_t count) {
+  present_.reserve(count);
+  if (kind_ == Kind::Number) numbers_.reserve(count);
+  else texts_.reserve(count);
+}
+
 void AttributeColumn::setNumber(std::size_t index, double value) {
   grow(index);
   present_[index] = 1;

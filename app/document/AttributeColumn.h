@@ -19,6 +19,8 @@ public:
   /// Number of elements the column has room for (those after it have no value).
   std::size_t size() const { return present_.size(); }
 
+  /// Makes room for values up to this many elements without reallocating.
+  void reserve(std::size_t count);
   void setNumber(std::size_t index, double value);
   void setText(std::size_t index, std::string_view value);
   bool has(std::size_t index) const { return index < present_.size() && present_[index]; }

@@ -1,8 +1,10 @@
 #include "EdgeListReader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <istream>
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -97,7 +99,11 @@ class EdgeBatch {
 public:
   static constexpr std::size_t CAPACITY = 2048;
 
-  EdgeBatch(GraphDocument &document, NodeLookup &nodes) : document_(document), nodes_(nodes) {}
+  /// `expectedEdges` is a guess for reserving memory, 0 if there is none.
+  EdgeBatch(GraphDocument &document, NodeLookup &nodes, std::size_t expectedEdges)
+      : document_(document), nodes_(nodes), expectedEdges_(expectedEdges) {
+    document_.graph.reserve(0, static_cast<unsigned>(expectedEdges));
+  }
 
   /// Adds the edge of the fields on `line`. When both ends are integers the
   /// edge waits for the batch; otherwise the waiting edges go first and its
@@ -192,7 +198,10 @@ private:
   }
 
   void storeWeights() {
-    if (!weights_) weights_ = &document_.edgeColumn("weight", AttributeColumn::Kind::Number);
+    if (!weights_) {
+      weights_ = &document_.edgeColumn("weight", AttributeColumn::Kind::Number);
+      weights_->reserve(expectedEdges_);
+    }
     // The batch's last edges come first, so that the column grows once per batch.
     const std::size_t first = document_.graph.edgeCount() - pending_.size();
     for (std::size_t i = pending_.size(); i-- > 0;)
@@ -201,17 +210,41 @@ private:
 
   GraphDocument &document_;
   NodeLookup &nodes_;
+  std::size_t expectedEdges_;
   std::vector<Pending> pending_;
   bool anyWeight_ = false;
   AttributeColumn *weights_ = nullptr;
 };
+
+/// A guess at the number of edges from the bytes left in a seekable stream
+/// (lines such as "12345 67890\n" are about twelve bytes), 0 for a pipe.
+/// Growing the big vectors only once keeps the allocator from consolidating
+/// millions of freed small blocks at every step.
+std::size_t expectedEdges(std::istream &in) {
+  const std::istream::pos_type here = in.tellg();
+  if (here == std::istream::pos_type(-1)) {
+    in.clear();
+    return 0;
+  }
+  in.seekg(0, std::ios::end);
+  const std::istream::pos_type end = in.tellg();
+  in.seekg(here);
+  if (!in || end == std::istream::pos_type(-1) || end < here) {
+    in.clear();
+    in.seekg(here);
+    return 0;
+  }
+  constexpr std::uint64_t BYTES_PER_LINE = 12;
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(end - here) / BYTES_PER_LINE, MAX_EDGES));
+}
 
 } // namespace
 
 void EdgeListReader::read(GraphDocument &document) {
   LineSource lines(in_);
   NodeLookup nodes(document);
-  EdgeBatch batch(document, nodes);
+  EdgeBatch batch(document, nodes, expectedEdges(in_));
   std::string_view line;
   bool seenData = false;
   Separator separator = Separator::Whitespace;

@@ -1,21 +1,38 @@
 #include "LineSource.h"
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 
-LineSource::LineSource(std::istream &in, std::size_t chunkSize) : in_(in), buffer_(chunkSize) {}
+namespace {
+constexpr std::size_t FIRST_CHUNK = std::size_t(1) << 16;
+}
+
+LineSource::LineSource(std::istream &in, std::size_t chunkSize)
+    : in_(in), chunkSize_(std::max<std::size_t>(chunkSize, 1)),
+      buffer_(new char[std::min(FIRST_CHUNK, chunkSize_)]), size_(std::min(FIRST_CHUNK, chunkSize_)) {}
 
 bool LineSource::refill() {
   if (atEnd_) return false;
-  if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
+  const std::size_t unread = end_ - begin_;
+  // Grow when one line fills the buffer, and while the input goes on and the
+  // chunks are still below their full size.
+  const bool grow = unread == size_ || (filledLastRead_ && size_ < chunkSize_);
+  if (grow) {
+    std::unique_ptr<char[]> larger(new char[2 * size_]);
+    std::memcpy(larger.get(), buffer_.get() + begin_, unread);
+    buffer_ = std::move(larger);
+    size_ *= 2;
+  } else if (begin_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + begin_, unread);
   }
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  in_.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+  begin_ = 0;
+  end_ = unread;
+  const std::size_t wanted = size_ - end_;
+  in_.read(buffer_.get() + end_, static_cast<std::streamsize>(wanted));
   const auto got = static_cast<std::size_t>(in_.gcount());
   end_ += got;
+  filledLastRead_ = got == wanted;
   if (got == 0 || !in_) atEnd_ = true;
   return got > 0;
 }
@@ -23,7 +40,7 @@ bool LineSource::refill() {
 bool LineSource::next(std::string_view &line) {
   std::size_t searched = begin_;
   for (;;) {
-    const char *data = buffer_.data();
+    const char *data = buffer_.get();
     const void *found = std::memchr(data + searched, '\n', end_ - searched);
     if (found) {
       const auto newline = static_cast<std::size_t>(static_cast<const char *>(found) - data);
@@ -42,7 +59,7 @@ bool LineSource::next(std::string_view &line) {
   // The last line has no newline.
   std::size_t stop = end_;
   if (buffer_[stop - 1] == '\r') --stop;
-  line = std::string_view(buffer_.data() + begin_, stop - begin_);
+  line = std::string_view(buffer_.get() + begin_, stop - begin_);
   begin_ = end_;
   ++lineNumber_;
   return true;

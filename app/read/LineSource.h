@@ -2,12 +2,13 @@
 // Lines of a stream, read in big chunks and handed out as views.
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 /// Splits a stream into lines without allocating per line: the input is read
-/// in chunks of a few megabytes, and each line is a view into the chunk, valid
-/// until the next call. A line longer than a chunk grows the buffer.
+/// in chunks, and each line is a view into the chunk, valid until the next
+/// call. Chunks start small, so that small inputs cost little, and grow to
+/// `chunkSize` while the input goes on; a longer line grows the buffer.
 class LineSource {
 public:
   explicit LineSource(std::istream &in, std::size_t chunkSize = std::size_t(1) << 22);
@@ -24,9 +25,12 @@ private:
   bool refill();
 
   std::istream &in_;
-  std::vector<char> buffer_;
+  std::size_t chunkSize_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;
+  bool filledLastRead_ = false;
   std::size_t lineNumber_ = 0;
 };
