@@ -185,8 +185,11 @@ void DotReader::read(GraphDocument &document) {
     const TextPosition position = TextPosition::of(text, nul);
     throw ReadFailure(position.line, position.column, "unexpected NUL byte");
   }
+  // cgraph takes a UTF-8 byte order mark for part of the first token.
+  const char *start = text.c_str();
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start += 3;
   CgraphSession session;
-  std::unique_ptr<Agraph_t, GraphCloser> graph(agmemread(text.c_str()));
+  std::unique_ptr<Agraph_t, GraphCloser> graph(agmemread(start));
   if (!graph) {
     if (agerrors() == 0 && cgraphMessages.empty()) {
       const TextPosition end = TextPosition::of(text, text.size());

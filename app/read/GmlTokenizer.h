@@ -20,7 +20,10 @@ struct GmlToken {
 /// they are keys, which the parser takes as numbers where a value belongs).
 class GmlTokenizer {
 public:
-  explicit GmlTokenizer(std::string_view text) : text_(text) {}
+  /// A UTF-8 byte order mark at the start is skipped (columns still count it).
+  explicit GmlTokenizer(std::string_view text) : text_(text) {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+  }
   /// The next token; Kind::End at the end. Throws ReadFailure on a character
   /// that starts no token and on a string without its closing quote.
   GmlToken next();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <new>
@@ -98,17 +100,18 @@ bool readGraph(std::istream &in, InputFormat format, const std::string &fileLabe
 
 bool readGraphFile(const std::string &path, std::optional<InputFormat> format,
                    GraphDocument &document, ReadError &error) {
-  if (!format) format = inputFormatFromName(path);
+  if (!format && path != "-") format = inputFormatFromName(path);
   if (!format) {
     error = ReadError{path, 0, 0,
-                      "unknown input format (the file name ends in none of: " + inputFormatNames() +
-                          ")"};
+                      (path == "-" ? "standard input needs a format, one of: "
+                                   : "unknown input format: the file name ends in none of: ") +
+                          inputFormatNames()};
     return false;
   }
   if (path == "-") return readGraph(std::cin, *format, "-", document, error);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = ReadError{path, 0, 0, "cannot open the file"};
+    error = ReadError{path, 0, 0, std::string("cannot open the file: ") + std::strerror(errno)};
     return false;
   }
   return readGraph(in, *format, path, document, error);

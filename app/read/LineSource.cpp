@@ -38,6 +38,13 @@ bool LineSource::refill() {
 }
 
 bool LineSource::next(std::string_view &line) {
+  if (!readLine(line)) return false;
+  // A UTF-8 byte order mark is no part of the first line.
+  if (lineNumber_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+  return true;
+}
+
+bool LineSource::readLine(std::string_view &line) {
   std::size_t searched = begin_;
   for (;;) {
     const char *data = buffer_.get();

@@ -13,7 +13,8 @@ class LineSource {
 public:
   explicit LineSource(std::istream &in, std::size_t chunkSize = std::size_t(1) << 22);
 
-  /// The next line without its "\n" or "\r\n"; false at the end of the input.
+  /// The next line without its "\n" or "\r\n" (and the first line without a
+  /// UTF-8 byte order mark); false at the end of the input.
   bool next(std::string_view &line);
   /// 1-based number of the line last returned (0 before the first).
   std::size_t lineNumber() const { return lineNumber_; }
@@ -21,6 +22,7 @@ public:
   bool readFailed() const;
 
 private:
+  bool readLine(std::string_view &line);
   /// Moves the unread rest to the front and reads more; false if nothing came.
   bool refill();
 

@@ -33,7 +33,11 @@ TEST(FormatNames, FilesAreOpenedByExtensionUnlessAFormatIsGiven) {
   GraphDocument document;
   ReadError error;
   EXPECT_FALSE(readGraphFile(fixturePath("valid/missing.gml"), std::nullopt, document, error));
-  EXPECT_EQ(error.toString(), fixturePath("valid/missing.gml") + ": cannot open the file");
+  EXPECT_EQ(error.toString(),
+            fixturePath("valid/missing.gml") + ": cannot open the file: No such file or directory");
+
+  EXPECT_FALSE(readGraphFile("-", std::nullopt, document, error));
+  EXPECT_EQ(error.toString(), "-: standard input needs a format, one of: " + inputFormatNames());
 
   EXPECT_FALSE(readGraphFile(fixturePath("ReadTestSupport.h"), std::nullopt, document, error));
   EXPECT_NE(error.message.find("unknown input format"), std::string::npos);
