@@ -1,6 +1,7 @@
 #pragma once
 // The LinLog layout engine: LinLog weights, energy factors and two minimisers
 // (exact repulsion, octree-approximated repulsion) over a host layout property.
+#include <cmath>
 #include <velto/BooleanProperty.h>
 #include <velto/Coord.h>
 #include <velto/DoubleProperty.h>
@@ -134,7 +135,15 @@ void LinLogLayout::searchNodeStep(vlt::node u, Model &model, double *oldPos, dou
   }
   for (int multiple = 64; multiple <= 128 && bestMultiple == multiple / 2; multiple *= 2)
     trial(multiple);
-  for (unsigned k = 0; k < _dim; ++k)
+  bool finite = true;
+  for (unsigned k = 0; k < _dim; ++k) {
     pos[k] = static_cast<float>(oldPos[k] + bestDir[k] * bestMultiple);
+    finite = finite && std::isfinite(pos[k]);
+  }
+  // Once a layout has spread to the end of the float range, its barycentre
+  // or a tree cell lies at infinity, a direction becomes 0 * inf = NaN and
+  // even "no move" (NaN * 0) would corrupt the node: it stays where it was.
+  if (!finite)
+    for (unsigned k = 0; k < _dim; ++k) pos[k] = static_cast<float>(oldPos[k]);
   if (!skipped) layoutResult->setNodeValue(u, pos);
 }
