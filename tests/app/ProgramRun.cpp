@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <string_view>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -31,6 +33,17 @@ pid_t spawn(const std::vector<std::string> &args, int in, int out, int err) {
   std::vector<std::string> copies(args);
   for (std::string &arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  // Under LeakSanitizer the program must not fail for the caches that
+  // fontconfig keeps to the end; everything else still counts.
+  std::vector<std::string> environment;
+  for (char **entry = environ; *entry; ++entry)
+    if (std::string_view(*entry).rfind("LSAN_OPTIONS=", 0) != 0) environment.emplace_back(*entry);
+  const char *lsan = std::getenv("LSAN_OPTIONS");
+  environment.push_back(std::string("LSAN_OPTIONS=") + (lsan ? std::string(lsan) + ":" : "") +
+                        "print_suppressions=0:suppressions=" VELTO_TEST_DATA_DIR "/lsan.supp");
+  std::vector<char *> envp;
+  for (std::string &entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -39,7 +52,7 @@ pid_t spawn(const std::vector<std::string> &args, int in, int out, int err) {
     dup2(err, STDERR_FILENO);
     // A test runner that ignores SIGINT must not hand that on to the program.
     signal(SIGINT, SIG_DFL);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   return pid;
