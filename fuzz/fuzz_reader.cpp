@@ -5,15 +5,53 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "GraphReader.h"
 
+namespace {
+
+/// True if some run of digits in `text` is a number in (2^20, 2^33). A Matrix
+/// Market size line may name that many isolated nodes, which the reader must
+/// then make; the fuzzer's memory limit would count such a valid file as a
+/// fault. Larger counts are refused without allocating and stay in play; the
+/// reader's refusals in between are covered by the normal tests.
+bool namesManyNodes(std::string_view text) {
+  constexpr std::uint64_t LOW = std::uint64_t{1} << 20;
+  constexpr std::uint64_t HIGH = std::uint64_t{1} << 33;
+  std::uint64_t value = 0;
+  bool inNumber = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (value < HIGH) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+      inNumber = true;
+      continue;
+    }
+    if (inNumber && value > LOW && value < HIGH) return true;
+    value = 0;
+    inNumber = false;
+  }
+  return inNumber && value > LOW && value < HIGH;
+}
+
+bool needsTooMuchMemory(InputFormat format, std::string_view text) {
+  return format == InputFormat::MatrixMarket && namesManyNodes(text);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  std::istringstream in(std::string(reinterpret_cast<const char *>(data), size));
+  constexpr InputFormat format = InputFormat::FUZZ_FORMAT;
+  const std::string text(reinterpret_cast<const char *>(data), size);
+  if (needsTooMuchMemory(format, text)) return -1;
+  std::istringstream in(text);
   GraphDocument document;
   ReadError error;
-  if (!readGraph(in, InputFormat::FUZZ_FORMAT, "fuzz", document, error) && error.message.empty())
-    __builtin_trap(); // a failed read must say why
+  if (!readGraph(in, format, "fuzz", document, error)) {
+    if (error.message.empty()) __builtin_trap(); // a failed read must say why
+    return 0;
+  }
+  // Every node has its file identifier.
   if (document.nodeIds.size() != document.graph.nodeCount()) __builtin_trap();
   return 0;
 }

@@ -24,7 +24,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$scratch/$t" "fuzz/corpus/$t"
   cp -r "fuzz/corpus/$t/." "$scratch/$t/" 2>/dev/null || true
   dict=()
-  [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
+  [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="$PWD/fuzz/dict/$t.dict")
   ( cd "$scratch" && "$OLDPWD/$build/fuzz/$t" "$t" "${dict[@]}" -max_total_time="$seconds" \
       -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
       -artifact_prefix="$scratch/$t-" >"$scratch/$t.log" 2>&1 ) &
