@@ -44,7 +44,13 @@ node Graph::addNode() { return addNodes(1); }
 
 node Graph::addNodes(unsigned count) {
   const node first(nodeCount());
-  nodes_.reserve(nodes_.size() + count);
+  // Grow geometrically: an exact reserve per call would make n single
+  // additions quadratic.
+  if (nodes_.capacity() < nodes_.size() + count) {
+    const std::size_t capacity = std::max(nodes_.size() + count, 2 * nodes_.capacity());
+    nodes_.reserve(capacity);
+    incidence_.reserve(capacity);
+  }
   for (unsigned i = 0; i < count; ++i) nodes_.push_back(node(first.id + i));
   incidence_.resize(nodes_.size());
   for (PropertyInterface *p : properties_) p->resize(nodeCount(), edgeCount());
