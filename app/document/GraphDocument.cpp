@@ -25,8 +25,8 @@ void GraphDocument::growNodeCapacity() {
     nodeIds.reserve(std::max<std::size_t>(64, 2 * nodeIds.size()));
   const unsigned count = graph.nodeCount();
   if (count >= nodeCapacity_) {
-    // The graph reserves room for exactly one more node per addNode, so it is
-    // grown here geometrically; otherwise a million nodes cost quadratic time.
+    // Room is made ahead, geometrically, so that adding the node itself
+    // cannot run out of memory half-way.
     const unsigned more = std::max(64u, count);
     graph.reserve(more, 0);
     nodeCapacity_ = count + more;
