@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <unistd.h>
 #include <velto/LayoutAlgorithm.h>
 #include <velto/ParameterValue.h>
 #include <velto/PluginLister.h>
@@ -137,13 +138,21 @@ bool LayoutTool::buildAttributeProperties(const LayoutOptions &options,
 
 // Outputs are written under a temporary name and renamed into place, which
 // must never replace a device, a pipe or a folder (as root, /dev/null itself).
+// A folder that is missing or read-only is found now, not after a long run.
 bool LayoutTool::checkOutputs(const LayoutOptions &options) {
+  namespace fs = std::filesystem;
   for (const OutputTarget &output : options.outputs) {
+    if (output.path == "-") continue;
     std::error_code ec;
-    const auto status = std::filesystem::status(output.path, ec);
-    if (output.path != "-" && std::filesystem::exists(status) &&
-        !std::filesystem::is_regular_file(status))
+    const fs::file_status status = fs::status(output.path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status))
       return fail("output \"" + output.path + "\" is not a regular file (- writes to standard output)");
+    fs::path folder = fs::path(output.path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec))
+      return fail("output \"" + output.path + "\": no folder " + folder.string());
+    if (access(folder.c_str(), W_OK) != 0)
+      return fail("output \"" + output.path + "\": folder " + folder.string() + " is not writable");
   }
   return true;
 }

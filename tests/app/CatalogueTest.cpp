@@ -1,5 +1,6 @@
 // --list and --describe, as text for people and as JSON for programs.
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -99,6 +100,23 @@ TEST(CatalogueTest, DescribeTextIsPlainAndInDeclaredOrder) {
     EXPECT_GT(at, previous) << name;
     previous = at;
   }
+}
+
+TEST(CatalogueTest, ABrokenPluginIsReportedAndTheOthersStillLoad) {
+  const ScratchFolder folder;
+  std::ofstream(folder.file("libbroken.so")) << "not a library";
+  const ProgramResult loud = runLayoutProgram({"--list", "--plugins", folder.path().string()});
+  EXPECT_EQ(loud.status, 0);
+  EXPECT_EQ(loud.err.rfind("velto-layout: warning: plugin " + folder.file("libbroken.so") +
+                               " not loaded: ",
+                           0),
+            0u)
+      << loud.err;
+  EXPECT_EQ(std::count(loud.err.begin(), loud.err.end(), '\n'), 1);
+  EXPECT_NE(loud.out.find("LinLog\n"), std::string::npos);
+  const ProgramResult quiet = runLayoutProgram({"--list", "-q", "--plugins", folder.path().string()});
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, loud.out);
 }
 
 TEST(CatalogueTest, DescribeUnknownAlgorithmIsAUsageError) {

@@ -2,6 +2,7 @@
 // read, reproducible runs, standard streams, and Ctrl-C while it runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -112,6 +113,16 @@ TEST(EndToEndTest, StandardInputAndOutputMatchFiles) {
   ASSERT_EQ(fromInput.status, 0) << fromInput.err;
   EXPECT_EQ(fromInput.out, fromFile.out);
   EXPECT_EQ(csvPositions(fromFile.out).size(), 34u);
+}
+
+TEST(EndToEndTest, BadInputIsOneLineWithItsPlaceAndNoOutput) {
+  const ScratchFolder folder;
+  const std::string input = VELTO_TEST_DATA_DIR "/invalid/truncated.graphml";
+  const ProgramResult result = runLayoutProgram({input, "-o", folder.file("a.csv")});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err.rfind("velto-layout: " + input + ":4:", 0), 0u) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_TRUE(folder.fileNames().empty());
 }
 
 /// Ctrl-C needs a run whose reports are far enough apart for a test to act

@@ -1,0 +1,68 @@
+// Usage errors found before anything runs: exit status 2, one line, no output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ProgramRun.h"
+
+namespace {
+
+const std::string KARATE = VELTO_EXAMPLES_DIR "/karate.graphml";
+
+struct UsageCase {
+  const char *what;
+  std::vector<std::string> args; ///< "@" stands for the scratch folder
+  std::string message;           ///< after "velto-layout: "; "@" as in args
+};
+
+std::string withFolder(std::string text, const std::string &folder) {
+  for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, folder);
+  return text;
+}
+
+class CommandLineErrorTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(CommandLineErrorTest, RefusedWithOneLine) {
+  const ScratchFolder folder;
+  std::filesystem::create_directory(folder.path() / "folder.csv");
+  std::vector<std::string> args;
+  for (const std::string &arg : GetParam().args) args.push_back(withFolder(arg, folder.path()));
+  const ProgramResult result = runLayoutProgram(args);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "velto-layout: " + withFolder(GetParam().message, folder.path()) + "\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"folder.csv"});
+}
+
+const std::string OUTPUT_FORMATS = "csv, tsv, json, graphml, gml, dot, gv, svg, png, pdf";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineErrorTest,
+    testing::Values(
+        UsageCase{"NoInput", {"-o", "@/a.csv"},
+                  "no input graph (usage: velto-layout INPUT [-o OUTPUT]...; see --help)"},
+        UsageCase{"StandardInputWithoutFormat", {"-", "-o", "@/a.csv"},
+                  "reading standard input needs --from FORMAT (graphml, gml, dot, gv, edges, "
+                  "edgelist, txt, tsv, csv, mtx, json)"},
+        UsageCase{"TwoOnStandardOutput", {KARATE, "-o", "-", "-o", "-"},
+                  "standard output (-o -) can take only one output"},
+        UsageCase{"UnknownExtension", {KARATE, "-o", "@/a.layout"},
+                  "cannot tell the format of output \"@/a.layout\" from its extension (give --to "
+                  "FORMAT: " + OUTPUT_FORMATS + ")"},
+        UsageCase{"UnknownFormatName", {KARATE, "-o", "@/a", "--to", "bmp"},
+                  "unknown output format \"bmp\" for --to (" + OUTPUT_FORMATS + ")"},
+        UsageCase{"BadSize", {KARATE, "-o", "@/a.png", "--size", "800"},
+                  "--size takes WIDTHxHEIGHT in whole pixels, e.g. 1600x1200, not \"800\""},
+        UsageCase{"NegativeSeed", {KARATE, "-o", "@/a.csv", "--seed", "-3"},
+                  "--seed takes a whole number from 0 to 18446744073709551615, not \"-3\""},
+        UsageCase{"JsonAlone", {KARATE, "--json"}, "--json goes with --list or --describe"},
+        UsageCase{"OutputIsAFolder", {KARATE, "-o", "@/folder.csv"},
+                  "output \"@/folder.csv\" is not a regular file (- writes to standard output)"},
+        UsageCase{"OutputFolderMissing", {KARATE, "-o", "@/missing/a.csv"},
+                  "output \"@/missing/a.csv\": no folder @/missing"},
+        UsageCase{"UnknownAlgorithm", {KARATE, "-a", "linlog"},
+                  "no algorithm \"linlog\" is registered (layout algorithms: \"Random layout\", "
+                  "\"LinLog\")"}),
+    [](const testing::TestParamInfo<UsageCase> &info) { return info.param.what; });
+
+} // namespace
