@@ -77,8 +77,8 @@ bool AttributeProperties::buildEdgeWeights(const std::string &name, std::string 
 bool AttributeProperties::buildSkipNodes(const std::string &name, std::string &error) {
   const AttributeColumn *column = document_.findNodeColumn(name);
   if (!column) {
-    error = file_ + ": no node attribute " + quoted(name) + " for --skip (" +
-            attributeNames(true) + ")";
+    error = file_ + ": no node attribute " + quoted(name) + " for --skip (" + attributeNames(true) +
+            ")";
     return false;
   }
   auto skip = std::make_unique<vlt::BooleanProperty>(&document_.graph, "skip nodes");
@@ -115,8 +115,9 @@ bool AttributeProperties::buildInitialLayout(std::string &error) {
       const std::optional<double> value = axes[axis]->number(n.id);
       const std::string where = file_ + ": node " + quoted(document_.nodeIds[n.id]);
       if (!value) {
-        error = where + (axes[axis]->has(n.id) ? " has " + quoted(axes[axis]->text(n.id)) + " as "
-                                               : " has no ") +
+        error = where +
+                (axes[axis]->has(n.id) ? " has " + quoted(axes[axis]->text(n.id)) + " as "
+                                       : " has no ") +
                 quoted(axisNames[axis]) + " coordinate for --init";
         return false;
       }

@@ -41,7 +41,8 @@ CommandLine::CommandLine()
            TOOL_NAME) {
   app_.footer(footer());
   app_.set_version_flag("--version", std::string(TOOL_NAME) + " " + vlt::VELTO_RELEASE);
-  app_.add_option("INPUT", options_.input, "Graph file to lay out; - reads standard input (with --from)");
+  app_.add_option("INPUT", options_.input,
+                  "Graph file to lay out; - reads standard input (with --from)");
   app_.add_option("-o,--output", outputTexts_,
                   "File to write, format by extension; - is standard output; repeatable")
       ->type_name("OUTPUT")
@@ -118,11 +119,13 @@ std::optional<std::string> CommandLine::checkCombination() const {
   if (options_.list && !options_.describe.empty()) return "--list and --describe go one at a time";
   if (options_.json && !catalogue) return "--json goes with --list or --describe";
   if (!catalogue && options_.input.empty())
-    return "no input graph (usage: " + std::string(TOOL_NAME) + " INPUT [-o OUTPUT]...; see --help)";
+    return "no input graph (usage: " + std::string(TOOL_NAME) +
+           " INPUT [-o OUTPUT]...; see --help)";
   if (options_.input == "-" && fromText_.empty())
     return "reading standard input needs --from FORMAT (" + inputFormatNames() + ")";
   unsigned standardOutputs = 0;
-  for (const std::string &output : outputTexts_) standardOutputs += output == "-";
+  for (const std::string &output : outputTexts_)
+    standardOutputs += output == "-";
   if (standardOutputs > 1) return "standard output (-o -) can take only one output";
   return std::nullopt;
 }
@@ -136,14 +139,16 @@ std::optional<std::string> CommandLine::convertValues() {
   std::optional<OutputFormat> to;
   if (!toText_.empty()) {
     to = outputFormatFromName(toText_);
-    if (!to) return "unknown output format \"" + toText_ + "\" for --to (" + outputFormatNames() + ")";
+    if (!to)
+      return "unknown output format \"" + toText_ + "\" for --to (" + outputFormatNames() + ")";
   }
   if (!seedText_.empty()) {
     const char *end = seedText_.data() + seedText_.size();
     auto [stop, error] = std::from_chars(seedText_.data(), end, options_.seed);
     if (error != std::errc() || stop != end)
       return "--seed takes a whole number from 0 to " +
-             std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not \"" + seedText_ + "\"";
+             std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not \"" + seedText_ +
+             "\"";
   }
   if (!sizeText_.empty() && !parseSize(sizeText_, options_.draw.width, options_.draw.height))
     return "--size takes WIDTHxHEIGHT in whole pixels, e.g. 1600x1200, not \"" + sizeText_ + "\"";

@@ -17,18 +17,18 @@ struct OutputTarget {
 
 /// The parsed command line of velto-layout.
 struct LayoutOptions {
-  std::string input;                     ///< a path, or "-" for standard input
-  std::optional<InputFormat> from;       ///< --from: overrides the input's extension
-  std::vector<OutputTarget> outputs;     ///< in command-line order; CSV on standard output without -o
+  std::string input;                 ///< a path, or "-" for standard input
+  std::optional<InputFormat> from;   ///< --from: overrides the input's extension
+  std::vector<OutputTarget> outputs; ///< in command-line order; CSV on standard output without -o
   std::string algorithm = "LinLog";
-  std::vector<std::string> parameters;   ///< -p "NAME=VALUE" texts in command-line order
-  std::string weightAttribute;           ///< --weight: edge attribute for "edge weight"
-  std::string skipAttribute;             ///< --skip: node attribute for "skip nodes"
-  bool initialLayout = false;            ///< --init: node attributes x, y (z) for "initial layout"
-  std::uint64_t seed = 1;                ///< --seed: fixed by default so that runs repeat
+  std::vector<std::string> parameters;    ///< -p "NAME=VALUE" texts in command-line order
+  std::string weightAttribute;            ///< --weight: edge attribute for "edge weight"
+  std::string skipAttribute;              ///< --skip: node attribute for "skip nodes"
+  bool initialLayout = false;             ///< --init: node attributes x, y (z) for "initial layout"
+  std::uint64_t seed = 1;                 ///< --seed: fixed by default so that runs repeat
   std::vector<std::string> pluginFolders; ///< --plugins: searched after the default folder
   bool list = false;
-  std::string describe;                  ///< --describe: algorithm whose parameters to show
+  std::string describe; ///< --describe: algorithm whose parameters to show
   bool json = false;
   bool quiet = false;
   DrawOptions draw;

@@ -128,7 +128,8 @@ bool LayoutTool::buildParameters(const vlt::Plugin &algorithm, const LayoutOptio
 bool LayoutTool::buildAttributeProperties(const LayoutOptions &options,
                                           AttributeProperties &properties) {
   std::string error;
-  if (!options.weightAttribute.empty() && !properties.buildEdgeWeights(options.weightAttribute, error))
+  if (!options.weightAttribute.empty() &&
+      !properties.buildEdgeWeights(options.weightAttribute, error))
     return fail(error);
   if (!options.skipAttribute.empty() && !properties.buildSkipNodes(options.skipAttribute, error))
     return fail(error);
@@ -146,7 +147,8 @@ bool LayoutTool::checkOutputs(const LayoutOptions &options) {
     std::error_code ec;
     const fs::file_status status = fs::status(output.path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status))
-      return fail("output \"" + output.path + "\" is not a regular file (- writes to standard output)");
+      return fail("output \"" + output.path +
+                  "\" is not a regular file (- writes to standard output)");
     fs::path folder = fs::path(output.path).parent_path();
     if (folder.empty()) folder = ".";
     if (!fs::is_directory(folder, ec))
@@ -173,8 +175,9 @@ bool LayoutTool::checkDrawAttributes(const GraphDocument &document, const Layout
   return true;
 }
 
-ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo, const LayoutOptions &options,
-                                      GraphDocument &document, vlt::DataSet &parameters) {
+ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
+                                      const LayoutOptions &options, GraphDocument &document,
+                                      vlt::DataSet &parameters) {
   vlt::setSeedOfRandomSequence(options.seed);
   vlt::LayoutProperty layout(&document.graph, "viewLayout");
   const InterruptCounter interrupts;

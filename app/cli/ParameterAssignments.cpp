@@ -43,8 +43,8 @@ bool ParameterAssignments::apply(const std::string &assignment, vlt::DataSet &se
   }
   const vlt::ParameterDescription *parameter = find(name);
   if (!parameter) {
-    error = "unknown parameter \"" + name + "\" of " + algorithm_ + " (-p takes: " +
-            settableNames() + ")";
+    error = "unknown parameter \"" + name + "\" of " + algorithm_ +
+            " (-p takes: " + settableNames() + ")";
     return false;
   }
   if (!vlt::setParameterFromText(set, *parameter, trimmed(assignment.substr(equals + 1)), error)) {

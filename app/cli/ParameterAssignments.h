@@ -9,7 +9,8 @@
 /// parameters, so that every name and value is checked before the run.
 class ParameterAssignments {
 public:
-  ParameterAssignments(std::string algorithm, const std::vector<vlt::ParameterDescription> &declared);
+  ParameterAssignments(std::string algorithm,
+                       const std::vector<vlt::ParameterDescription> &declared);
 
   /// Parses `assignment` ("NAME=VALUE"; blanks around NAME and VALUE are
   /// ignored) and stores the value in `set`. On failure leaves `set` as it

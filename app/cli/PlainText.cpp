@@ -59,8 +59,8 @@ std::size_t decodeEntity(std::string_view text, std::size_t at, std::string &out
     const bool hex = name[1] == 'x' || name[1] == 'X';
     const std::string_view digits = name.substr(hex ? 2 : 1);
     std::uint32_t code = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code,
-                                        hex ? 16 : 10);
+    auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
     if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty()) {
       appendUtf8(out, code);
       return semicolon - at + 1;
@@ -83,7 +83,8 @@ std::string tidyLines(const std::string &raw) {
   }
   std::string text;
   for (std::string &line : lines) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+    while (!line.empty() && line.back() == ' ')
+      line.pop_back();
     if (line.empty()) continue;
     if (!text.empty()) text += '\n';
     text += line;
@@ -119,8 +120,8 @@ std::string plainTextOfHtml(std::string_view html) {
         // A row "<tr><td>type<td>Boolean" reads "type: Boolean".
         if (!firstCell) raw += ": ";
         firstCell = false;
-      } else if (name == "br" || name == "p" || name == "div" || name == "table" ||
-                 name == "li" || (name == "tr" && closing)) {
+      } else if (name == "br" || name == "p" || name == "div" || name == "table" || name == "li" ||
+                 (name == "tr" && closing)) {
         raw += '\n';
       }
       continue;

@@ -1,7 +1,7 @@
 #include "PluginCatalogue.h"
 
-#include <ostream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <velto/ParameterValue.h>
 #include <velto/PluginLister.h>
 
@@ -82,7 +82,8 @@ std::string summary(const vlt::ParameterDescription &parameter) {
   std::string text = kindName(parameter);
   text += parameter.defaultValue.empty() ? ", no default" : ", default " + parameter.defaultValue;
   text += parameter.mandatory ? ", mandatory" : ", optional";
-  if (parameter.direction != vlt::IN_PARAM) text += std::string(", ") + directionName(parameter.direction);
+  if (parameter.direction != vlt::IN_PARAM)
+    text += std::string(", ") + directionName(parameter.direction);
   if (const AttributeOption *option = attributeOptionFor(parameter))
     text += ", set with " + std::string(option->option);
   else if (vlt::isPropertyKind(vlt::parameterKind(parameter.type)))
@@ -95,7 +96,8 @@ void printParameter(std::ostream &out, const vlt::ParameterDescription &paramete
   const std::string help = plainTextOfHtml(parameter.help);
   if (help.empty()) return;
   out << "  ";
-  for (char c : help) out << c << (c == '\n' ? "  " : "");
+  for (char c : help)
+    out << c << (c == '\n' ? "  " : "");
   out << '\n';
 }
 
@@ -137,10 +139,11 @@ bool PluginCatalogue::describe(const std::string &name, std::string &error) cons
     printJson(out_, all);
     return true;
   }
-  out_ << plugin->name() << " (" << plugin->category() << ", " << plugin->group() << "): "
-       << parameters.size() << (parameters.size() == 1 ? " parameter" : " parameters")
+  out_ << plugin->name() << " (" << plugin->category() << ", " << plugin->group()
+       << "): " << parameters.size() << (parameters.size() == 1 ? " parameter" : " parameters")
        << ", set with -p \"NAME=VALUE\"\n";
-  for (const vlt::ParameterDescription &parameter : parameters) printParameter(out_, parameter);
+  for (const vlt::ParameterDescription &parameter : parameters)
+    printParameter(out_, parameter);
   return true;
 }
 

@@ -19,8 +19,10 @@ std::string durationText(double seconds) {
     return text;
   }
   const long whole = std::lround(seconds);
-  if (whole < 3600) std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-  else std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+  if (whole < 3600)
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+  else
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
   return text;
 }
 
@@ -43,8 +45,8 @@ vlt::ProgressState TerminalProgress::reportProgress(int step, int maxStep) {
       maxStep > 0 ? static_cast<int>(std::clamp(100LL * step / maxStep, 0LL, 100LL)) : 0;
   // An algorithm may report every iteration; a line is worth printing only
   // when the percentage moves, a bar also when time has visibly passed.
-  const bool due = percent != shownPercent_ ||
-                   (display_ == Display::Bar && now - lastDrawn_ >= BAR_REDRAW);
+  const bool due =
+      percent != shownPercent_ || (display_ == Display::Bar && now - lastDrawn_ >= BAR_REDRAW);
   if (due) {
     show(percent, std::chrono::duration<double>(now - start_).count());
     shownPercent_ = percent;
@@ -67,8 +69,9 @@ void TerminalProgress::show(int percent, double elapsed) {
     const int filled = percent * BAR_WIDTH / 100;
     // Carriage return redraws in place; "\033[K" clears what a longer
     // earlier line left at the end.
-    out_ << '\r' << label_ << " [" << std::string(filled, '#') << std::string(BAR_WIDTH - filled, '-')
-         << "] " << percentText << "  " << iteration << "  " << timing << "\033[K";
+    out_ << '\r' << label_ << " [" << std::string(filled, '#')
+         << std::string(BAR_WIDTH - filled, '-') << "] " << percentText << "  " << iteration << "  "
+         << timing << "\033[K";
     barOpen_ = true;
   }
   out_.flush();

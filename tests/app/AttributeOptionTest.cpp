@@ -35,17 +35,31 @@ TEST_P(AttributeErrorTest, RefusedBeforeTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AttributeErrorTest,
     testing::Values(
-        AttributeCase{"NodeWithoutY", BROKEN, {"--init"}, "node \"c\" has no \"y\" coordinate for --init"},
-        AttributeCase{"CoordinateBeyondFloat", INFINITE, {"--init"},
-                      "node \"b\" has the coordinate x = 1e+300, which is not a finite float, for --init"},
-        AttributeCase{"WeightNotANumber", BROKEN, {"--weight", "w"},
-                      "edge \"b\" -- \"c\" has \"heavy\" as \"w\", not a finite number, for --weight"},
-        AttributeCase{"FlagNotABoolean", BROKEN, {"--skip", "pinned"},
+        AttributeCase{
+            "NodeWithoutY", BROKEN, {"--init"}, "node \"c\" has no \"y\" coordinate for --init"},
+        AttributeCase{
+            "CoordinateBeyondFloat",
+            INFINITE,
+            {"--init"},
+            "node \"b\" has the coordinate x = 1e+300, which is not a finite float, for --init"},
+        AttributeCase{
+            "WeightNotANumber",
+            BROKEN,
+            {"--weight", "w"},
+            "edge \"b\" -- \"c\" has \"heavy\" as \"w\", not a finite number, for --weight"},
+        AttributeCase{"FlagNotABoolean",
+                      BROKEN,
+                      {"--skip", "pinned"},
                       "node \"b\" has \"maybe\" as \"pinned\" for --skip, not true, false, 1 or 0"},
-        AttributeCase{"NoSuchEdgeAttribute", PINNED, {"--weight", "weight"},
+        AttributeCase{"NoSuchEdgeAttribute",
+                      PINNED,
+                      {"--weight", "weight"},
                       "no edge attribute \"weight\" for --weight (edge attributes: w)"},
-        AttributeCase{"NoSuchColourAttribute", PINNED, {"--color-by", "group"},
-                      "no node attribute \"group\" for --color-by (node attributes: x, y, pinned)"}),
+        AttributeCase{
+            "NoSuchColourAttribute",
+            PINNED,
+            {"--color-by", "group"},
+            "no node attribute \"group\" for --color-by (node attributes: x, y, pinned)"}),
     [](const testing::TestParamInfo<AttributeCase> &info) { return info.param.what; });
 
 /// id -> (x, y) of a CSV written by velto-layout.

@@ -10,10 +10,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-const std::vector<std::string> DECLARED = {
-    "3D layout",          "octtree",             "edge weight",
-    "max iterations",     "repulsion exponent",  "attraction exponent",
-    "gravitation factor", "skip nodes",          "initial layout"};
+const std::vector<std::string> DECLARED = {"3D layout",          "octtree",
+                                           "edge weight",        "max iterations",
+                                           "repulsion exponent", "attraction exponent",
+                                           "gravitation factor", "skip nodes",
+                                           "initial layout"};
 
 Json parsedJson(const std::vector<std::string> &args) {
   const ProgramResult result = runLayoutProgram(args);
@@ -62,7 +63,8 @@ TEST(CatalogueTest, DescribeJsonListsParametersInDeclaredOrder) {
   for (std::size_t i = 0; i < DECLARED.size(); ++i) {
     EXPECT_EQ(parameters[i].at("name"), DECLARED[i]);
     EXPECT_EQ(parameters[i].at("direction"), "IN_PARAM");
-    EXPECT_EQ(parameters[i].at("help").get<std::string>().rfind("<!DOCTYPE html><html><head>", 0), 0u);
+    EXPECT_EQ(parameters[i].at("help").get<std::string>().rfind("<!DOCTYPE html><html><head>", 0),
+              0u);
   }
   const Json &iterations = parameters[3];
   EXPECT_EQ(iterations.at("type"), "unsigned integer");
@@ -80,7 +82,9 @@ TEST(CatalogueTest, DescribeTextIsPlainAndInDeclaredOrder) {
   EXPECT_EQ(result.status, 0);
   const std::string &text = result.out;
   EXPECT_EQ(text.find_first_of("<>&"), std::string::npos) << text;
-  EXPECT_EQ(text.rfind("LinLog (Layout, Force Directed): 9 parameters, set with -p \"NAME=VALUE\"\n", 0), 0u);
+  EXPECT_EQ(
+      text.rfind("LinLog (Layout, Force Directed): 9 parameters, set with -p \"NAME=VALUE\"\n", 0),
+      0u);
   EXPECT_NE(text.find("\nmax iterations\n"
                       "  unsigned integer, default 100, mandatory\n"
                       "  type: unsigned integer\n"
@@ -114,7 +118,8 @@ TEST(CatalogueTest, ABrokenPluginIsReportedAndTheOthersStillLoad) {
       << loud.err;
   EXPECT_EQ(std::count(loud.err.begin(), loud.err.end(), '\n'), 1);
   EXPECT_NE(loud.out.find("LinLog\n"), std::string::npos);
-  const ProgramResult quiet = runLayoutProgram({"--list", "-q", "--plugins", folder.path().string()});
+  const ProgramResult quiet =
+      runLayoutProgram({"--list", "-q", "--plugins", folder.path().string()});
   EXPECT_EQ(quiet.err, "");
   EXPECT_EQ(quiet.out, loud.out);
 }
@@ -122,7 +127,8 @@ TEST(CatalogueTest, ABrokenPluginIsReportedAndTheOthersStillLoad) {
 TEST(CatalogueTest, DescribeUnknownAlgorithmIsAUsageError) {
   const ProgramResult result = runLayoutProgram({"--describe", "Linlog"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err.rfind("velto-layout: no algorithm \"Linlog\" is registered (registered: ", 0), 0u)
+  EXPECT_EQ(
+      result.err.rfind("velto-layout: no algorithm \"Linlog\" is registered (registered: ", 0), 0u)
       << result.err;
   EXPECT_NE(result.err.find("\"LinLog\""), std::string::npos);
   EXPECT_EQ(result.out, "");

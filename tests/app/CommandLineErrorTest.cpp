@@ -16,7 +16,8 @@ struct UsageCase {
 };
 
 std::string withFolder(std::string text, const std::string &folder) {
-  for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, folder);
+  for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+    text.replace(at, 1, folder);
   return text;
 }
 
@@ -26,7 +27,8 @@ TEST_P(CommandLineErrorTest, RefusedWithOneLine) {
   const ScratchFolder folder;
   std::filesystem::create_directory(folder.path() / "folder.csv");
   std::vector<std::string> args;
-  for (const std::string &arg : GetParam().args) args.push_back(withFolder(arg, folder.path()));
+  for (const std::string &arg : GetParam().args)
+    args.push_back(withFolder(arg, folder.path()));
   const ProgramResult result = runLayoutProgram(args);
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "velto-layout: " + withFolder(GetParam().message, folder.path()) + "\n");
@@ -39,28 +41,39 @@ const std::string OUTPUT_FORMATS = "csv, tsv, json, graphml, gml, dot, gv, svg, 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineErrorTest,
     testing::Values(
-        UsageCase{"NoInput", {"-o", "@/a.csv"},
+        UsageCase{"NoInput",
+                  {"-o", "@/a.csv"},
                   "no input graph (usage: velto-layout INPUT [-o OUTPUT]...; see --help)"},
-        UsageCase{"StandardInputWithoutFormat", {"-", "-o", "@/a.csv"},
+        UsageCase{"StandardInputWithoutFormat",
+                  {"-", "-o", "@/a.csv"},
                   "reading standard input needs --from FORMAT (graphml, gml, dot, gv, edges, "
                   "edgelist, txt, tsv, csv, mtx, json)"},
-        UsageCase{"TwoOnStandardOutput", {KARATE, "-o", "-", "-o", "-"},
+        UsageCase{"TwoOnStandardOutput",
+                  {KARATE, "-o", "-", "-o", "-"},
                   "standard output (-o -) can take only one output"},
-        UsageCase{"UnknownExtension", {KARATE, "-o", "@/a.layout"},
+        UsageCase{"UnknownExtension",
+                  {KARATE, "-o", "@/a.layout"},
                   "cannot tell the format of output \"@/a.layout\" from its extension (give --to "
-                  "FORMAT: " + OUTPUT_FORMATS + ")"},
-        UsageCase{"UnknownFormatName", {KARATE, "-o", "@/a", "--to", "bmp"},
+                  "FORMAT: " +
+                      OUTPUT_FORMATS + ")"},
+        UsageCase{"UnknownFormatName",
+                  {KARATE, "-o", "@/a", "--to", "bmp"},
                   "unknown output format \"bmp\" for --to (" + OUTPUT_FORMATS + ")"},
-        UsageCase{"BadSize", {KARATE, "-o", "@/a.png", "--size", "800"},
+        UsageCase{"BadSize",
+                  {KARATE, "-o", "@/a.png", "--size", "800"},
                   "--size takes WIDTHxHEIGHT in whole pixels, e.g. 1600x1200, not \"800\""},
-        UsageCase{"NegativeSeed", {KARATE, "-o", "@/a.csv", "--seed", "-3"},
+        UsageCase{"NegativeSeed",
+                  {KARATE, "-o", "@/a.csv", "--seed", "-3"},
                   "--seed takes a whole number from 0 to 18446744073709551615, not \"-3\""},
         UsageCase{"JsonAlone", {KARATE, "--json"}, "--json goes with --list or --describe"},
-        UsageCase{"OutputIsAFolder", {KARATE, "-o", "@/folder.csv"},
+        UsageCase{"OutputIsAFolder",
+                  {KARATE, "-o", "@/folder.csv"},
                   "output \"@/folder.csv\" is not a regular file (- writes to standard output)"},
-        UsageCase{"OutputFolderMissing", {KARATE, "-o", "@/missing/a.csv"},
+        UsageCase{"OutputFolderMissing",
+                  {KARATE, "-o", "@/missing/a.csv"},
                   "output \"@/missing/a.csv\": no folder @/missing"},
-        UsageCase{"UnknownAlgorithm", {KARATE, "-a", "linlog"},
+        UsageCase{"UnknownAlgorithm",
+                  {KARATE, "-a", "linlog"},
                   "no algorithm \"linlog\" is registered (layout algorithms: \"Random layout\", "
                   "\"LinLog\")"}),
     [](const testing::TestParamInfo<UsageCase> &info) { return info.param.what; });

@@ -42,7 +42,8 @@ std::map<std::string, std::pair<double, double>> csvPositions(const std::string 
     std::getline(fields, y, ',');
     std::getline(fields, z, ',');
     const double values[3] = {std::stod(x), std::stod(y), std::stod(z)};
-    for (double v : values) EXPECT_TRUE(std::isfinite(v)) << line;
+    for (double v : values)
+      EXPECT_TRUE(std::isfinite(v)) << line;
     positions[id] = {values[0], values[1]};
   }
   return positions;
@@ -85,8 +86,10 @@ TEST(EndToEndTest, FootballPictureAndPositionsShowTheConferences) {
     for (const auto &[b, q] : positions) {
       if (a >= b) continue;
       const double distance = std::hypot(p.first - q.first, p.second - q.second);
-      if (conference.at(a) == conference.at(b)) within += distance, ++withinPairs;
-      else between += distance, ++betweenPairs;
+      if (conference.at(a) == conference.at(b))
+        within += distance, ++withinPairs;
+      else
+        between += distance, ++betweenPairs;
     }
   EXPECT_LT(within / withinPairs, 0.5 * between / betweenPairs);
 }
@@ -107,8 +110,8 @@ TEST(EndToEndTest, SameSeedSameBytesOtherSeedOtherLayout) {
 
 TEST(EndToEndTest, StandardInputAndOutputMatchFiles) {
   const ProgramResult fromFile = runLayoutProgram({KARATE, "-q"});
-  const ProgramResult fromInput =
-      runLayoutProgram({"-", "--from", "graphml", "-o", "-", "--to", "csv", "-q"}, fileText(KARATE));
+  const ProgramResult fromInput = runLayoutProgram(
+      {"-", "--from", "graphml", "-o", "-", "--to", "csv", "-q"}, fileText(KARATE));
   ASSERT_EQ(fromFile.status, 0) << fromFile.err;
   ASSERT_EQ(fromInput.status, 0) << fromInput.err;
   EXPECT_EQ(fromInput.out, fromFile.out);
@@ -173,7 +176,8 @@ TEST_F(InterruptTest, TwiceCancelsAndWritesNothing) {
   program->interrupt();
   const ProgramResult result = program->wait();
   EXPECT_EQ(result.status, 130);
-  EXPECT_NE(result.err.find("velto-layout: cancelled by Ctrl-C; nothing written\n"), std::string::npos)
+  EXPECT_NE(result.err.find("velto-layout: cancelled by Ctrl-C; nothing written\n"),
+            std::string::npos)
       << result.err;
   EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"graph.edges"});
 }

@@ -7,8 +7,9 @@
 namespace {
 
 const std::string KARATE = VELTO_EXAMPLES_DIR "/karate.graphml";
-const std::string SETTABLE = "\"3D layout\", \"octtree\", \"max iterations\", \"repulsion exponent\", "
-                             "\"attraction exponent\", \"gravitation factor\"";
+const std::string SETTABLE =
+    "\"3D layout\", \"octtree\", \"max iterations\", \"repulsion exponent\", "
+    "\"attraction exponent\", \"gravitation factor\"";
 
 struct ParameterCase {
   const char *what;
@@ -32,25 +33,34 @@ TEST_P(ParameterErrorTest, RefusedWithOneLineAndNoOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ParameterErrorTest,
     testing::Values(
-        ParameterCase{"UnknownName", {"-p", "max iteration=5"},
+        ParameterCase{"UnknownName",
+                      {"-p", "max iteration=5"},
                       "unknown parameter \"max iteration\" of LinLog (-p takes: " + SETTABLE + ")"},
-        ParameterCase{"NotANumber", {"-p", "max iterations=ten"},
+        ParameterCase{"NotANumber",
+                      {"-p", "max iterations=ten"},
                       "parameter \"max iterations\" takes an unsigned integer, not \"ten\""},
-        ParameterCase{"NegativeUnsigned", {"-p", "max iterations=-5"},
+        ParameterCase{"NegativeUnsigned",
+                      {"-p", "max iterations=-5"},
                       "parameter \"max iterations\" takes an unsigned integer, not \"-5\""},
-        ParameterCase{"NotABoolean", {"-p", "octtree=yes"},
+        ParameterCase{"NotABoolean",
+                      {"-p", "octtree=yes"},
                       "parameter \"octtree\" takes a Boolean (true, false, 1 or 0), not \"yes\""},
-        ParameterCase{"NotFinite", {"-p", "gravitation factor=inf"},
+        ParameterCase{"NotFinite",
+                      {"-p", "gravitation factor=inf"},
                       "parameter \"gravitation factor\" takes a float, not \"inf\""},
-        ParameterCase{"PropertyTyped", {"-p", "skip nodes=true"},
+        ParameterCase{"PropertyTyped",
+                      {"-p", "skip nodes=true"},
                       "parameter \"skip nodes\" takes a BooleanProperty, which cannot be given as "
                       "text; use --skip ATTR instead"},
-        ParameterCase{"NoEquals", {"-p", "octtree"},
+        ParameterCase{"NoEquals",
+                      {"-p", "octtree"},
                       "-p \"octtree\" is not NAME=VALUE (LinLog takes: " + SETTABLE + ")"},
-        ParameterCase{"NoName", {"-p", " =1"},
+        ParameterCase{"NoName",
+                      {"-p", " =1"},
                       "-p \" =1\" is not NAME=VALUE (LinLog takes: " + SETTABLE + ")"},
         // A good value first does not hide a bad one after it.
-        ParameterCase{"LaterOneBad", {"-p", "octtree=false", "-p", "3D layout=2"},
+        ParameterCase{"LaterOneBad",
+                      {"-p", "octtree=false", "-p", "3D layout=2"},
                       "parameter \"3D layout\" takes a Boolean (true, false, 1 or 0), not \"2\""}),
     [](const testing::TestParamInfo<ParameterCase> &info) { return info.param.what; });
 

@@ -19,12 +19,14 @@ TEST(PlainTextTest, TagsEntitiesRowsAndBreaks) {
        "type: Boolean\ndefault: true\nIf true, use it"},
       {"The LinLog layout algorithm</br>an energy model layout.",
        "The LinLog layout algorithm\nan energy model layout."},
-      {"a &lt;b&gt; &amp; &quot;c&quot; &#233;&#x41; &unknown; & d", "a <b> & \"c\" \xC3\xA9" "A &unknown; & d"},
+      {"a &lt;b&gt; &amp; &quot;c&quot; &#233;&#x41; &unknown; & d", "a <b> & \"c\" \xC3\xA9"
+                                                                     "A &unknown; & d"},
       {"  spread \n\t over   lines <br/> and <br> breaks ", "spread over lines\nand\nbreaks"},
       {"cut <b", "cut"},
       {"", ""},
   };
-  for (const HtmlCase &c : cases) EXPECT_EQ(plainTextOfHtml(c.html), c.text) << c.html;
+  for (const HtmlCase &c : cases)
+    EXPECT_EQ(plainTextOfHtml(c.html), c.text) << c.html;
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <string_view>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +31,8 @@ pid_t spawn(const std::vector<std::string> &args, int in, int out, int err) {
   std::string program = VELTO_LAYOUT_EXE;
   argv.push_back(program.data());
   std::vector<std::string> copies(args);
-  for (std::string &arg : copies) argv.push_back(arg.data());
+  for (std::string &arg : copies)
+    argv.push_back(arg.data());
   argv.push_back(nullptr);
   // Under LeakSanitizer the program must not fail for the caches that
   // fontconfig keeps to the end; everything else still counts.
@@ -42,7 +43,8 @@ pid_t spawn(const std::vector<std::string> &args, int in, int out, int err) {
   environment.push_back(std::string("LSAN_OPTIONS=") + (lsan ? std::string(lsan) + ":" : "") +
                         "print_suppressions=0:suppressions=" VELTO_TEST_DATA_DIR "/lsan.supp");
   std::vector<char *> envp;
-  for (std::string &entry : environment) envp.push_back(entry.data());
+  for (std::string &entry : environment)
+    envp.push_back(entry.data());
   envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -89,7 +91,8 @@ ScratchFolder::~ScratchFolder() {
 
 std::vector<std::string> ScratchFolder::fileNames() const {
   std::vector<std::string> names;
-  for (const auto &entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
+  for (const auto &entry : fs::directory_iterator(path_))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }

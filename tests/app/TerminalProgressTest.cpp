@@ -32,7 +32,8 @@ TEST(TerminalProgressTest, LinesOnlyWhenThePercentageMoves) {
   std::ostringstream shown;
   TerminalProgress progress(shown, TerminalProgress::Display::Lines, interrupts, "LinLog");
   // An algorithm that reports every iteration of a long run.
-  for (int step = 1; step <= 2999; ++step) progress.reportProgress(step, 100000);
+  for (int step = 1; step <= 2999; ++step)
+    progress.reportProgress(step, 100000);
   progress.reportProgress(100000, 100000);
   progress.finish();
   const std::string text = shown.str();
@@ -48,7 +49,8 @@ TEST(TerminalProgressTest, BarRedrawsInPlaceAndFinishEndsTheLine) {
   TerminalProgress progress(shown, TerminalProgress::Display::Bar, interrupts, "LinLog");
   progress.reportProgress(50, 100);
   const std::string half = shown.str();
-  EXPECT_EQ(half.rfind("\rLinLog [###############---------------]  50%  iteration 50 of 100  ", 0), 0u)
+  EXPECT_EQ(half.rfind("\rLinLog [###############---------------]  50%  iteration 50 of 100  ", 0),
+            0u)
       << half;
   EXPECT_NE(half.find("left"), std::string::npos);
   EXPECT_EQ(half.find('\n'), std::string::npos);
