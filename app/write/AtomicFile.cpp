@@ -37,6 +37,12 @@ AtomicFile::~AtomicFile() { discard(); }
 bool AtomicFile::open(const std::string &target, std::string &error) {
   discard();
   target_ = target;
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    // Renaming over a device, a pipe or a folder would replace it, not write to it.
+    error = "cannot write " + target + ": not a regular file";
+    return false;
+  }
   const std::string folder = folderOf(target);
   std::string pattern = folder + "/." + baseNameOf(target) + ".velto-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());

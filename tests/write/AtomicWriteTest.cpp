@@ -58,6 +58,14 @@ TEST(AtomicWrite, FailuresLeaveTheTargetAsItWasAndNoTemporaryFile) {
             std::string::npos)
       << error;
 
+  // A pipe (like a device) would be replaced by the rename, not written to.
+  ASSERT_EQ(::mkfifo(folder.path("pipe.csv").c_str(), 0600), 0);
+  EXPECT_FALSE(writeGraphFile(folder.path("pipe.csv").string(), OutputFormat::CSV, *document,
+                              *layout, false, {}, error));
+  EXPECT_EQ(error, "cannot write " + folder.path("pipe.csv").string() + ": not a regular file");
+  EXPECT_TRUE(std::filesystem::is_fifo(folder.path("pipe.csv")));
+  std::filesystem::remove(folder.path("pipe.csv"));
+
   EXPECT_FALSE(writeGraphFile(folder.path("missing/out.csv").string(), OutputFormat::CSV, *document,
                               *layout, false, {}, error));
   EXPECT_EQ(error, "cannot write " + folder.path("missing/out.csv").string() +
