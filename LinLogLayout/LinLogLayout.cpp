@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "OctTree.h"
 
@@ -39,8 +40,9 @@ struct PowerKernel {
 };
 
 // x^(r-2), the distance factor of a repulsion direction term. For the
-// default r = 0 it is 1 / (x * x): the same value without the cost of pow,
-// which would otherwise dominate the pair loops.
+// default r = 0 it is taken as 1 / (x * x), mathematically the same value
+// (within a rounding) without the cost of pow, which would otherwise
+// dominate the pair loops.
 struct InverseSquare {
   double operator()(double x) const { return 1 / (x * x); }
 };

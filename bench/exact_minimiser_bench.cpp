@@ -7,6 +7,7 @@
 // own step-length search with a model that counts as it delegates, so the
 // timed engine is the normal build.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -124,22 +125,23 @@ double floorPass(const FloorArrays &a) {
   return total;
 }
 
-/// Best of a few floor passes, in nanoseconds per term.
-double floorNsPerTerm(const FloorArrays &a) {
-  const double n = static_cast<double>(a.x.size());
-  double best = 1e300;
-  for (int rep = 0; rep < 5; ++rep) {
-    const auto t0 = Clock::now();
-    benchmark::DoNotOptimize(floorPass(a));
-    best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
-  }
-  return best / (n * (n - 1));
+double floorPassSeconds(const FloorArrays &a) {
+  const auto t0 = Clock::now();
+  benchmark::DoNotOptimize(floorPass(a));
+  return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The engine and the floor run in turns, each engine run followed by floor
+// passes of about the same length, and the ratio is the median over these
+// pairs: a load change on the machine then falls on both sides of a pair.
 void BM_ExactIteration(benchmark::State &state) {
   RandomScene s(static_cast<unsigned>(state.range(0)));
   const std::uint64_t terms = countTerms(s);
-  double seconds = 0;
+  const FloorArrays floorArrays(s);
+  const double n = static_cast<double>(state.range(0));
+  const double floorTerms = n * (n - 1);
+  const int floorPasses = std::max(1, static_cast<int>(static_cast<double>(terms) / floorTerms));
+  std::vector<double> engineNs, floorNs, ratios;
   for (auto _ : state) {
     s.layout = s.start;
     vlt::SimplePluginProgress progress;
@@ -148,17 +150,30 @@ void BM_ExactIteration(benchmark::State &state) {
     benchmark::DoNotOptimize(engine->startAlgo());
     const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
     state.SetIterationTime(elapsed);
-    seconds += elapsed;
     delete engine;
+    double floorSeconds = 1e300;
+    for (int pass = 0; pass < floorPasses; ++pass)
+      floorSeconds = std::min(floorSeconds, floorPassSeconds(floorArrays));
+    engineNs.push_back(elapsed * 1e9 / static_cast<double>(terms));
+    floorNs.push_back(floorSeconds * 1e9 / floorTerms);
+    ratios.push_back(engineNs.back() / floorNs.back());
   }
-  const double engineNs = seconds * 1e9 / static_cast<double>(state.iterations()) / terms;
-  const double floorNs = floorNsPerTerm(FloorArrays(s));
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
   state.counters["terms"] = static_cast<double>(terms);
-  state.counters["ns_per_term"] = engineNs;
-  state.counters["floor_ns_per_term"] = floorNs;
-  state.counters["ratio"] = engineNs / floorNs;
+  state.counters["ns_per_term"] = median(engineNs);
+  state.counters["floor_ns_per_term"] = median(floorNs);
+  state.counters["ratio"] = median(ratios);
 }
-BENCHMARK(BM_ExactIteration)->Arg(500)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactIteration)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->MinTime(3.0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FloorLogSum(benchmark::State &state) {
   const RandomScene s(static_cast<unsigned>(state.range(0)));
