@@ -308,9 +308,8 @@ double LinLogLayout::addRepulsionDir(node u, double *dir) const {
   const double curvature = std::fabs(repuExponent - 1);
   return withDimension(_dim, [&](auto dim) {
     return withDirectionPower(repuExponent - 2, [&](auto power) {
-      return exactRepulsionDir<decltype(dim)::value>(graph->nodes(), *layoutResult,
-                                                     *linLogWeight, u, coefficient, power,
-                                                     curvature, dir);
+      return exactRepulsionDir<decltype(dim)::value>(graph->nodes(), *layoutResult, *linLogWeight,
+                                                     u, coefficient, power, curvature, dir);
     });
   });
 }
@@ -554,7 +553,8 @@ void LinLogLayout::getDirection(node u, double *dir, const OctTree *tree) const 
   // the step still stays inside the doubled box; the orientation is kept.
   double scale = 1;
   for (unsigned k = 0; k < _dim; ++k) {
-    const double width = static_cast<double>(tree->maxPos[k]) - static_cast<double>(tree->minPos[k]);
+    const double width =
+        static_cast<double>(tree->maxPos[k]) - static_cast<double>(tree->minPos[k]);
     if (width > 0 && dir[k] != 0) scale = std::min(scale, std::fabs(width * 0.0625 / dir[k]));
   }
   for (unsigned k = 0; k < _dim; ++k) dir[k] *= scale;

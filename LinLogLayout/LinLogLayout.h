@@ -120,7 +120,8 @@ void LinLogLayout::searchNodeStep(vlt::node u, Model &model, double *oldPos, dou
   int bestMultiple = 0;
   auto trial = [&](int multiple) {
     model.leave(u, pos);
-    for (unsigned k = 0; k < _dim; ++k) pos[k] = static_cast<float>(oldPos[k] + bestDir[k] * multiple);
+    for (unsigned k = 0; k < _dim; ++k)
+      pos[k] = static_cast<float>(oldPos[k] + bestDir[k] * multiple);
     model.enter(u, pos);
     if (!skipped) layoutResult->setNodeValue(u, pos);
     const double curEnergy = model.energy(u);

@@ -6,8 +6,8 @@
 // sum. The count comes from replaying the same iteration through the engine's
 // own step-length search with a model that counts as it delegates, so the
 // timed engine is the normal build.
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -58,7 +58,9 @@ struct CountingModel {
   std::uint64_t weighted;
   std::uint64_t terms = 0;
 
-  std::uint64_t others(vlt::node u) const { return weights.getNodeValue(u) == 0 ? 0 : weighted - 1; }
+  std::uint64_t others(vlt::node u) const {
+    return weights.getNodeValue(u) == 0 ? 0 : weighted - 1;
+  }
   double energy(vlt::node u) {
     terms += others(u);
     return Access::energy(engine, u);

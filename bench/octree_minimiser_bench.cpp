@@ -119,7 +119,12 @@ void BM_OctTreeGrowth(benchmark::State &state) {
   state.counters["seconds_1M"] = large;
   state.counters["growth"] = large / small;
 }
-BENCHMARK(BM_OctTreeGrowth)->Arg(2)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_OctTreeGrowth)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 // Both minimisers, one iteration each on the same graph and start.
 void BM_ExactVersusOctTree(benchmark::State &state) {
@@ -137,7 +142,12 @@ void BM_ExactVersusOctTree(benchmark::State &state) {
   state.counters["octree_seconds"] = octree / n;
   state.counters["octree_speedup"] = exact / octree;
 }
-BENCHMARK(BM_ExactVersusOctTree)->Arg(1000)->Arg(2000)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactVersusOctTree)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -42,8 +42,7 @@ public:
   static double repulsionEnergy(const LinLogLayout &e, vlt::node u, const OctTree *tree) {
     return e.getRepulsionEnergy(u, tree);
   }
-  static double repulsionDir(const LinLogLayout &e, vlt::node u, double *dir,
-                             const OctTree *tree) {
+  static double repulsionDir(const LinLogLayout &e, vlt::node u, double *dir, const OctTree *tree) {
     return e.addRepulsionDir(u, dir, tree);
   }
   static void direction(const LinLogLayout &e, vlt::node u, double *dir, const OctTree *tree) {

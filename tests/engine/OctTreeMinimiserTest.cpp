@@ -56,12 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {-2, -1, 100000},
                 {6, 3, -100000}},
-        BoxCase{"ThreeDimensional",
-                true,
-                {{0, 0, 0}, {4, 2, 8}},
-                {},
-                {-2, -1, -4},
-                {6, 3, 12}},
+        BoxCase{"ThreeDimensional", true, {{0, 0, 0}, {4, 2, 8}}, {}, {-2, -1, -4}, {6, 3, 12}},
         // The starting minimum 100000 is never raised: the box reaches down to it.
         BoxCase{"AboveTheStartingCorner",
                 false,
@@ -206,7 +201,8 @@ TEST(OctTreeRepulsion, StepIsLimitedToASixteenthOfTheBox) {
     limited += scale < 1;
     for (unsigned k = 0; k < 3; ++k) {
       EXPECT_LE(std::fabs(treeDir[k]), 0.5 * (1 + 1e-12)) << "node " << u.id;
-      EXPECT_NEAR(treeDir[k], exactDir[k] * scale, 1e-9 * std::fabs(exactDir[k])) << "node " << u.id;
+      EXPECT_NEAR(treeDir[k], exactDir[k] * scale, 1e-9 * std::fabs(exactDir[k]))
+          << "node " << u.id;
     }
   }
   EXPECT_GT(limited, 0u);

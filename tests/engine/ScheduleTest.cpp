@@ -109,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
             SearchCase{"LateImprovement", {{2, 9}}, {32, 16, 8, 4, 2, 1}, 2}),
         ::testing::Bool()),
     [](const auto &info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) ? "Skipped" : "");
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Skipped" : "");
     });
 
 // A three-node path; with repulsion exponent 1 no exponent schedule applies,
@@ -259,9 +258,14 @@ TEST(Progress, PercentageOfLargeIterationCounts) {
   const struct {
     int step, iterations;
     bool reported;
-  } cases[] = {{1, most, true},           {21474837, most, false}, {214748365, most, true},
-               {1073741824, most, true},  {most - 1, most, false}, {most, most, true},
-               {30000000, 30000000, true}, {29999999, 30000000, false}};
+  } cases[] = {{1, most, true},
+               {21474837, most, false},
+               {214748365, most, true},
+               {1073741824, most, true},
+               {most - 1, most, false},
+               {most, most, true},
+               {30000000, 30000000, true},
+               {29999999, 30000000, false}};
   for (const auto &c : cases)
     EXPECT_EQ(Access::isReportStep(c.step, c.iterations), c.reported)
         << c.step << " of " << c.iterations;

@@ -32,7 +32,8 @@ TEST_P(WeightRules, NodeAndEdgeWeights) {
   s.graph.addNodes(c.nodes);
   for (auto [a, b] : c.edges) s.link(a, b);
   vlt::DoubleProperty user(&s.graph, "user");
-  for (unsigned e = 0; e < c.userWeights.size(); ++e) user.setEdgeValue(vlt::edge(e), c.userWeights[e]);
+  for (unsigned e = 0; e < c.userWeights.size(); ++e)
+    user.setEdgeValue(vlt::edge(e), c.userWeights[e]);
   RunOptions o;
   o.edgeWeights = c.userWeights.empty() ? nullptr : &user;
   LinLogLayout engine(&s.graph, &s.progress);
@@ -46,14 +47,14 @@ TEST_P(WeightRules, NodeAndEdgeWeights) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, WeightRules,
-    ::testing::Values(
-        WeightCase{"Path", 3, {{0, 1}, {1, 2}}, {}, {1, 2, 1}, {1, 1}},
-        WeightCase{"SelfLoopCountsOnce", 1, {{0, 0}}, {}, {1}, {1}},
-        WeightCase{"IsolatedNodeWeighsNothing", 3, {{0, 1}}, {}, {1, 1, 0}, {1}},
-        WeightCase{"ParallelEdges", 2, {{0, 1}, {1, 0}}, {}, {2, 2}, {1, 1}},
-        WeightCase{"UserWeights", 3, {{0, 1}, {1, 2}}, {0.5, 0}, {51, 52, 1}, {51, 1}},
-        WeightCase{"UserWeightOnSelfLoop", 1, {{0, 0}}, {0.5}, {51}, {51}},
-        WeightCase{"NegativeUserWeight", 2, {{0, 1}}, {-1}, {-99, -99}, {-99}}),
+    ::testing::Values(WeightCase{"Path", 3, {{0, 1}, {1, 2}}, {}, {1, 2, 1}, {1, 1}},
+                      WeightCase{"SelfLoopCountsOnce", 1, {{0, 0}}, {}, {1}, {1}},
+                      WeightCase{"IsolatedNodeWeighsNothing", 3, {{0, 1}}, {}, {1, 1, 0}, {1}},
+                      WeightCase{"ParallelEdges", 2, {{0, 1}, {1, 0}}, {}, {2, 2}, {1, 1}},
+                      WeightCase{
+                          "UserWeights", 3, {{0, 1}, {1, 2}}, {0.5, 0}, {51, 52, 1}, {51, 1}},
+                      WeightCase{"UserWeightOnSelfLoop", 1, {{0, 0}}, {0.5}, {51}, {51}},
+                      WeightCase{"NegativeUserWeight", 2, {{0, 1}}, {-1}, {-99, -99}, {-99}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct FactorCase {
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FactorCase{"PathDefaults", {{0, 1}, {1, 2}}, 1, 0, 0.9, 0.5, 0.9},
                       FactorCase{"PathSquareAttraction", {{0, 1}, {1, 2}}, 2, 0, 0.9, 1.0, 0.81},
                       FactorCase{"EqualExponents", {{0, 1}, {1, 2}}, 1, 1, 7.0, 0.25, 1.0},
-                      FactorCase{"EqualExponentsZeroFactor", {{0, 1}, {1, 2}}, 0, 0, 0.0, 0.25, 1.0},
+                      FactorCase{
+                          "EqualExponentsZeroFactor", {{0, 1}, {1, 2}}, 0, 0, 0.0, 0.25, 1.0},
                       FactorCase{"NoEdges", {}, 1, 0, 0.9, 1.0, 0.9}),
     [](const auto &info) { return std::string(info.param.name); });
 
