@@ -7,6 +7,7 @@
 // Nodes now keep their last finite positions.
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <velto/Graph.h>
 #include <velto/LayoutProperty.h>
@@ -21,6 +22,11 @@ struct Divergence {
   double repulsion;
   unsigned iterations;
 };
+
+void PrintTo(const Divergence &run, std::ostream *out) {
+  *out << (run.octree ? "octree" : "exact") << ", r=" << run.repulsion << ", " << run.iterations
+       << " iterations";
+}
 
 class DivergentLayout : public testing::TestWithParam<Divergence> {};
 

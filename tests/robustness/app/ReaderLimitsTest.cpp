@@ -2,6 +2,7 @@
 // only a header claims: a clear refusal, never a wrap-around, and no
 // allocation for nodes that the file does not back with its entries.
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -17,6 +18,8 @@ struct Refusal {
   const char *text;
   const char *message; ///< the start of the error message
 };
+
+void PrintTo(const Refusal &refusal, std::ostream *out) { *out << refusal.name; }
 
 class ReaderRefusal : public testing::TestWithParam<Refusal> {};
 
