@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Utf8.h"
+
 namespace {
 
 std::string lowerCase(std::string_view text) {
@@ -22,24 +24,6 @@ std::string tagName(std::string_view inside) {
   if (begin == std::string_view::npos) return "";
   std::size_t end = inside.find_first_of(" \t\n/>", begin);
   return lowerCase(inside.substr(begin, end == std::string_view::npos ? end : end - begin));
-}
-
-void appendUtf8(std::string &out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x110000) {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 /// Decodes the entity at `text[at]` ('&') into `out`; returns its length, or
