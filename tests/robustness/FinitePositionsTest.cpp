@@ -1,6 +1,6 @@
 // From finite start positions, every position the engine writes is finite:
 // a randomised property test over many small graphs with self-loops,
-// multi-edges, isolated nodes, fractional and zero weights, skipped nodes,
+// multi-edges, isolated nodes, fractional, zero and negative weights, skipped nodes,
 // coincident and far-flung starts, both dimensions, both minimisers and
 // exponents over their useful ranges.
 //
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -106,12 +107,15 @@ float startCoordinate(Start start, std::mt19937 &rng) {
 }
 
 double edgeWeight(std::mt19937 &rng) {
-  switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+  switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
   case 0: return 0.0;
   case 1: return std::uniform_real_distribution<double>(0.0, 3.0)(rng);
   case 2: return 1.0 / std::uniform_int_distribution<int>(3, 97)(rng); // no exact binary value
   case 3: return std::uniform_real_distribution<double>(0.0, 1e-3)(rng);
-  default: return std::uniform_real_distribution<double>(10.0, 1000.0)(rng);
+  case 4: return std::uniform_real_distribution<double>(10.0, 1000.0)(rng);
+  // Negative user weights are taken as they are; -0.01 and -0.02 give LinLog
+  // weights of 0 and -1, and node weights that can sum to 0.
+  default: return -0.01 * std::uniform_int_distribution<int>(1, 300)(rng);
   }
 }
 
@@ -147,6 +151,20 @@ void fill(RandomCase &c, std::mt19937 &rng) {
                      : std::uniform_int_distribution<unsigned>(1, 12)(rng);
 }
 
+/// Swallows the octree's diagnostics while it lives: with weights that sum to
+/// 0 or less, removals miss their nodes and say so on every trial.
+class QuietErrors {
+public:
+  QuietErrors() : saved_(std::cerr.rdbuf(sink_.rdbuf())) {}
+  QuietErrors(const QuietErrors &) = delete;
+  QuietErrors &operator=(const QuietErrors &) = delete;
+  ~QuietErrors() { std::cerr.rdbuf(saved_); }
+
+private:
+  std::ostringstream sink_;
+  std::streambuf *saved_;
+};
+
 bool allFinite(const RandomCase &c) {
   for (vlt::node v : c.graph.nodes())
     for (unsigned d = 0; d < 3; ++d)
@@ -160,6 +178,7 @@ TEST(FinitePositions, RandomSmallGraphsStayFinite) {
   const unsigned cases = environmentNumber("VELTO_PROPERTY_CASES", DEFAULT_CASES);
   const unsigned firstSeed = environmentNumber("VELTO_PROPERTY_SEED", 20261222);
   unsigned failures = 0;
+  const QuietErrors quiet;
   for (unsigned i = 0; i < cases && failures < 5; ++i) {
     const unsigned seed = firstSeed + i;
     std::mt19937 rng(seed);
