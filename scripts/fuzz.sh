@@ -40,5 +40,9 @@ for i in "${!pids[@]}"; do
     ls "$scratch/$t-"* 2>/dev/null || true
   fi
 done
-echo "fuzz scratch: $scratch"
+if ((status == 0)); then
+  rm -rf "$scratch"
+else
+  echo "fuzz scratch with the logs and failing inputs: $scratch"
+fi
 exit $status
