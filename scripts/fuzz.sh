@@ -10,6 +10,7 @@ seconds=${1:-30}
 shift || true
 build=${BUILD_DIR:-build-sanitize}
 [ -d "$build" ] || bash scripts/sanitize.sh
+build=$(cd "$build" && pwd)
 cmake --build "$build" --target fuzz-all -j "$(nproc)" >/dev/null
 targets=("$@")
 if ((${#targets[@]} == 0)); then
@@ -25,7 +26,7 @@ for t in "${targets[@]}"; do
   cp -r "fuzz/corpus/$t/." "$scratch/$t/" 2>/dev/null || true
   dict=()
   [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="$PWD/fuzz/dict/$t.dict")
-  ( cd "$scratch" && "$OLDPWD/$build/fuzz/$t" "$t" "${dict[@]}" -max_total_time="$seconds" \
+  ( cd "$scratch" && "$build/fuzz/$t" "$t" "${dict[@]}" -max_total_time="$seconds" \
       -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
       -artifact_prefix="$scratch/$t-" >"$scratch/$t.log" 2>&1 ) &
   pids+=($!)
