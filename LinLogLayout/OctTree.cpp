@@ -50,17 +50,21 @@ public:
       : blockSize_(blockSize), blocksPerChunk_((CHUNK_BYTES - sizeof(Chunk)) / blockSize) {}
 
   void *allocate() {
-    void *block;
-    if (freeList_ != nullptr) {
-      unpoison(freeList_, blockSize_);
-      block = freeList_;
-      freeList_ = freeList_->next;
-    } else {
-      if (bump_ == bumpEnd_) nextChunk();
-      block = bump_;
-      bump_ += blockSize_;
-      unpoison(block, blockSize_);
-    }
+    if (freeList_ == nullptr) return allocateInOrder();
+    unpoison(freeList_, blockSize_);
+    void *block = freeList_;
+    freeList_ = freeList_->next;
+    ++inUse_;
+    return block;
+  }
+
+  /// The block right after the one carved last, whatever the free list holds:
+  /// blocks taken one after another lie side by side (within a chunk).
+  void *allocateInOrder() {
+    if (bump_ == bumpEnd_) nextChunk();
+    void *block = bump_;
+    bump_ += blockSize_;
+    unpoison(block, blockSize_);
     ++inUse_;
     return block;
   }
@@ -235,6 +239,15 @@ OctTree::OctTree(vlt::node _node, vlt::Coord _position, vlt::Coord _minPos, vlt:
       weight(_firstNode ? 0.0 : _linLogWeight->getNodeValue(_node)), minPos(_minPos),
       maxPos(_maxPos), linLogWeight(_linLogWeight) {}
 
+OctTree::OctTree(Relocation, OctTree &from)
+    : isLeaf(from.isLeaf), firstNode(from.firstNode), MAX_DEPTH(from.MAX_DEPTH),
+      MAX_CHILDREN(from.MAX_CHILDREN), node(from.node), _children(from._children),
+      childCount(from.childCount), position(from.position), weight(from.weight),
+      minPos(from.minPos), maxPos(from.maxPos), linLogWeight(from.linLogWeight) {
+  from._children = nullptr;
+  from.childCount = 0;
+}
+
 OctTree::~OctTree() { deleteChildren(); }
 
 void OctTree::deleteChildren() noexcept {
@@ -254,6 +267,27 @@ void OctTree::resizeTable(unsigned slots) {
     _children = table;
   }
   MAX_CHILDREN = slots;
+}
+
+void OctTree::compact() { relocateFamily(); }
+
+// The new blocks are taken before the old ones are released, so each one
+// comes right after the last (the pool never runs empty meanwhile).
+void OctTree::relocateFamily() {
+  if (_children == nullptr) return;
+  if (MAX_CHILDREN <= OCTANT_SLOTS) {
+    auto **table = static_cast<OctTree **>(arena.tables.allocateInOrder());
+    std::copy_n(_children, MAX_CHILDREN, table);
+    releaseTable(_children, MAX_CHILDREN);
+    _children = table;
+  }
+  for (unsigned i = 0; i < MAX_CHILDREN; ++i)
+    if (OctTree *child = _children[i]) {
+      _children[i] = ::new (arena.cells.allocateInOrder()) OctTree(Relocation{}, *child);
+      delete child;
+    }
+  for (unsigned i = 0; i < MAX_CHILDREN; ++i)
+    if (OctTree *child = _children[i]) child->relocateFamily();
 }
 
 vlt::Coord OctTree::centre() const {

@@ -45,6 +45,12 @@ public:
   void printTree(unsigned depth) const;
   /// Sets the number of child slots; never fewer than the children held need.
   void setMaxChildren(unsigned max);
+  /// Moves every cell below this one and every child table of the subtree to
+  /// fresh pool memory in depth-first order: the children of a cell side by
+  /// side, then the families below them, one child after another. Tree walks
+  /// then read memory in order instead of in insertion order. Every field,
+  /// slot and value stays the same; this cell itself does not move.
+  void compact();
   vlt::node getNode() const { return node; }
 
 protected:
@@ -65,10 +71,14 @@ protected:
   vlt::DoubleProperty *linLogWeight;
 
 private:
+  struct Relocation {};
+  /// A copy of `from` that takes over its child table and leaves it childless.
+  OctTree(Relocation, OctTree &from);
   static OctTree **newTable(unsigned slots);
   static void releaseTable(OctTree **table, unsigned slots) noexcept;
   void resizeTable(unsigned slots);
   void deleteChildren() noexcept;
+  void relocateFamily();
   vlt::Coord centre() const;
   static unsigned octantOf(const vlt::Coord &pos, const vlt::Coord &centre);
   void appendLeaf(vlt::node newNode, const vlt::Coord &newPos);

@@ -1,14 +1,18 @@
 // One iteration of the octree minimiser on seeded sparse random graphs
 // (5 edges per node, random start in [0, 1024) per axis): seconds per
 // iteration, the process's peak memory, the growth of the iteration time from
-// 100k to 1M nodes, and the exact minimiser beside it on small graphs.
+// 100k to 1M nodes, and the exact minimiser beside it on small graphs. The
+// label of an iteration benchmark is a hash of the bits of the layout it
+// reached, so two builds can be checked to lay out exactly alike.
 //
 // The peak (VmHWM) is that of the whole process, so run one size per
 // invocation to read it for that size:
-//   octree_minimiser_bench --benchmark_filter='BM_OctTreeIteration/1000000/2$'
+//   octree_minimiser_bench --benchmark_filter='BM_OctTreeIteration/1000000/2/'
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -57,6 +61,20 @@ struct RandomScene {
     benchmark::DoNotOptimize(engine.startAlgo());
     return std::chrono::duration<double>(Clock::now() - t0).count();
   }
+
+  /// FNV-1a over the bytes of every position, in hexadecimal.
+  std::string layoutHash() const {
+    std::uint64_t hash = 14695981039346656037u;
+    for (vlt::node v : graph.nodes()) {
+      const vlt::Coord &p = layout.getNodeValue(v);
+      unsigned char bytes[3 * sizeof(float)];
+      for (unsigned k = 0; k < 3; ++k) std::memcpy(bytes + k * sizeof(float), &p[k], sizeof(float));
+      for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211u;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+  }
 };
 
 /// A field of /proc/self/status in MiB ("VmHWM": peak resident set).
@@ -87,6 +105,7 @@ void BM_OctTreeIteration(benchmark::State &state) {
   state.counters["seconds_per_iteration"] = seconds / static_cast<double>(state.iterations());
   state.counters["peak_MiB"] = statusMiB("VmHWM");
   state.counters["rss_delta_MiB"] = statusMiB("VmRSS") - rssBefore;
+  state.SetLabel("layout " + s.layoutHash());
 }
 BENCHMARK(BM_OctTreeIteration)
     ->Args({10000, 2})

@@ -6,6 +6,7 @@
 class OctTreeTestAccess {
 public:
   static bool isLeaf(const OctTree &cell) { return cell.isLeaf; }
+  static bool firstNode(const OctTree &cell) { return cell.firstNode; }
   static unsigned maxDepth(const OctTree &cell) { return cell.MAX_DEPTH; }
   static unsigned maxChildren(const OctTree &cell) { return cell.MAX_CHILDREN; }
   static vlt::node node(const OctTree &cell) { return cell.node; }
