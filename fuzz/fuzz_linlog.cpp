@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (in.ConsumeBool()) parameters.set("edge weight", &weights);
   parameters.set("max iterations", in.ConsumeIntegralInRange<unsigned>(1, 12));
   parameters.set("repulsion exponent", in.ConsumeFloatingPointInRange<float>(0.0f, 1.0f));
-  parameters.set("attraction exponent", in.ConsumeFloatingPointInRange<float>(1.0f, 2.0f));
+  parameters.set("attraction exponent", in.ConsumeFloatingPointInRange<float>(1.0f, 3.0f));
   parameters.set("gravitation factor", in.ConsumeFloatingPointInRange<float>(0.0f, 2.0f));
   if (in.ConsumeBool()) parameters.set("skip nodes", &skip);
   parameters.set("initial layout", &start);
