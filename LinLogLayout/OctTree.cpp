@@ -269,23 +269,32 @@ void OctTree::resizeTable(unsigned slots) {
   MAX_CHILDREN = slots;
 }
 
-void OctTree::compact() { relocateFamily(); }
+void OctTree::compact() {
+  relocateTable();
+  relocateFamily();
+}
 
 // The new blocks are taken before the old ones are released, so each one
 // comes right after the last (the pool never runs empty meanwhile).
+void OctTree::relocateTable() {
+  if (_children == nullptr || MAX_CHILDREN > OCTANT_SLOTS) return;
+  auto **table = static_cast<OctTree **>(arena.tables.allocateInOrder());
+  std::copy_n(_children, MAX_CHILDREN, table);
+  releaseTable(_children, MAX_CHILDREN);
+  _children = table;
+}
+
+// A family is a cell's children and their tables, each side by side, so that
+// opening a cell and then its children reads two runs of memory.
 void OctTree::relocateFamily() {
   if (_children == nullptr) return;
-  if (MAX_CHILDREN <= OCTANT_SLOTS) {
-    auto **table = static_cast<OctTree **>(arena.tables.allocateInOrder());
-    std::copy_n(_children, MAX_CHILDREN, table);
-    releaseTable(_children, MAX_CHILDREN);
-    _children = table;
-  }
   for (unsigned i = 0; i < MAX_CHILDREN; ++i)
     if (OctTree *child = _children[i]) {
       _children[i] = ::new (arena.cells.allocateInOrder()) OctTree(Relocation{}, *child);
       delete child;
     }
+  for (unsigned i = 0; i < MAX_CHILDREN; ++i)
+    if (OctTree *child = _children[i]) child->relocateTable();
   for (unsigned i = 0; i < MAX_CHILDREN; ++i)
     if (OctTree *child = _children[i]) child->relocateFamily();
 }

@@ -45,11 +45,13 @@ public:
   void printTree(unsigned depth) const;
   /// Sets the number of child slots; never fewer than the children held need.
   void setMaxChildren(unsigned max);
-  /// Moves every cell below this one and every child table of the subtree to
-  /// fresh pool memory in depth-first order: the children of a cell side by
-  /// side, then the families below them, one child after another. Tree walks
-  /// then read memory in order instead of in insertion order. Every field,
-  /// slot and value stays the same; this cell itself does not move.
+  /// Moves every cell below this one and the 8-slot child tables of the
+  /// subtree to fresh pool memory in depth-first order: the children of a
+  /// cell side by side, their tables side by side, then the families below
+  /// them, one child after another. Tree walks then read memory in order
+  /// instead of in insertion order. Every field, slot and value stays the
+  /// same; this cell itself does not move. Costs one pass over the subtree;
+  /// until the tree is released the pool keeps the old blocks for reuse.
   void compact();
   vlt::node getNode() const { return node; }
 
@@ -78,6 +80,7 @@ private:
   static void releaseTable(OctTree **table, unsigned slots) noexcept;
   void resizeTable(unsigned slots);
   void deleteChildren() noexcept;
+  void relocateTable();
   void relocateFamily();
   vlt::Coord centre() const;
   static unsigned octantOf(const vlt::Coord &pos, const vlt::Coord &centre);
