@@ -1,7 +1,7 @@
-// Octree cost: building a tree over n nodes, and moving every node once
-// (removal at its old position, insertion at the new one), as the layout
-// engine does in each iteration. Counters give the time per node and the
-// bytes of cells and child tables per node.
+// Octree cost: building a tree over n nodes, moving its cells into walk
+// order, and moving every node once (removal at its old position, insertion
+// at the new one), as the layout engine does in each iteration. Counters give
+// the time per node and the bytes of cells and child tables per node.
 #include <LinLogLayout/OctTree.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -73,6 +73,21 @@ void BM_BuildTree(benchmark::State &state) {
   setCounters(state, n, bytes);
 }
 
+// A tree built and then moved into walk order, as the engine does it in
+// each iteration: the difference to BM_BuildTree is the cost of compact().
+void BM_BuildAndCompactTree(benchmark::State &state) {
+  const unsigned n = unsigned(state.range(0));
+  Scene scene(n, unsigned(state.range(1)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto root = scene.build();
+    root->compact();
+    bytes = OctTree::arenaBytesInUse();
+    benchmark::DoNotOptimize(root.get());
+  }
+  setCounters(state, n, bytes);
+}
+
 // Every node removed and inserted again a short step away, then moved back.
 void BM_MoveEveryNode(benchmark::State &state) {
   const unsigned n = unsigned(state.range(0));
@@ -104,6 +119,7 @@ void sizes(benchmark::internal::Benchmark *b) {
 }
 
 BENCHMARK(BM_BuildTree)->Apply(sizes);
+BENCHMARK(BM_BuildAndCompactTree)->Apply(sizes);
 BENCHMARK(BM_MoveEveryNode)->Apply(sizes);
 
 } // namespace
