@@ -18,37 +18,13 @@
 #include <velto/SimplePluginProgress.h>
 
 #include "LinLogLayout/LinLogLayout.h"
+#include "RandomScene.h"
 #include "tests/engine/LinLogLayoutTestAccess.h"
 
 namespace {
 
 using Access = LinLogLayoutTestAccess;
 using Clock = std::chrono::steady_clock;
-
-constexpr unsigned EDGES_PER_NODE = 5;
-
-struct RandomScene {
-  vlt::Graph graph;
-  vlt::LayoutProperty start{&graph, "start"};
-  vlt::LayoutProperty layout{&graph, "layout"};
-
-  explicit RandomScene(unsigned n, std::uint32_t seed = 20240611) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> coordinate(0.0f, 1024.0f);
-    graph.reserve(n, EDGES_PER_NODE * n);
-    graph.addNodes(n);
-    for (vlt::node v : graph.nodes()) {
-      const float x = coordinate(rng), y = coordinate(rng);
-      start.setNodeValue(v, vlt::Coord(x, y, 0));
-    }
-    std::uniform_int_distribution<unsigned> pick(0, n - 1);
-    for (unsigned i = 0; i < EDGES_PER_NODE * n; ++i) {
-      const unsigned a = pick(rng), b = pick(rng);
-      graph.addEdge(vlt::node(a), vlt::node(b));
-    }
-    layout = start;
-  }
-};
 
 // Delegates to the exact model and counts the nodes each repulsion sum visits:
 // every other node of non-zero weight, when the node itself has weight.

@@ -22,34 +22,15 @@
 #include <velto/SimplePluginProgress.h>
 
 #include "LinLogLayout/LinLogLayout.h"
+#include "RandomScene.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned EDGES_PER_NODE = 5;
-
-struct RandomScene {
-  vlt::Graph graph;
-  vlt::LayoutProperty start{&graph, "start"};
-  vlt::LayoutProperty layout{&graph, "layout"};
-  bool is3D;
-
-  RandomScene(unsigned n, bool is3D, std::uint32_t seed = 20240611) : is3D(is3D) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> coordinate(0.0f, 1024.0f);
-    graph.reserve(n, EDGES_PER_NODE * n);
-    graph.addNodes(n);
-    for (vlt::node v : graph.nodes()) {
-      const float x = coordinate(rng), y = coordinate(rng);
-      start.setNodeValue(v, vlt::Coord(x, y, is3D ? coordinate(rng) : 0.0f));
-    }
-    std::uniform_int_distribution<unsigned> pick(0, n - 1);
-    for (unsigned i = 0; i < EDGES_PER_NODE * n; ++i) {
-      const unsigned a = pick(rng), b = pick(rng);
-      graph.addEdge(vlt::node(a), vlt::node(b));
-    }
-  }
+/// A random scene that times single iterations of either minimiser.
+struct TimedScene : RandomScene {
+  using RandomScene::RandomScene;
 
   /// Seconds of one iteration of the chosen minimiser from the start layout.
   double iterationSeconds(bool octree) {
@@ -95,7 +76,7 @@ double statusMiB(const std::string &field) {
 // Args: node count, dimension.
 void BM_OctTreeIteration(benchmark::State &state) {
   const double rssBefore = statusMiB("VmRSS");
-  RandomScene s(static_cast<unsigned>(state.range(0)), state.range(1) == 3);
+  TimedScene s(static_cast<unsigned>(state.range(0)), state.range(1) == 3);
   double seconds = 0;
   for (auto _ : state) {
     const double elapsed = s.iterationSeconds(true);
@@ -127,10 +108,10 @@ void BM_OctTreeGrowth(benchmark::State &state) {
   double small = 0, large = 0;
   for (auto _ : state) {
     {
-      RandomScene s(100000, is3D);
+      TimedScene s(100000, is3D);
       small = s.iterationSeconds(true);
     }
-    RandomScene s(1000000, is3D);
+    TimedScene s(1000000, is3D);
     large = s.iterationSeconds(true);
     state.SetIterationTime(small + large);
   }
@@ -147,7 +128,7 @@ BENCHMARK(BM_OctTreeGrowth)
 
 // Both minimisers, one iteration each on the same graph and start.
 void BM_ExactVersusOctTree(benchmark::State &state) {
-  RandomScene s(static_cast<unsigned>(state.range(0)), false);
+  TimedScene s(static_cast<unsigned>(state.range(0)), false);
   double exact = 0, octree = 0;
   for (auto _ : state) {
     const double e = s.iterationSeconds(false);
