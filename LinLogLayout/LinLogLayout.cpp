@@ -424,8 +424,8 @@ OctTree *LinLogLayout::buildOctTree() const {
   auto root = std::make_unique<OctTree>(node(), Coord(0, 0, 0), minPos, maxPos, linLogWeight, true);
   for (node u : graph->nodes())
     if (linLogWeight->getNodeValue(u) != 0) root->addNode(u, layoutResult->getNodeValue(u), 0);
-  // Inserted in id order, the cells lie scattered over the layout; moved
-  // into walk order, the ten tree walks per node read memory in sequence.
+  // Inserted in id order, the cells lie in memory in no spatial order; moved
+  // into walk order, the tree walks of every node step read runs of memory.
   root->compact();
   return root.release();
 }

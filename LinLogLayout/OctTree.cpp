@@ -269,13 +269,14 @@ void OctTree::resizeTable(unsigned slots) {
   MAX_CHILDREN = slots;
 }
 
+// Each new block is taken before the old one is released, so the pool never
+// runs empty meanwhile (which would restart it at its first chunk) and every
+// block comes right after the one before.
 void OctTree::compact() {
   relocateTable();
   relocateFamily();
 }
 
-// The new blocks are taken before the old ones are released, so each one
-// comes right after the last (the pool never runs empty meanwhile).
 void OctTree::relocateTable() {
   if (_children == nullptr || MAX_CHILDREN > OCTANT_SLOTS) return;
   auto **table = static_cast<OctTree **>(arena.tables.allocateInOrder());

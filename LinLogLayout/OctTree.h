@@ -50,8 +50,9 @@ public:
   /// cell side by side, their tables side by side, then the families below
   /// them, one child after another. Tree walks then read memory in order
   /// instead of in insertion order. Every field, slot and value stays the
-  /// same; this cell itself does not move. Costs one pass over the subtree;
-  /// until the tree is released the pool keeps the old blocks for reuse.
+  /// same; this cell itself does not move. One pass over the subtree, on the
+  /// thread that built it; the old blocks stay in the pool for reuse, so the
+  /// pool holds about twice the tree until the tree is released.
   void compact();
   vlt::node getNode() const { return node; }
 
