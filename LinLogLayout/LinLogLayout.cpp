@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "EnergyFactors.h"
 #include "OctTree.h"
 
 using vlt::Coord;
@@ -201,46 +202,19 @@ void LinLogLayout::initWeights() {
   // A second setup rebuilds the weights; the first ones are not left behind.
   delete linLogWeight;
   linLogWeight = new vlt::DoubleProperty(graph, "");
+  weights = linlog::LinLogWeights::compute(*graph, edgeWeight);
   linLogWeight->setAllNodeValue(0.0);
   linLogWeight->setAllEdgeValue(0.0);
-  if (edgeWeight == nullptr) {
-    // Both ends are read before either is written, so a self-loop counts once.
-    for (unsigned id = 0; id < graph->edgeCount(); ++id) {
-      const edge e(id);
-      const auto [u, v] = graph->edgeEnds(e);
-      const double uWeight = linLogWeight->getNodeValue(u);
-      const double vWeight = linLogWeight->getNodeValue(v);
-      linLogWeight->setEdgeValue(e, 1.0);
-      linLogWeight->setNodeValue(u, uWeight + 1);
-      linLogWeight->setNodeValue(v, vWeight + 1);
-    }
-    return;
-  }
-  for (node u : graph->nodes()) {
-    double sum = 0;
-    for (edge e : graph->incidence(u)) {
-      const double w = 100 * edgeWeight->getEdgeValue(e) + 1;
-      sum += w;
-      linLogWeight->setEdgeValue(e, w);
-    }
-    linLogWeight->setNodeValue(u, sum);
-  }
+  for (node u : graph->nodes()) linLogWeight->setNodeValue(u, weights.node[u.id]);
+  for (unsigned id = 0; id < graph->edgeCount(); ++id)
+    linLogWeight->setEdgeValue(edge(id), weights.edge[id]);
 }
 
 void LinLogLayout::initEnergyFactors() {
-  double attrSum = 0;
-  double repuSum = 0;
-  for (node u : graph->nodes()) {
-    repuSum += linLogWeight->getNodeValue(u);
-    for (edge e : graph->incidence(u)) attrSum += linLogWeight->getEdgeValue(e);
-  }
-  if (repuSum > 0 && attrSum > 0) {
-    const double density = attrSum / repuSum / repuSum;
-    repuFactor = density * std::pow(repuSum, (attrExponent - repuExponent) * 0.5);
-    gravFactor = density * repuSum * std::pow(gravFactor, attrExponent - repuExponent);
-  } else {
-    repuFactor = 1.0;
-  }
+  const linlog::EnergyFactors factors =
+      linlog::EnergyFactors::scale(*graph, weights, attrExponent, repuExponent, gravFactor);
+  repuFactor = factors.repuFactor;
+  gravFactor = factors.gravFactor;
 }
 
 void LinLogLayout::computeBaryCenter() {

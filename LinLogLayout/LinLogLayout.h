@@ -9,6 +9,8 @@
 #include <velto/LayoutProperty.h>
 #include <velto/PluginProgress.h>
 
+#include "LinLogWeights.h"
+
 class OctTree;
 
 /// One layout computation. Positions live in the caller's result layout and
@@ -87,6 +89,9 @@ private:
 
   vlt::DoubleProperty *edgeWeight;
   vlt::LayoutProperty *layoutResult;
+  // The weights by id (shared with every LinLog energy), and as a property
+  // for the pair loops and the octree.
+  linlog::LinLogWeights weights;
   vlt::DoubleProperty *linLogWeight;
   vlt::BooleanProperty *skipNodes;
   vlt::Graph *graph;
