@@ -10,7 +10,8 @@ LinLogWeights LinLogWeights::compute(const vlt::Graph &graph,
   if (userWeight == nullptr) {
     for (unsigned id = 0; id < graph.edgeCount(); ++id) {
       const auto [u, v] = graph.edgeEnds(vlt::edge(id));
-      // Both ends are read before either is written, so a self-loop counts once.
+      // Both ends are read before either is written, so a self-loop counts
+      // once.
       const double uWeight = weights.node[u.id];
       const double vWeight = weights.node[v.id];
       weights.edge[id] = 1.0;

@@ -14,7 +14,8 @@ struct LinLogWeights {
   std::vector<double> node;
   std::vector<double> edge;
 
-  static LinLogWeights compute(const vlt::Graph &graph, const vlt::DoubleProperty *userWeight);
+  static LinLogWeights compute(const vlt::Graph &graph,
+                               const vlt::DoubleProperty *userWeight);
 };
 
 } // namespace linlog

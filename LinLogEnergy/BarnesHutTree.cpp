@@ -1,0 +1,227 @@
+#include "BarnesHutTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
+#include <tbb/parallel_sort.h>
+
+namespace linlog {
+
+namespace {
+
+// A run of this many points or fewer is a leaf, summed point by point when
+// opened.
+constexpr std::uint32_t leafPoints = 8;
+// Subtrees of more points than this are built as tasks of their own.
+constexpr std::uint32_t parallelPoints = 16384;
+
+struct Box {
+  double lo[3] = {std::numeric_limits<double>::infinity(),
+                  std::numeric_limits<double>::infinity(),
+                  std::numeric_limits<double>::infinity()};
+  double hi[3] = {-std::numeric_limits<double>::infinity(),
+                  -std::numeric_limits<double>::infinity(),
+                  -std::numeric_limits<double>::infinity()};
+  void widen(const Box &other) {
+    for (unsigned k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], other.lo[k]);
+      hi[k] = std::max(hi[k], other.hi[k]);
+    }
+  }
+};
+
+/// Spreads the low 32 bits of v to the even bits of the result.
+std::uint64_t spreadBy2(std::uint64_t v) {
+  v &= 0xffffffffu;
+  v = (v | (v << 16)) & 0x0000ffff0000ffffULL;
+  v = (v | (v << 8)) & 0x00ff00ff00ff00ffULL;
+  v = (v | (v << 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  v = (v | (v << 2)) & 0x3333333333333333ULL;
+  v = (v | (v << 1)) & 0x5555555555555555ULL;
+  return v;
+}
+
+/// Spreads the low 21 bits of v to every third bit of the result.
+std::uint64_t spreadBy3(std::uint64_t v) {
+  v &= 0x1fffff;
+  v = (v | (v << 32)) & 0x001f00000000ffffULL;
+  v = (v | (v << 16)) & 0x001f0000ff0000ffULL;
+  v = (v | (v << 8)) & 0x100f00f00f00f00fULL;
+  v = (v | (v << 4)) & 0x10c30c30c30c30c3ULL;
+  v = (v | (v << 2)) & 0x1249249249249249ULL;
+  return v;
+}
+
+} // namespace
+
+void BarnesHutTree::build(std::span<const double> positions,
+                          std::span<const double> weights, unsigned dim) {
+  dim_ = dim == 3 ? 3 : 2;
+  bitsPerAxis_ = dim_ == 3 ? 21 : 32;
+  sortByMortonCode(positions, weights);
+  cells_.clear();
+  if (order_.empty())
+    return;
+  buildCells(0, static_cast<std::uint32_t>(order_.size()), 0, cells_);
+}
+
+void BarnesHutTree::sortByMortonCode(std::span<const double> positions,
+                                     std::span<const double> weights) {
+  const std::size_t n = weights.size();
+  order_.clear();
+  for (std::size_t i = 0; i < n; ++i)
+    if (weights[i] != 0)
+      order_.push_back(static_cast<std::uint32_t>(i));
+  const std::size_t count = order_.size();
+  const unsigned dim = dim_;
+  // Minimum and maximum are exact in any order, so the box needs no fixed
+  // reduction order.
+  const Box box = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, count), Box{},
+      [&](const tbb::blocked_range<std::size_t> &r, Box b) {
+        for (std::size_t i = r.begin(); i < r.end(); ++i)
+          for (unsigned k = 0; k < dim; ++k) {
+            const double x = positions[order_[i] * std::size_t{dim} + k];
+            b.lo[k] = std::min(b.lo[k], x);
+            b.hi[k] = std::max(b.hi[k], x);
+          }
+        return b;
+      },
+      [](Box a, const Box &b) {
+        a.widen(b);
+        return a;
+      });
+  double side = 0;
+  for (unsigned k = 0; k < dim; ++k)
+    side = std::max(side, box.hi[k] - box.lo[k]);
+  if (!(side > 0) || !std::isfinite(side))
+    side = 1;
+  rootWidth_ = side;
+  const double cellsPerAxis = std::ldexp(1.0, static_cast<int>(bitsPerAxis_));
+  const double maxCell = cellsPerAxis - 1;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(count);
+  tbb::parallel_for(
+      tbb::blocked_range<std::size_t>(0, count),
+      [&](const tbb::blocked_range<std::size_t> &r) {
+        for (std::size_t i = r.begin(); i < r.end(); ++i) {
+          const std::uint32_t p = order_[i];
+          std::uint64_t code = 0;
+          for (unsigned k = 0; k < dim; ++k) {
+            double q =
+                std::floor((positions[p * std::size_t{dim} + k] - box.lo[k]) /
+                           side * cellsPerAxis);
+            q = std::clamp(q, 0.0, maxCell);
+            const auto bits = static_cast<std::uint64_t>(q);
+            code |= (dim == 3 ? spreadBy3(bits) : spreadBy2(bits))
+                    << (dim - 1 - k);
+          }
+          keyed[i] = {code, p};
+        }
+      });
+  // Keys are unique (the index breaks ties), so the order is the same for any
+  // thread count.
+  tbb::parallel_sort(keyed.begin(), keyed.end());
+  codes_.resize(count);
+  points_.assign(3 * count, 0.0);
+  pointWeights_.resize(count);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
+                    [&](const tbb::blocked_range<std::size_t> &r) {
+                      for (std::size_t i = r.begin(); i < r.end(); ++i) {
+                        const std::uint32_t p = keyed[i].second;
+                        codes_[i] = keyed[i].first;
+                        order_[i] = p;
+                        pointWeights_[i] = weights[p];
+                        for (unsigned k = 0; k < dim; ++k)
+                          points_[3 * i + k] =
+                              positions[p * std::size_t{dim} + k];
+                      }
+                    });
+}
+
+unsigned BarnesHutTree::childCountAt(std::uint32_t begin, std::uint32_t end,
+                                     unsigned level,
+                                     std::uint32_t *bounds) const {
+  // Within a cell the codes share their leading bits, so the child digit
+  // (the next dim bits) rises along the run: each child's run starts where
+  // the digit first reaches its value.
+  const unsigned shift = dim_ * (bitsPerAxis_ - 1 - level);
+  const std::uint64_t mask = (std::uint64_t{1} << dim_) - 1;
+  const unsigned children = 1u << dim_;
+  auto first = codes_.begin() + begin;
+  const auto last = codes_.begin() + end;
+  for (unsigned c = 0; c < children; ++c) {
+    first = std::partition_point(first, last, [&](std::uint64_t code) {
+      return ((code >> shift) & mask) < c;
+    });
+    bounds[c] = static_cast<std::uint32_t>(first - codes_.begin());
+  }
+  bounds[children] = end;
+  return children;
+}
+
+void BarnesHutTree::buildCells(std::uint32_t begin, std::uint32_t end,
+                               unsigned level, std::vector<Cell> &out) const {
+  const std::size_t index = out.size();
+  Cell cell{};
+  cell.width = std::ldexp(rootWidth_, -static_cast<int>(level));
+  cell.firstPoint = begin;
+  cell.pointCount = end - begin;
+  cell.leaf = end - begin <= leafPoints || level >= bitsPerAxis_ ||
+              codes_[begin] == codes_[end - 1];
+  out.push_back(cell);
+  if (!cell.leaf) {
+    std::uint32_t bounds[9];
+    const unsigned children = childCountAt(begin, end, level, bounds);
+    if (end - begin > parallelPoints) {
+      // Each child grows its own list, spliced in child order: the same cells
+      // in the same places as a sequential build.
+      std::vector<std::vector<Cell>> parts(children);
+      tbb::parallel_for(0u, children, [&](unsigned c) {
+        if (bounds[c] < bounds[c + 1])
+          buildCells(bounds[c], bounds[c + 1], level + 1, parts[c]);
+      });
+      for (auto &part : parts) {
+        const auto base = static_cast<std::uint32_t>(out.size());
+        for (Cell &c : part)
+          c.next += base;
+        out.insert(out.end(), part.begin(), part.end());
+      }
+    } else {
+      for (unsigned c = 0; c < children; ++c)
+        if (bounds[c] < bounds[c + 1])
+          buildCells(bounds[c], bounds[c + 1], level + 1, out);
+    }
+  }
+  out[index].next = static_cast<std::uint32_t>(out.size());
+  finishCell(out, index);
+}
+
+void BarnesHutTree::finishCell(std::vector<Cell> &out,
+                               std::size_t index) const {
+  // The centre is weighted by |w|, so that cells whose weights cancel (negative
+  // user weights) still sit among their points.
+  Cell &cell = out[index];
+  double weight = 0, absWeight = 0, sum[3] = {0, 0, 0};
+  auto add = [&](const double *p, double w) {
+    weight += w;
+    absWeight += std::fabs(w);
+    for (unsigned k = 0; k < dim_; ++k)
+      sum[k] += std::fabs(w) * p[k];
+  };
+  if (cell.leaf) {
+    for (std::uint32_t j = cell.firstPoint;
+         j < cell.firstPoint + cell.pointCount; ++j)
+      add(&points_[3 * std::size_t{j}], pointWeights_[j]);
+  } else {
+    for (std::size_t j = index + 1; j < cell.next; j = out[j].next)
+      add(out[j].centre, out[j].weight);
+  }
+  cell.weight = weight;
+  for (unsigned k = 0; k < 3; ++k)
+    cell.centre[k] = absWeight > 0 ? sum[k] / absWeight : 0;
+}
+
+} // namespace linlog

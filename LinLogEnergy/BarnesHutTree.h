@@ -1,0 +1,98 @@
+#pragma once
+// A Barnes-Hut tree over weighted points, built in parallel and laid out flat.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace linlog {
+
+/// A quadtree (2D) or octree (3D) over weighted points, for sums of the form
+/// "every other point acts on p" in O(log n) per point instead of O(n).
+///
+/// Points are sorted by their Morton code (2 x 32 or 3 x 21 bits of the
+/// bounding cube), so every cell is a run of the sorted points and the cells
+/// are stored in depth-first order, each with the index just past its
+/// subtree: a walk is a loop over one array, without recursion or a stack.
+/// There is no depth limit beyond the codes' resolution: points that share a
+/// code (coincident ones among them) end in one leaf, whose points are summed
+/// one by one when the leaf is opened. The build is O(n log n) and parallel,
+/// and gives the same tree for the same input whatever the thread count.
+/// About 150 bytes per point.
+class BarnesHutTree {
+public:
+  /// One cell: its weighted centre and total weight, the side of its cube,
+  /// its run of sorted points and the index of the next cell outside it.
+  struct Cell {
+    double centre[3];
+    double weight;
+    double width;
+    std::uint32_t firstPoint;
+    std::uint32_t pointCount;
+    std::uint32_t next;
+    bool leaf;
+  };
+
+  /// Builds the tree over positions[i * dim + k] (dim 2 or 3) with weights[i];
+  /// points of weight 0 are left out. Runs in the caller's task arena.
+  void build(std::span<const double> positions, std::span<const double> weights,
+             unsigned dim);
+
+  /// Calls body(centre, weight) for every cell that the opening test accepts
+  /// (width < theta x distance from p to its centre) and for every point of
+  /// each opened leaf, in a fixed order. Bodies at distance 0 from p are
+  /// reported too: callers decide what a coincident body means.
+  template <class Body>
+  void forEachBody(const double *p, double theta, Body &&body) const;
+
+  const std::vector<Cell> &cells() const { return cells_; }
+  unsigned dimension() const { return dim_; }
+  /// Original index of the i-th point in Morton order.
+  const std::vector<std::uint32_t> &order() const { return order_; }
+
+private:
+  void sortByMortonCode(std::span<const double> positions,
+                        std::span<const double> weights);
+  void buildCells(std::uint32_t begin, std::uint32_t end, unsigned level,
+                  std::vector<Cell> &out) const;
+  void finishCell(std::vector<Cell> &out, std::size_t index) const;
+  unsigned childCountAt(std::uint32_t begin, std::uint32_t end, unsigned level,
+                        std::uint32_t *bounds) const;
+
+  unsigned dim_ = 2;
+  unsigned bitsPerAxis_ = 32;
+  double rootWidth_ = 0;
+  std::vector<std::uint64_t> codes_; // sorted
+  std::vector<std::uint32_t> order_; // original index by sorted position
+  std::vector<double> points_;       // sorted positions, 3 per point
+  std::vector<double> pointWeights_; // sorted weights
+  std::vector<Cell> cells_;
+};
+
+template <class Body>
+void BarnesHutTree::forEachBody(const double *p, double theta,
+                                Body &&body) const {
+  const std::uint32_t end = static_cast<std::uint32_t>(cells_.size());
+  std::uint32_t i = 0;
+  while (i < end) {
+    const Cell &cell = cells_[i];
+    double d2 = 0;
+    for (unsigned k = 0; k < dim_; ++k) {
+      const double d = cell.centre[k] - p[k];
+      d2 += d * d;
+    }
+    // width < theta * d, compared squared.
+    if (cell.width * cell.width < theta * theta * d2) {
+      body(cell.centre, cell.weight);
+      i = cell.next;
+    } else if (cell.leaf) {
+      for (std::uint32_t j = cell.firstPoint;
+           j < cell.firstPoint + cell.pointCount; ++j)
+        body(&points_[3 * std::size_t{j}], pointWeights_[j]);
+      i = cell.next;
+    } else {
+      ++i;
+    }
+  }
+}
+
+} // namespace linlog

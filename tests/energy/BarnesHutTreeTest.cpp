@@ -1,0 +1,155 @@
+// The Barnes-Hut tree: its cells certify themselves (weights and centres of
+// their points, every point in one leaf), its sums match brute force, and
+// its build does not depend on the thread count.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <random>
+#include <tbb/task_arena.h>
+#include <vector>
+
+#include "LinLogEnergy/BarnesHutTree.h"
+
+namespace {
+
+using linlog::BarnesHutTree;
+
+struct PointSet {
+  unsigned dim;
+  std::vector<double> positions;
+  std::vector<double> weights;
+};
+
+// Uniform points, a tight cluster of coincident ones and some of weight 0.
+PointSet makePoints(unsigned count, unsigned dim, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> coordinate(-500, 500);
+  std::uniform_int_distribution<int> weight(1, 5);
+  PointSet s{dim, {}, {}};
+  for (unsigned i = 0; i < count; ++i) {
+    const bool coincident = i % 10 == 0;
+    for (unsigned k = 0; k < dim; ++k)
+      s.positions.push_back(coincident ? 7.25 : coordinate(rng));
+    s.weights.push_back(i % 17 == 0 ? 0.0 : weight(rng));
+  }
+  return s;
+}
+
+BarnesHutTree buildTree(const PointSet &s,
+                        int threads = tbb::task_arena::automatic) {
+  BarnesHutTree tree;
+  tbb::task_arena arena(threads);
+  arena.execute([&] { tree.build(s.positions, s.weights, s.dim); });
+  return tree;
+}
+
+double bodySum(const BarnesHutTree &tree, const double *p, double theta,
+               unsigned dim) {
+  double sum = 0;
+  tree.forEachBody(p, theta, [&](const double *c, double w) {
+    double d2 = 0;
+    for (unsigned k = 0; k < dim; ++k)
+      d2 += (c[k] - p[k]) * (c[k] - p[k]);
+    if (d2 > 0)
+      sum += w * std::log(std::sqrt(d2));
+  });
+  return sum;
+}
+
+double bruteSum(const PointSet &s, const double *p) {
+  double sum = 0;
+  for (std::size_t j = 0; j < s.weights.size(); ++j) {
+    double d2 = 0;
+    for (unsigned k = 0; k < s.dim; ++k) {
+      const double d = s.positions[j * s.dim + k] - p[k];
+      d2 += d * d;
+    }
+    if (d2 > 0)
+      sum += s.weights[j] * std::log(std::sqrt(d2));
+  }
+  return sum;
+}
+
+class BarnesHutTreeTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(BarnesHutTreeTest, CellsHoldTheirPointsWeightsAndCentres) {
+  const PointSet s = makePoints(3000, GetParam(), 1);
+  const BarnesHutTree tree = buildTree(s);
+  const auto &cells = tree.cells();
+  ASSERT_FALSE(cells.empty());
+  // Every point of non-zero weight is in exactly one leaf.
+  std::vector<unsigned> seen(s.weights.size(), 0);
+  for (const auto &cell : cells)
+    if (cell.leaf)
+      for (unsigned j = cell.firstPoint; j < cell.firstPoint + cell.pointCount;
+           ++j)
+        ++seen[tree.order()[j]];
+  for (std::size_t i = 0; i < s.weights.size(); ++i)
+    EXPECT_EQ(seen[i], s.weights[i] != 0 ? 1u : 0u);
+  // Each cell's weight and |w|-weighted centre are those of its run of points.
+  for (const auto &cell : cells) {
+    double weight = 0, centre[3] = {0, 0, 0};
+    for (unsigned j = cell.firstPoint; j < cell.firstPoint + cell.pointCount;
+         ++j) {
+      const unsigned p = tree.order()[j];
+      weight += s.weights[p];
+      for (unsigned k = 0; k < s.dim; ++k)
+        centre[k] += s.weights[p] * s.positions[p * s.dim + k];
+    }
+    EXPECT_NEAR(cell.weight, weight, 1e-9 * weight);
+    for (unsigned k = 0; k < s.dim; ++k)
+      EXPECT_NEAR(cell.centre[k], centre[k] / weight, 1e-7);
+  }
+  EXPECT_EQ(cells.front().next, cells.size());
+  EXPECT_EQ(cells.front().pointCount,
+            std::count_if(s.weights.begin(), s.weights.end(),
+                          [](double w) { return w != 0; }));
+}
+
+TEST_P(BarnesHutTreeTest, SumsMatchBruteForce) {
+  const PointSet s = makePoints(3000, GetParam(), 2);
+  const BarnesHutTree tree = buildTree(s);
+  for (std::size_t i = 0; i < s.weights.size(); i += 97) {
+    const double *p = &s.positions[i * s.dim];
+    const double exact = bruteSum(s, p);
+    // An opening angle of 0 opens every cell: the sum is the brute-force one.
+    EXPECT_NEAR(bodySum(tree, p, 0.0, s.dim), exact, 1e-9 * std::fabs(exact));
+    EXPECT_NEAR(bodySum(tree, p, 0.25, s.dim), exact, 1e-3 * std::fabs(exact));
+  }
+}
+
+TEST_P(BarnesHutTreeTest, ThreadCountDoesNotChangeTheTree) {
+  // Beyond the size at which subtrees become parallel tasks.
+  const PointSet s = makePoints(60000, GetParam(), 3);
+  const BarnesHutTree one = buildTree(s, 1);
+  const BarnesHutTree many = buildTree(s, 4);
+  ASSERT_EQ(one.cells().size(), many.cells().size());
+  EXPECT_EQ(one.order(), many.order());
+  for (std::size_t i = 0; i < one.cells().size(); ++i) {
+    const auto &a = one.cells()[i], &b = many.cells()[i];
+    EXPECT_EQ(a.next, b.next);
+    EXPECT_EQ(a.weight, b.weight);
+    for (unsigned k = 0; k < 3; ++k)
+      EXPECT_EQ(a.centre[k], b.centre[k]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dimensions, BarnesHutTreeTest,
+                         ::testing::Values(2u, 3u));
+
+TEST(BarnesHutTree, EmptyAndSinglePointSets) {
+  BarnesHutTree tree;
+  tree.build({}, {}, 2);
+  EXPECT_TRUE(tree.cells().empty());
+  const double p[2] = {1, 2}, w[1] = {3};
+  tree.build(p, w, 2);
+  ASSERT_EQ(tree.cells().size(), 1u);
+  EXPECT_EQ(tree.cells()[0].weight, 3);
+  unsigned bodies = 0;
+  tree.forEachBody(p, 0.5, [&](const double *, double) { ++bodies; });
+  EXPECT_EQ(bodies, 1u);
+}
+
+} // namespace
