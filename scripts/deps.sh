@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang-14 pkg-config
   libgtest-dev libbenchmark-dev
-  libcli11-dev libpugixml-dev nlohmann-json3-dev libgraphviz-dev libcairo2-dev
+  libcli11-dev libpugixml-dev nlohmann-json3-dev libgraphviz-dev libcairo2-dev libtbb-dev
   libclang-rt-14-dev libfuzzer-14-dev valgrind "$@")
 missing=()
 for p in "${packages[@]}"; do
