@@ -47,7 +47,7 @@ std::uint32_t packed(const Rgb &c) {
 
 TEST(Pictures, EachFormatIsAValidFileOfTheAskedSize) {
   auto document = footballDocument();
-  if (!document) GTEST_SKIP() << "football.graphml not found";
+  if (!document) FAIL() << "examples/football.graphml not found";
   ScratchFolder folder;
   auto layout = randomLayout(*document, 1);
   const DrawOptions options{"value", "label", 640, 400};
@@ -75,7 +75,7 @@ TEST(Pictures, EachFormatIsAValidFileOfTheAskedSize) {
 
 TEST(Pictures, CategoriesTakePaletteColoursInOrderOfFirstAppearance) {
   auto document = footballDocument();
-  if (!document) GTEST_SKIP() << "football.graphml not found";
+  if (!document) FAIL() << "examples/football.graphml not found";
   const AttributeColumn &value = *document->findNodeColumn("value");
   const NodeColouring colouring(document->graph.nodeCount(), value);
   const auto &legend = colouring.legend();

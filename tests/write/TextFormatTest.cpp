@@ -183,7 +183,7 @@ TEST(TextFormats, JsonSaysWhetherEdgesRepeatAndReplacesBadUtf8) {
 TEST(TextFormats, DotRendersWithNeatoAtTheWrittenPositions) {
   if (std::system("neato -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "Graphviz neato not found";
   auto document = footballDocument();
-  if (!document) GTEST_SKIP() << "football.graphml not found";
+  if (!document) FAIL() << "examples/football.graphml not found";
   ScratchFolder folder;
   auto layout = randomLayout(*document, 7);
   writeAndRead(folder.path("f.dot"), OutputFormat::DOT, *document, *layout, false);

@@ -67,7 +67,7 @@ std::unique_ptr<vlt::LayoutProperty> awkwardLayout(GraphDocument &document) {
 
 std::unique_ptr<GraphDocument> footballDocument() {
   pugi::xml_document xml;
-  if (!xml.load_file(VELTO_SHARED_DATA_DIR "/football.graphml")) return nullptr;
+  if (!xml.load_file(VELTO_EXAMPLES_DIR "/football.graphml")) return nullptr;
   auto document = std::make_unique<GraphDocument>();
   std::map<std::string, std::string> keyNames;
   for (pugi::xml_node key : xml.child("graphml").children("key"))

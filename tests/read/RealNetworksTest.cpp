@@ -1,4 +1,4 @@
-// The real networks of the shared data folder read with their known sizes.
+// The real networks of examples/ read with their known sizes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,25 +7,25 @@
 
 namespace {
 
-struct SharedGraph {
+struct RealGraph {
   const char *file;
   unsigned nodes;
   unsigned edges;
 };
 
-const SharedGraph sharedGraphs[] = {
+const RealGraph realGraphs[] = {
     {"karate.graphml", 34, 78},
+    {"lesmis.graphml", 77, 254},
     {"football.graphml", 115, 613},
-    {"as-22july06.graphml", 22963, 48436},
 };
 
-class SharedDataTest : public testing::TestWithParam<SharedGraph> {};
+class RealNetworkTest : public testing::TestWithParam<RealGraph> {};
 
-TEST_P(SharedDataTest, HasItsNodesEdgesAndDescription) {
-  const SharedGraph &expected = GetParam();
+TEST_P(RealNetworkTest, HasItsNodesEdgesAndDescription) {
+  const RealGraph &expected = GetParam();
   GraphDocument document;
   ReadError error;
-  ASSERT_TRUE(readGraphFile(std::string(VELTO_SHARED_DATA_DIR) + "/" + expected.file, std::nullopt,
+  ASSERT_TRUE(readGraphFile(std::string(VELTO_EXAMPLES_DIR) + "/" + expected.file, std::nullopt,
                             document, error))
       << error.toString();
   EXPECT_EQ(document.graph.nodeCount(), expected.nodes);
@@ -41,18 +41,18 @@ TEST_P(SharedDataTest, HasItsNodesEdgesAndDescription) {
   EXPECT_EQ(document.graphAttributes.front().first, "description");
 }
 
-INSTANTIATE_TEST_SUITE_P(Networks, SharedDataTest, testing::ValuesIn(sharedGraphs),
-                         [](const testing::TestParamInfo<SharedGraph> &info) {
+INSTANTIATE_TEST_SUITE_P(Networks, RealNetworkTest, testing::ValuesIn(realGraphs),
+                         [](const testing::TestParamInfo<RealGraph> &info) {
                            std::string name = info.param.file;
                            for (char &c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
 
-TEST(SharedDataTest, FootballConferencesAreNumbers) {
+TEST(RealNetworkTest, FootballConferencesAreNumbers) {
   GraphDocument document;
   ReadError error;
-  ASSERT_TRUE(readGraphFile(std::string(VELTO_SHARED_DATA_DIR) + "/football.graphml", std::nullopt,
+  ASSERT_TRUE(readGraphFile(std::string(VELTO_EXAMPLES_DIR) + "/football.graphml", std::nullopt,
                             document, error))
       << error.toString();
   const AttributeColumn *value = document.findNodeColumn("value");
