@@ -16,30 +16,11 @@
 #include "GraphReader.h"
 #include "GraphWriter.h"
 #include "InterruptCounter.h"
+#include "LayoutRun.h"
 #include "ParameterAssignments.h"
 #include "PluginCatalogue.h"
 #include "TerminalProgress.h"
 #include "ToolName.h"
-
-namespace {
-
-/// The declared parameter `name` if it has value kind `kind`.
-const vlt::ParameterDescription *declared(const vlt::Plugin &algorithm, std::string_view name,
-                                          vlt::ParameterKind kind) {
-  for (const vlt::ParameterDescription &parameter : algorithm.getParameters())
-    if (parameter.name == name && vlt::parameterKind(parameter.type) == kind) return &parameter;
-  return nullptr;
-}
-
-std::string layoutAlgorithmNames() {
-  std::string names;
-  for (const std::string &name : vlt::PluginLister::availablePlugins())
-    if (dynamic_cast<const vlt::LayoutAlgorithm *>(vlt::PluginLister::pluginInformation(name)))
-      names += (names.empty() ? "\"" : ", \"") + name + "\"";
-  return names.empty() ? "none" : names;
-}
-
-} // namespace
 
 LayoutTool::LayoutTool(std::ostream &out, std::ostream &err, bool errIsTerminal)
     : out_(out), err_(err), errIsTerminal_(errIsTerminal) {}
@@ -96,12 +77,10 @@ ExitStatus LayoutTool::showCatalogue(const LayoutOptions &options) {
 }
 
 const vlt::Plugin *LayoutTool::findLayoutAlgorithm(const std::string &name) {
-  const vlt::Plugin *plugin = vlt::PluginLister::pluginInformation(name);
-  if (dynamic_cast<const vlt::LayoutAlgorithm *>(plugin)) return plugin;
-  fail((plugin ? "\"" + name + "\" is not a layout algorithm"
-               : "no algorithm \"" + name + "\" is registered") +
-       " (layout algorithms: " + layoutAlgorithmNames() + ")");
-  return nullptr;
+  std::string error;
+  const vlt::Plugin *algorithm = ::findLayoutAlgorithm(name, error);
+  if (!algorithm) fail(error);
+  return algorithm;
 }
 
 // Declared defaults first, then -p in command-line order: a later -p of the
@@ -117,7 +96,7 @@ bool LayoutTool::buildParameters(const vlt::Plugin &algorithm, const LayoutOptio
                          options.initialLayout};
   for (std::size_t i = 0; i < ATTRIBUTE_OPTIONS.size(); ++i) {
     const AttributeOption &option = ATTRIBUTE_OPTIONS[i];
-    if (wanted[i] && !declared(algorithm, option.parameter, option.kind))
+    if (wanted[i] && !declaredParameter(algorithm, option.parameter, option.kind))
       return fail(algorithm.name() + " has no " + vlt::parameterKindName(option.kind) +
                   " parameter \"" + std::string(option.parameter) + "\" for " +
                   std::string(option.option));
@@ -178,29 +157,15 @@ bool LayoutTool::checkDrawAttributes(const GraphDocument &document, const Layout
 ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
                                       const LayoutOptions &options, GraphDocument &document,
                                       vlt::DataSet &parameters) {
-  vlt::setSeedOfRandomSequence(options.seed);
   vlt::LayoutProperty layout(&document.graph, "viewLayout");
   const InterruptCounter interrupts;
   const auto display = options.quiet    ? TerminalProgress::Display::Silent
                        : errIsTerminal_ ? TerminalProgress::Display::Bar
                                         : TerminalProgress::Display::Lines;
   TerminalProgress progress(err_, display, interrupts.count(), algorithmInfo.name());
-  vlt::AlgorithmContext context(&document.graph, &parameters, &progress, &layout);
-  bool done = false;
   std::string problem;
-  try {
-    std::unique_ptr<vlt::LayoutAlgorithm> algorithm =
-        vlt::PluginLister::getPluginObject<vlt::LayoutAlgorithm>(algorithmInfo.name(), &context);
-    if (!algorithm) {
-      problem = "the registry made no layout algorithm object";
-    } else if (algorithm->check(problem)) {
-      done = algorithm->run();
-      if (!done) problem = progress.getErrorMessage();
-    }
-  } catch (const std::bad_alloc &) {
-    done = false;
-    problem = "not enough memory";
-  }
+  const bool done = runLayoutAlgorithm(algorithmInfo, document.graph, parameters, progress, layout,
+                                       options.seed, problem);
   progress.finish();
 
   // Two interrupts cancel even a run that ended before it saw the second.

@@ -1,0 +1,56 @@
+#include "LayoutRun.h"
+
+#include <memory>
+#include <new>
+#include <velto/LayoutAlgorithm.h>
+#include <velto/PluginLister.h>
+#include <velto/RandomSequence.h>
+
+namespace {
+
+std::string layoutAlgorithmNames() {
+  std::string names;
+  for (const std::string &name : vlt::PluginLister::availablePlugins())
+    if (dynamic_cast<const vlt::LayoutAlgorithm *>(vlt::PluginLister::pluginInformation(name)))
+      names += (names.empty() ? "\"" : ", \"") + name + "\"";
+  return names.empty() ? "none" : names;
+}
+
+} // namespace
+
+const vlt::Plugin *findLayoutAlgorithm(const std::string &name, std::string &error) {
+  const vlt::Plugin *plugin = vlt::PluginLister::pluginInformation(name);
+  if (dynamic_cast<const vlt::LayoutAlgorithm *>(plugin)) return plugin;
+  error = (plugin ? "\"" + name + "\" is not a layout algorithm"
+                  : "no algorithm \"" + name + "\" is registered") +
+          " (layout algorithms: " + layoutAlgorithmNames() + ")";
+  return nullptr;
+}
+
+const vlt::ParameterDescription *declaredParameter(const vlt::Plugin &algorithm,
+                                                   std::string_view name, vlt::ParameterKind kind) {
+  for (const vlt::ParameterDescription &parameter : algorithm.getParameters())
+    if (parameter.name == name && vlt::parameterKind(parameter.type) == kind) return &parameter;
+  return nullptr;
+}
+
+bool runLayoutAlgorithm(const vlt::Plugin &algorithmInfo, vlt::Graph &graph,
+                        vlt::DataSet &parameters, vlt::PluginProgress &progress,
+                        vlt::LayoutProperty &layout, std::uint64_t seed, std::string &problem) {
+  vlt::setSeedOfRandomSequence(seed);
+  vlt::AlgorithmContext context(&graph, &parameters, &progress, &layout);
+  try {
+    std::unique_ptr<vlt::LayoutAlgorithm> algorithm =
+        vlt::PluginLister::getPluginObject<vlt::LayoutAlgorithm>(algorithmInfo.name(), &context);
+    if (!algorithm) {
+      problem = "the registry made no layout algorithm object";
+      return false;
+    }
+    if (!algorithm->check(problem)) return false;
+    if (algorithm->run()) return true;
+    problem = progress.getErrorMessage();
+  } catch (const std::bad_alloc &) {
+    problem = "not enough memory";
+  }
+  return false;
+}

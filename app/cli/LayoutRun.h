@@ -1,0 +1,30 @@
+#pragma once
+// A layout algorithm found in the host registry by name and run once: the
+// part of velto-layout that every front end (the tool, the Python module)
+// shares, so that the same graph, parameters and seed give the same positions.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <velto/DataSet.h>
+#include <velto/Graph.h>
+#include <velto/LayoutProperty.h>
+#include <velto/ParameterValue.h>
+#include <velto/Plugin.h>
+#include <velto/PluginProgress.h>
+
+/// The registered layout algorithm `name`; null with a one-line `error` that
+/// names the layout algorithms there are.
+const vlt::Plugin *findLayoutAlgorithm(const std::string &name, std::string &error);
+
+/// The declared parameter `name` of `algorithm` if it has value kind `kind`.
+const vlt::ParameterDescription *declaredParameter(const vlt::Plugin &algorithm,
+                                                   std::string_view name, vlt::ParameterKind kind);
+
+/// Seeds the host's random sequence with `seed`, makes a new object of
+/// `algorithm` through the registry and runs it into `layout`. True when the
+/// run ended well (a stop keeps the positions reached); otherwise `problem`
+/// says why, from the algorithm's check or its progress object, or "not
+/// enough memory".
+bool runLayoutAlgorithm(const vlt::Plugin &algorithm, vlt::Graph &graph,
+                        vlt::DataSet &parameters, vlt::PluginProgress &progress,
+                        vlt::LayoutProperty &layout, std::uint64_t seed, std::string &problem);
