@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang-14 pkg-config
   libgtest-dev libbenchmark-dev
   libcli11-dev libpugixml-dev nlohmann-json3-dev libgraphviz-dev libcairo2-dev libtbb-dev
+  zlib1g-dev python3-networkx python3-igraph
   libclang-rt-14-dev libfuzzer-14-dev valgrind "$@")
 missing=()
 for p in "${packages[@]}"; do
