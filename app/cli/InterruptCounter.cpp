@@ -1,19 +1,47 @@
 #include "InterruptCounter.h"
 
+#include <cerrno>
+#include <ctime>
+#include <semaphore.h>
+
 namespace {
 
-volatile std::sig_atomic_t interrupts = 0;
+// Lock-free atomics and sem_post are what a signal handler may touch; the
+// handler runs on whichever thread the kernel picks, so plain volatile
+// variables would be data races with the threads that read them.
+std::atomic<int> presses{0};
+std::atomic<long long> lastPressNanoseconds{0};
+sem_t pressed;
 
-// SIGINT is blocked while its handler runs, so this read-modify-write cannot
-// race with itself; nothing else is touched here.
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<long long>::is_always_lock_free);
+
+long long monotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now); // async-signal-safe
+  return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
 extern "C" void countInterrupt(int) {
-  if (interrupts < 2) interrupts = interrupts + 1;
+  const int saved = errno;
+  const long long now = monotonicNanoseconds();
+  const int counted = presses.load();
+  const long long burst =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(InterruptCounter::BURST).count();
+  // SIGINT is blocked while its handler runs, so this read-modify-write
+  // cannot race with itself.
+  if (counted == 0 || (counted == 1 && now - lastPressNanoseconds.load() >= burst)) {
+    lastPressNanoseconds.store(now);
+    presses.store(counted + 1);
+    sem_post(&pressed);
+  }
+  errno = saved;
 }
 
 } // namespace
 
 InterruptCounter::InterruptCounter() {
-  interrupts = 0;
+  ::presses = 0;
+  sem_init(&pressed, 0, 0);
   struct sigaction counting {};
   counting.sa_handler = countInterrupt;
   sigemptyset(&counting.sa_mask);
@@ -22,6 +50,21 @@ InterruptCounter::InterruptCounter() {
   sigaction(SIGINT, &counting, &previous_);
 }
 
-InterruptCounter::~InterruptCounter() { sigaction(SIGINT, &previous_, nullptr); }
+InterruptCounter::~InterruptCounter() {
+  sigaction(SIGINT, &previous_, nullptr);
+  sem_destroy(&pressed);
+}
 
-const volatile std::sig_atomic_t &InterruptCounter::count() const { return interrupts; }
+const std::atomic<int> &InterruptCounter::presses() const { return ::presses; }
+
+void InterruptCounter::waitForPress(std::chrono::milliseconds timeout) const {
+  timespec until{};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  const long long end = until.tv_nsec + timeout.count() * 1'000'000LL;
+  until.tv_sec += end / 1'000'000'000LL;
+  until.tv_nsec = end % 1'000'000'000LL;
+  while (sem_clockwait(&pressed, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
+  }
+}
+
+void InterruptCounter::wake() const { sem_post(&pressed); }

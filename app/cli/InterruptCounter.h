@@ -1,19 +1,31 @@
 #pragma once
-// Ctrl-C during a layout: the handler only counts, the progress object reads
-// the count at the algorithm's next report.
+// Ctrl-C during a layout: the handler only counts presses and wakes whoever
+// waits for them; the progress object answers the algorithm at its next report.
+#include <atomic>
+#include <chrono>
 #include <csignal>
 
-/// Counts SIGINT while it lives and restores the previous handling when it
-/// ends. One at a time: the count is the process's only signal state.
+/// Counts SIGINT presses while it lives and restores the previous handling
+/// when it ends. Signals that arrive within BURST of the press that was last
+/// counted are the same press: `timeout -s INT` and a terminal both signal
+/// the tool and its whole process group, which delivers one press as two or
+/// three signals microseconds apart, while a person needs well over BURST to
+/// press a second time. One at a time: the count is the process's only signal state.
 class InterruptCounter {
 public:
+  static constexpr std::chrono::milliseconds BURST{300};
+
   InterruptCounter();
   InterruptCounter(const InterruptCounter &) = delete;
   InterruptCounter &operator=(const InterruptCounter &) = delete;
   ~InterruptCounter();
 
-  /// Interrupts received so far (kept at 2 at most).
-  const volatile std::sig_atomic_t &count() const;
+  /// Presses counted so far (kept at 2 at most); read from any thread.
+  const std::atomic<int> &presses() const;
+  /// Waits until a press is counted or `timeout` has passed (or wake() is called).
+  void waitForPress(std::chrono::milliseconds timeout) const;
+  /// Ends a waitForPress now, so that a waiting thread can be joined at once.
+  void wake() const;
 
 private:
   struct sigaction previous_ {};

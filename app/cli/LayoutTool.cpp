@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <velto/LayoutAlgorithm.h>
 #include <velto/ParameterValue.h>
@@ -19,8 +21,19 @@
 #include "LayoutRun.h"
 #include "ParameterAssignments.h"
 #include "PluginCatalogue.h"
+#include "ProgressTicker.h"
 #include "TerminalProgress.h"
 #include "ToolName.h"
+
+namespace {
+
+/// Width of the terminal on standard error, 0 when it does not say.
+unsigned terminalColumns() {
+  winsize size{};
+  return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+} // namespace
 
 LayoutTool::LayoutTool(std::ostream &out, std::ostream &err, bool errIsTerminal)
     : out_(out), err_(err), errIsTerminal_(errIsTerminal) {}
@@ -162,14 +175,18 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
   const auto display = options.quiet    ? TerminalProgress::Display::Silent
                        : errIsTerminal_ ? TerminalProgress::Display::Bar
                                         : TerminalProgress::Display::Lines;
-  TerminalProgress progress(err_, display, interrupts.count(), algorithmInfo.name());
+  TerminalProgress progress(err_, display, interrupts.presses(), algorithmInfo.name(),
+                            errIsTerminal_ ? terminalColumns() : 0);
   std::string problem;
+  std::optional<ProgressTicker> ticker;
+  if (display != TerminalProgress::Display::Silent) ticker.emplace(progress, interrupts);
   const bool done = runLayoutAlgorithm(algorithmInfo, document.graph, parameters, progress, layout,
                                        options.seed, problem);
+  ticker.reset();
   progress.finish();
 
-  // Two interrupts cancel even a run that ended before it saw the second.
-  if (interrupts.count() >= 2) {
+  // Two presses cancel even a run that ended before it saw the second.
+  if (interrupts.presses() >= 2) {
     fail("cancelled by Ctrl-C; nothing written");
     return ExitStatus::Interrupted;
   }
@@ -177,7 +194,7 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
     fail(algorithmInfo.name() + " failed" + (problem.empty() ? "" : ": " + problem));
     return ExitStatus::Failed;
   }
-  if (interrupts.count() == 1 && !options.quiet)
+  if (interrupts.presses() == 1 && !options.quiet)
     err_ << TOOL_NAME << ": stopped by Ctrl-C at iteration " << progress.lastStep() << " of "
          << progress.lastMaxStep() << "; writing the positions reached\n";
 

@@ -129,7 +129,8 @@ TEST(EndToEndTest, BadInputIsOneLineWithItsPlaceAndNoOutput) {
 }
 
 /// Ctrl-C needs a run whose reports are far enough apart for a test to act
-/// between them: 20 exact iterations of 2000 nodes report every second one.
+/// between them: 40 exact iterations of 3000 nodes report every fourth one
+/// (about a second apart), and a stop ends the run at the next report.
 class InterruptTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -143,39 +144,66 @@ protected:
   /// Starts the long run and waits for its first progress line.
   std::unique_ptr<RunningProgram> startLongRun() {
     auto program = std::make_unique<RunningProgram>(std::vector<std::string>{
-        folder.file("graph.edges"), "-p", "max iterations=20", "-p", "octtree=false", "-o",
+        folder.file("graph.edges"), "-p", "max iterations=40", "-p", "octtree=false", "-o",
         folder.file("out.csv"), "-o", folder.file("out.svg")});
     std::string line;
     EXPECT_TRUE(program->readErrorLine(line));
-    EXPECT_EQ(line.rfind("LinLog:  10%, iteration 2 of 20", 0), 0u) << line;
+    EXPECT_EQ(line.rfind("LinLog:  10%, iteration 4 of 40", 0), 0u) << line;
     return program;
   }
 
-  static constexpr unsigned NODES = 2000;
+  static constexpr unsigned NODES = 3000;
   ScratchFolder folder;
 };
 
-TEST_F(InterruptTest, OnceStopsAndWritesThePositionsReached) {
+/// Reads standard error up to the acknowledgement of a first press, which
+/// must come before the algorithm's next report.
+void expectAcknowledgementBeforeNextReport(RunningProgram &program) {
+  std::string line;
+  ASSERT_TRUE(program.readErrorLine(line));
+  EXPECT_EQ(line, "velto-layout: stopping at the next progress report; Ctrl-C again cancels");
+}
+
+TEST_F(InterruptTest, OnceIsAcknowledgedAtOnceStopsAndWritesThePositionsReached) {
   auto program = startLongRun();
   program->interrupt();
+  expectAcknowledgementBeforeNextReport(*program);
   const ProgramResult result = program->wait();
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.err.find("velto-layout: stopped by Ctrl-C at iteration "), std::string::npos)
       << result.err;
-  EXPECT_EQ(result.err.find("iteration 20 of 20"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("iteration 40 of 40"), std::string::npos) << result.err;
   EXPECT_EQ(csvPositions(fileText(folder.file("out.csv"))).size(), NODES);
   pugi::xml_document svg;
   EXPECT_TRUE(svg.load_file(folder.file("out.svg").c_str()));
 }
 
+// `timeout -s INT` and a terminal signal the tool and its process group: one
+// press arrives as signals microseconds apart and must not cancel.
+TEST_F(InterruptTest, SignalsArrivingTogetherAreOnePress) {
+  auto program = startLongRun();
+  program->interrupt();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  program->interrupt();
+  const ProgramResult result = program->wait();
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.find("cancelling"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("cancelled"), std::string::npos) << result.err;
+  EXPECT_EQ(csvPositions(fileText(folder.file("out.csv"))).size(), NODES);
+}
+
 TEST_F(InterruptTest, TwiceCancelsAndWritesNothing) {
   auto program = startLongRun();
   program->interrupt();
-  // Two signals sent at once would merge into one pending signal.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  expectAcknowledgementBeforeNextReport(*program);
+  // A second press, well apart from the first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
   program->interrupt();
   const ProgramResult result = program->wait();
   EXPECT_EQ(result.status, 130);
+  EXPECT_NE(result.err.find("velto-layout: cancelling at the next progress report\n"),
+            std::string::npos)
+      << result.err;
   EXPECT_NE(result.err.find("velto-layout: cancelled by Ctrl-C; nothing written\n"),
             std::string::npos)
       << result.err;

@@ -1,36 +1,41 @@
-// The progress object: Ctrl-C once stops, twice cancels; what it shows.
+// The progress object: Ctrl-C once stops, twice cancels; each press is
+// acknowledged at once; what it shows between and at reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <sstream>
+#include <thread>
 
 #include "TerminalProgress.h"
 
 namespace {
 
 TEST(TerminalProgressTest, InterruptsTurnIntoStopThenCancel) {
-  volatile std::sig_atomic_t interrupts = 0;
+  std::atomic<int> presses = 0;
   std::ostringstream shown;
-  TerminalProgress progress(shown, TerminalProgress::Display::Silent, interrupts, "LinLog");
+  TerminalProgress progress(shown, TerminalProgress::Display::Silent, presses, "LinLog");
   EXPECT_EQ(progress.currentState(), vlt::VLT_CONTINUE);
   EXPECT_EQ(progress.reportProgress(10, 100), vlt::VLT_CONTINUE);
-  interrupts = 1;
-  EXPECT_EQ(progress.currentState(), vlt::VLT_CONTINUE); // read at the next report only
+  presses = 1;
+  progress.tick();
+  EXPECT_EQ(progress.currentState(), vlt::VLT_CONTINUE); // the algorithm hears it at its next report
   EXPECT_EQ(progress.reportProgress(20, 100), vlt::VLT_STOP);
   EXPECT_EQ(progress.currentState(), vlt::VLT_STOP);
   EXPECT_EQ(progress.reportProgress(21, 100), vlt::VLT_STOP); // stays a stop until the second
-  interrupts = 2;
+  presses = 2;
   EXPECT_EQ(progress.reportProgress(22, 100), vlt::VLT_CANCEL);
   EXPECT_EQ(progress.currentState(), vlt::VLT_CANCEL);
   EXPECT_EQ(progress.lastStep(), 22);
   EXPECT_EQ(progress.lastMaxStep(), 100);
-  EXPECT_EQ(shown.str(), "");
+  EXPECT_EQ(shown.str(), ""); // silent means silent, acknowledgements too
 }
 
 TEST(TerminalProgressTest, LinesOnlyWhenThePercentageMoves) {
-  volatile std::sig_atomic_t interrupts = 0;
+  std::atomic<int> presses = 0;
   std::ostringstream shown;
-  TerminalProgress progress(shown, TerminalProgress::Display::Lines, interrupts, "LinLog");
+  TerminalProgress progress(shown, TerminalProgress::Display::Lines, presses, "LinLog");
+  progress.tick(); // nothing yet: a log gets a line only at a report or after a long silence
   // An algorithm that reports every iteration of a long run.
   for (int step = 1; step <= 2999; ++step)
     progress.reportProgress(step, 100000);
@@ -43,19 +48,65 @@ TEST(TerminalProgressTest, LinesOnlyWhenThePercentageMoves) {
   EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 
-TEST(TerminalProgressTest, BarRedrawsInPlaceAndFinishEndsTheLine) {
-  volatile std::sig_atomic_t interrupts = 0;
+TEST(TerminalProgressTest, BarFromTheStartRedrawsInPlaceAndFinishEndsTheLine) {
+  std::atomic<int> presses = 0;
   std::ostringstream shown;
-  TerminalProgress progress(shown, TerminalProgress::Display::Bar, interrupts, "LinLog");
+  TerminalProgress progress(shown, TerminalProgress::Display::Bar, presses, "LinLog");
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  progress.tick(); // no report yet: the bar shows the time running
+  const std::string waiting = shown.str();
+  EXPECT_EQ(waiting.rfind("\rLinLog [--------------------]   0%  0.1 s elapsed, waiting for the "
+                          "first report\033[K",
+                          0),
+            0u)
+      << waiting;
   progress.reportProgress(50, 100);
-  const std::string half = shown.str();
-  EXPECT_EQ(half.rfind("\rLinLog [###############---------------]  50%  iteration 50 of 100  ", 0),
+  const std::string half = shown.str().substr(waiting.size());
+  EXPECT_EQ(half.rfind("\rLinLog [##########----------]  50%  50/100  0.1 s elapsed, about ", 0),
             0u)
       << half;
-  EXPECT_NE(half.find("left"), std::string::npos);
-  EXPECT_EQ(half.find('\n'), std::string::npos);
+  EXPECT_NE(half.find(" left"), std::string::npos) << half;
+  EXPECT_EQ(shown.str().find('\n'), std::string::npos);
   progress.finish();
   EXPECT_EQ(shown.str().back(), '\n');
+}
+
+TEST(TerminalProgressTest, PressesAreAcknowledgedAtOnceOnTheirOwnLine) {
+  std::atomic<int> presses = 0;
+  std::ostringstream shown;
+  TerminalProgress progress(shown, TerminalProgress::Display::Bar, presses, "LinLog");
+  progress.reportProgress(10, 100);
+  presses = 1;
+  progress.tick();
+  progress.tick(); // a press is acknowledged once
+  const std::string text = shown.str();
+  const std::string acknowledgement =
+      "\r\033[Kvelto-layout: stopping at the next progress report; Ctrl-C again cancels\n";
+  ASSERT_NE(text.find(acknowledgement), std::string::npos) << text;
+  EXPECT_EQ(text.find(acknowledgement), text.rfind(acknowledgement)) << text;
+  // The bar is drawn again below it and says what is coming.
+  EXPECT_NE(text.find("stopping at the next report", text.find(acknowledgement) + 10),
+            std::string::npos)
+      << text;
+  presses = 2;
+  progress.tick();
+  EXPECT_NE(shown.str().find("velto-layout: cancelling at the next progress report\n"),
+            std::string::npos)
+      << shown.str();
+}
+
+TEST(TerminalProgressTest, BarIsCutToTheTerminalWidth) {
+  std::atomic<int> presses = 0;
+  std::ostringstream shown;
+  TerminalProgress progress(shown, TerminalProgress::Display::Bar, presses, "LinLog", 40);
+  progress.reportProgress(5, 100);
+  progress.reportProgress(6, 100);
+  std::string text = shown.str();
+  for (std::size_t start = 0; (start = text.find('\r', start)) != std::string::npos; ++start) {
+    const std::size_t end = text.find("\033[K", start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end - start - 1, 39u) << text;
+  }
 }
 
 } // namespace

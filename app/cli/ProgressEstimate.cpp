@@ -1,0 +1,76 @@
+#include "ProgressEstimate.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+constexpr double MIN_SPACING = 0.2;
+/// Points kept: the last four intervals cover 40 % of a run that reports
+/// every tenth, recent enough to follow a change of pace.
+constexpr std::size_t KEPT = 5;
+/// How far the trend may move the per-step time away from the latest one:
+/// a trend fitted to few noisy points must not run away.
+constexpr double TREND_LIMIT = 10;
+} // namespace
+
+void ProgressEstimate::record(double seconds, int step, int maxStep) {
+  // The first report came this long after the start.
+  reportInterval_ = reports_ > 0 ? seconds - lastReport_ : seconds;
+  lastReport_ = seconds;
+  ++reports_;
+  if (maxStep != maxStep_ || step < latest_.step) {
+    // A new phase: its pace says nothing about the previous one's. The run's
+    // start begins the first phase, this report every later one.
+    maxStep_ = maxStep;
+    firstPhase_ = reports_ == 1;
+    kept_.clear();
+  }
+  latest_ = {seconds, step};
+  if (kept_.empty() ||
+      (seconds - kept_.back().seconds >= MIN_SPACING && step > kept_.back().step)) {
+    kept_.push_back(latest_);
+    if (kept_.size() > KEPT) kept_.pop_front();
+  }
+}
+
+std::optional<double> ProgressEstimate::secondsLeft() const {
+  if (kept_.empty() || latest_.step >= maxStep_) return std::nullopt;
+  std::vector<Point> points(kept_.begin(), kept_.end());
+  if (latest_.step > points.back().step) points.push_back(latest_);
+  // The start counts only until a second report has come: the time before
+  // the first one includes the algorithm's setup.
+  if (points.size() == 1 && firstPhase_) points.insert(points.begin(), {0, 0});
+  if (points.size() < 2 || points.back().step <= points.front().step) return std::nullopt;
+  // Per-step time of each interval, at the interval's middle step.
+  double sumW = 0, sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
+  double lastPerStep = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double steps = points[i].step - points[i - 1].step;
+    const double perStep = (points[i].seconds - points[i - 1].seconds) / steps;
+    const double middle = (points[i].step + points[i - 1].step) / 2.0;
+    sumW += steps;
+    sumX += steps * middle;
+    sumY += steps * perStep;
+    sumXX += steps * middle * middle;
+    sumXY += steps * middle * perStep;
+    lastPerStep = perStep;
+  }
+  // Weighted least squares of per-step time against the step; with one
+  // interval, or intervals at one step, the latest pace alone.
+  const double spread = sumW * sumXX - sumX * sumX;
+  const double slope = points.size() > 2 && spread > 0 ? (sumW * sumXY - sumX * sumY) / spread : 0;
+  const double intercept = (sumY - slope * sumX) / sumW;
+  const auto perStepAt = [&](double step) {
+    if (slope == 0) return lastPerStep;
+    return std::clamp(intercept + slope * step, lastPerStep / TREND_LIMIT,
+                      lastPerStep * TREND_LIMIT);
+  };
+  // The per-step time is linear in the step, so the trapezoid is exact.
+  const double now = latest_.step, end = maxStep_;
+  return std::max(0.0, (end - now) * (perStepAt(now) + perStepAt(end)) / 2);
+}
+
+std::optional<double> ProgressEstimate::nextReportIn(double now) const {
+  if (reports_ == 0) return std::nullopt;
+  return lastReport_ + reportInterval_ - now;
+}
