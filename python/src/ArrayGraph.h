@@ -1,0 +1,20 @@
+#pragma once
+// A graph and its per-element values as the flat arrays that cross from
+// Python: no Python object per node or edge reaches the C++ side.
+#include <cstdint>
+#include <span>
+#include <string>
+
+/// Views of caller-owned arrays; every span is empty or has the size given.
+struct ArrayGraph {
+  std::uint32_t nodeCount = 0;
+  std::span<const std::uint32_t> edgeEnds; ///< source, target of each edge, in order
+  std::span<const double> weights;         ///< one per edge, or empty
+  std::span<const std::uint8_t> pinned;    ///< one per node (nonzero: keeps its place), or empty
+  std::span<const double> initial;         ///< x, y, z of each node, or empty
+
+  std::size_t edgeCount() const { return edgeEnds.size() / 2; }
+  /// Checks sizes, node ids and finite values; false with a one-line `error`
+  /// naming the first element at fault by its position in the arrays.
+  bool check(std::string &error) const;
+};

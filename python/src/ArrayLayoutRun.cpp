@@ -1,0 +1,101 @@
+#include "ArrayLayoutRun.h"
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <velto/BooleanProperty.h>
+#include <velto/DoubleProperty.h>
+#include <velto/Graph.h>
+#include <velto/LayoutProperty.h>
+
+#include "AttributeProperties.h"
+#include "LayoutRun.h"
+#include "ParameterAssignments.h"
+
+namespace {
+
+/// The keyword of velto.layout that fills each of ATTRIBUTE_OPTIONS, in its order.
+constexpr std::array<const char *, 3> PROPERTY_KEYWORDS{"weight=", "pinned=", "pos="};
+
+/// The host graph of `input`: nodes 0..n-1, edges in array order.
+void buildGraph(const ArrayGraph &input, vlt::Graph &graph) {
+  graph.reserve(input.nodeCount, static_cast<unsigned>(input.edgeCount()));
+  if (input.nodeCount > 0) graph.addNodes(input.nodeCount);
+  for (std::size_t i = 0; i < input.edgeEnds.size(); i += 2)
+    graph.addEdge(vlt::node(input.edgeEnds[i]), vlt::node(input.edgeEnds[i + 1]));
+}
+
+} // namespace
+
+ArrayLayoutRun::ArrayLayoutRun(const vlt::Plugin &algorithm) : algorithm_(algorithm) {}
+
+bool ArrayLayoutRun::setParameters(const std::vector<std::string> &assignments,
+                                   std::string &error) {
+  algorithm_.buildDefaultDataSet(parameters_);
+  const ParameterAssignments parser(algorithm_.name(), algorithm_.getParameters());
+  for (const std::string &assignment : assignments)
+    if (!parser.apply(assignment, parameters_, error)) return false;
+  return true;
+}
+
+bool ArrayLayoutRun::checkProperties(const ArrayGraph &input, std::string &error) const {
+  const bool given[] = {!input.weights.empty(), !input.pinned.empty(), !input.initial.empty()};
+  for (std::size_t i = 0; i < ATTRIBUTE_OPTIONS.size(); ++i) {
+    const AttributeOption &option = ATTRIBUTE_OPTIONS[i];
+    if (given[i] && !declaredParameter(algorithm_, option.parameter, option.kind)) {
+      error = algorithm_.name() + " has no " + vlt::parameterKindName(option.kind) +
+              " parameter \"" + std::string(option.parameter) + "\" for " + PROPERTY_KEYWORDS[i];
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed,
+                         vlt::PluginProgress &progress, std::span<float> positions,
+                         std::string &problem) {
+  vlt::Graph graph;
+  buildGraph(input, graph);
+  // Made only when given, as velto-layout makes them only for its options.
+  std::unique_ptr<vlt::DoubleProperty> weights;
+  std::unique_ptr<vlt::BooleanProperty> pinned;
+  std::unique_ptr<vlt::LayoutProperty> initial;
+  if (!input.weights.empty()) {
+    weights = std::make_unique<vlt::DoubleProperty>(&graph, "edge weight");
+    for (std::uint32_t e = 0; e < graph.edgeCount(); ++e)
+      weights->setEdgeValue(vlt::edge(e), input.weights[e]);
+    parameters_.set("edge weight", weights.get());
+  }
+  if (!input.pinned.empty()) {
+    pinned = std::make_unique<vlt::BooleanProperty>(&graph, "skip nodes");
+    for (std::uint32_t n = 0; n < graph.nodeCount(); ++n)
+      pinned->setNodeValue(vlt::node(n), input.pinned[n] != 0);
+    parameters_.set("skip nodes", pinned.get());
+  }
+  if (!input.initial.empty()) {
+    initial = std::make_unique<vlt::LayoutProperty>(&graph, "initial layout");
+    const double *xyz = input.initial.data();
+    for (std::uint32_t n = 0; n < graph.nodeCount(); ++n, xyz += 3)
+      initial->setNodeValue(vlt::node(n), vlt::Coord(static_cast<float>(xyz[0]),
+                                                     static_cast<float>(xyz[1]),
+                                                     static_cast<float>(xyz[2])));
+    parameters_.set("initial layout", initial.get());
+  }
+  vlt::LayoutProperty layout(&graph, "viewLayout");
+  const auto start = std::chrono::steady_clock::now();
+  const bool done =
+      runLayoutAlgorithm(algorithm_, graph, parameters_, progress, layout, seed, problem);
+  seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // The properties die with this call: the parameter set must not outlive them.
+  parameters_.remove("edge weight");
+  parameters_.remove("skip nodes");
+  parameters_.remove("initial layout");
+  if (!done) return false;
+  float *out = positions.data();
+  for (const vlt::Coord &p : layout.nodeValues()) {
+    *out++ = p.x();
+    *out++ = p.y();
+    *out++ = p.z();
+  }
+  return true;
+}

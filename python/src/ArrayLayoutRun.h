@@ -1,0 +1,40 @@
+#pragma once
+// One layout of an ArrayGraph by a registered algorithm, with its parameters
+// checked and converted exactly as velto-layout checks and converts -p.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+#include <velto/DataSet.h>
+#include <velto/Plugin.h>
+#include <velto/PluginProgress.h>
+
+#include "ArrayGraph.h"
+
+/// Builds the host graph and the property parameters from the arrays, runs
+/// the algorithm through the registry and hands back its positions.
+/// Building costs O(n + m) beside the run.
+class ArrayLayoutRun {
+public:
+  /// `algorithm` is a registered layout algorithm (see findLayoutAlgorithm).
+  explicit ArrayLayoutRun(const vlt::Plugin &algorithm);
+
+  /// The declared defaults, then each "NAME=VALUE" in order (a later one of
+  /// the same name wins); false with the tool's one-line `error` at the first
+  /// name that is not declared or value that does not fit its type.
+  bool setParameters(const std::vector<std::string> &assignments, std::string &error);
+  /// False with a one-line `error` when `input` fills a property parameter
+  /// (weights, pinned nodes, start positions) that the algorithm does not declare.
+  bool checkProperties(const ArrayGraph &input, std::string &error) const;
+  /// Runs on a checked `input` seeded with `seed` and writes x, y, z of each
+  /// node into `positions` (3 per node). False with `problem` when the run failed.
+  bool run(const ArrayGraph &input, std::uint64_t seed, vlt::PluginProgress &progress,
+           std::span<float> positions, std::string &problem);
+  /// Wall time of the algorithm's own part of the last run, without building the graph.
+  double seconds() const { return seconds_; }
+
+private:
+  const vlt::Plugin &algorithm_;
+  vlt::DataSet parameters_;
+  double seconds_ = 0;
+};

@@ -1,0 +1,272 @@
+"""Graphs of NetworkX, igraph, SciPy and plain arrays as the flat arrays the
+extension takes (nodes 0..n-1, an (m, 2) uint32 edge array, optional (m,)
+weights), and positions back in the type each library expects."""
+
+import itertools
+import math
+import numbers
+import sys
+
+import numpy as np
+
+_MAX_NODES = 2**32 - 2  # the host's node ids are 32 bits, all bits set meaning "none"
+
+_ACCEPTED = ("a NetworkX graph, an igraph Graph, a SciPy sparse adjacency matrix, "
+             "or (n, edges) / (n, edges, weights) with edges an (m, 2) integer array")
+
+
+class GraphArrays:
+    """One graph as arrays, and how to name its nodes and to return positions."""
+
+    def __init__(self, kind, node_count, edges, weights=None, nodes=None, graph=None):
+        self.kind = kind              # "networkx", "igraph" or "array"
+        self.node_count = node_count
+        self.edges = edges            # (m, 2) uint32, C order
+        self.weights = weights        # (m,) float64 or None
+        self.nodes = nodes            # NetworkX nodes in host order, else None
+        self.graph = graph
+        self._index = None
+
+    @property
+    def edge_count(self):
+        return len(self.edges)
+
+    def index_of(self, node):
+        """The host id of `node` (a NetworkX node, else an integer id), or None."""
+        if self.nodes is not None:
+            if self._index is None:
+                self._index = {v: i for i, v in enumerate(self.nodes)}
+            try:
+                return self._index.get(node)
+            except TypeError:  # unhashable
+                return None
+        if isinstance(node, numbers.Integral) and not isinstance(node, (bool, np.bool_)):
+            return int(node) if 0 <= node < self.node_count else None
+        return None
+
+    def node_name(self, i):
+        return repr(self.nodes[i]) if self.nodes is not None else str(i)
+
+    def edge_name(self, e):
+        u, v = self.edges[e]
+        return f"edge {self.node_name(u)} - {self.node_name(v)}"
+
+    def result(self, positions):
+        """(n, dim) float64 positions in the shape users of the input's library expect."""
+        if self.kind == "networkx":
+            return dict(zip(self.nodes, positions))
+        if self.kind == "igraph":
+            return sys.modules["igraph"].Layout(positions.tolist())
+        return positions
+
+
+def _module_type(module, name):
+    found = sys.modules.get(module)
+    return getattr(found, name, None) if found is not None else None
+
+
+def to_arrays(graph, weight):
+    """The GraphArrays of `graph`; TypeError for a type that is not a graph."""
+    nx_graph = _module_type("networkx", "Graph")
+    if nx_graph is not None and isinstance(graph, nx_graph):
+        return _from_networkx(graph, weight)
+    ig_graph = _module_type("igraph", "Graph")
+    if ig_graph is not None and isinstance(graph, ig_graph):
+        return _from_igraph(graph, weight)
+    issparse = _module_type("scipy.sparse", "issparse")
+    if issparse is not None and issparse(graph):
+        return _from_sparse(graph, weight)
+    if isinstance(graph, tuple) and len(graph) in (2, 3):
+        return _from_tuple(graph, weight)
+    raise TypeError(f"velto cannot lay out a {type(graph).__module__}.{type(graph).__qualname__}: "
+                    f"it takes {_ACCEPTED}")
+
+
+def _node_count(n):
+    if not isinstance(n, numbers.Integral) or isinstance(n, (bool, np.bool_)):
+        raise TypeError(f"the node count must be an integer, not {type(n).__name__}")
+    if not 0 <= n <= _MAX_NODES:
+        raise ValueError(f"the node count must be between 0 and {_MAX_NODES}, not {n}")
+    return int(n)
+
+
+def _edge_array(ends, n):
+    """(m, 2) uint32 from an array-like of node ids, each checked against n."""
+    ends = np.asarray(ends)
+    if ends.size == 0:
+        return np.empty((0, 2), dtype=np.uint32)
+    if ends.ndim != 2 or ends.shape[1] != 2:
+        raise ValueError(f"edges must be an (m, 2) array, not one of shape {ends.shape}")
+    if not np.issubdtype(ends.dtype, np.integer):
+        raise TypeError(f"edges must hold integer node ids, not {ends.dtype}")
+    bad = np.flatnonzero(((ends < 0) | (ends >= n)).any(axis=1))
+    if len(bad):
+        e = bad[0]
+        raise ValueError(f"edge {e} ({ends[e, 0]}, {ends[e, 1]}) names a node outside 0..{n - 1}"
+                         if n else f"edge {e} names a node of a graph without nodes")
+    return np.ascontiguousarray(ends, dtype=np.uint32)
+
+
+def weight_array(values, arrays):
+    """(m,) finite float64 weights for the edges of `arrays`, in their order."""
+    try:
+        weights = np.asarray(values, dtype=np.float64)
+    except (TypeError, ValueError):
+        weights = None
+    if weights is None or weights.shape != (arrays.edge_count,):
+        shape = "" if weights is None else f" of shape {weights.shape}"
+        raise ValueError(f"weight must be an edge attribute name or {arrays.edge_count} numbers, "
+                         f"one per edge in the graph's edge order, not {type(values).__name__}"
+                         f"{shape}")
+    bad = np.flatnonzero(~np.isfinite(weights))
+    if len(bad):
+        raise ValueError(f"{arrays.edge_name(bad[0])} has the weight {weights[bad[0]]}, "
+                         "not a finite number")
+    return np.ascontiguousarray(weights)
+
+
+def _from_networkx(G, weight):
+    nodes = list(G)
+    index = {v: i for i, v in enumerate(nodes)}
+    m = G.number_of_edges()
+    # C-level iteration over NetworkX's own edge iterator: one dict look-up per end.
+    ends = np.fromiter(map(index.__getitem__, itertools.chain.from_iterable(G.edges())),
+                       dtype=np.int64, count=2 * m).reshape(m, 2)
+    arrays = GraphArrays("networkx", len(nodes), ends.astype(np.uint32), nodes=nodes, graph=G)
+    arrays._index = index
+    if isinstance(weight, str):
+        arrays.weights = _networkx_weights(G, weight, arrays)
+    elif weight is not None:
+        arrays.weights = weight_array(weight, arrays)
+    return arrays
+
+
+def _networkx_weights(G, name, arrays):
+    # As NetworkX's own layouts do, an edge without the attribute weighs 1;
+    # a name that no edge has is a mistake, not a graph of weights 1.
+    values = [data.get(name, None) for _, _, data in G.edges(data=True)]
+    if values and all(v is None for v in values):
+        raise ValueError(f"no edge has the attribute {name!r} for weight=")
+    weights = np.empty(len(values))
+    for e, v in enumerate(values):
+        try:
+            weights[e] = 1.0 if v is None else float(v)
+        except (TypeError, ValueError):
+            raise ValueError(f"{arrays.edge_name(e)} has {v!r} as {name!r}, "
+                             "not a number, for weight=") from None
+    return weight_array(weights, arrays)
+
+
+def _from_igraph(g, weight):
+    n = g.vcount()
+    ends = _edge_array(np.array(g.get_edgelist(), dtype=np.int64).reshape(-1, 2), n)
+    arrays = GraphArrays("igraph", n, ends, graph=g)
+    if isinstance(weight, str):
+        if weight not in g.es.attributes():
+            have = ", ".join(map(repr, g.es.attributes())) or "none"
+            raise ValueError(f"no edge attribute {weight!r} for weight= (edge attributes: {have})")
+        values = g.es[weight]
+        try:
+            values = np.array([math.nan if v is None else float(v) for v in values])
+        except (TypeError, ValueError):
+            raise ValueError(f"edge attribute {weight!r} holds values that are not numbers") from None
+        arrays.weights = weight_array(values, arrays)
+    elif weight is not None:
+        arrays.weights = weight_array(weight, arrays)
+    return arrays
+
+
+def _from_sparse(matrix, weight):
+    if matrix.ndim != 2 or matrix.shape[0] != matrix.shape[1]:
+        raise ValueError(f"an adjacency matrix is square, not of shape {matrix.shape}")
+    n = _node_count(matrix.shape[0])
+    a = matrix.tocsr(copy=True)
+    a.eliminate_zeros()
+    a.sort_indices()
+    # A symmetric matrix is an undirected graph: each edge once, from its
+    # upper triangle; otherwise every entry is one directed edge.
+    if (a != a.T).nnz == 0:
+        a = sys.modules["scipy.sparse"].triu(a, format="csr")
+        a.sort_indices()
+    coo = a.tocoo()
+    ends = np.stack([coo.row, coo.col], axis=1).astype(np.uint32)
+    arrays = GraphArrays("array", n, np.ascontiguousarray(ends), graph=matrix)
+    if weight is True or weight == "weight":
+        arrays.weights = weight_array(coo.data.astype(np.float64), arrays)
+    elif isinstance(weight, str):
+        raise ValueError(f"a sparse matrix has only its values as weights (weight=True), "
+                         f"no attribute {weight!r}")
+    elif weight is not None and weight is not False:
+        arrays.weights = weight_array(weight, arrays)
+    return arrays
+
+
+def _from_tuple(graph, weight):
+    n = _node_count(graph[0])
+    arrays = GraphArrays("array", n, _edge_array(graph[1], n), graph=graph)
+    if len(graph) == 3:
+        if weight is not None:
+            raise ValueError("weights are given twice: in the graph tuple and as weight=")
+        weight = graph[2]
+    if isinstance(weight, str):
+        raise ValueError(f"edges given as an array have no attribute {weight!r}: "
+                         "give weight= an array of one number per edge")
+    if weight is not None:
+        arrays.weights = weight_array(weight, arrays)
+    return arrays
+
+
+def pinned_mask(pinned, arrays):
+    """(n,) uint8, 1 for the nodes that keep their start positions."""
+    flags = np.asarray(pinned) if isinstance(pinned, np.ndarray) else None
+    if flags is not None and flags.dtype == np.bool_:
+        if flags.shape != (arrays.node_count,):
+            raise ValueError(f"pinned as a boolean array needs one value per node "
+                             f"({arrays.node_count}), not shape {flags.shape}")
+        return flags.astype(np.uint8)
+    mask = np.zeros(arrays.node_count, dtype=np.uint8)
+    try:
+        members = iter(pinned)
+    except TypeError:
+        raise TypeError(f"pinned must be a set of nodes or a boolean array, "
+                        f"not {type(pinned).__name__}") from None
+    for node in members:
+        i = arrays.index_of(node)
+        if i is None:
+            raise ValueError(f"pinned node {node!r} is not a node of the graph")
+        mask[i] = 1
+    return mask
+
+
+def start_positions(pos, arrays, dim):
+    """(n, 3) float64 start positions from a position dict, an array or an igraph Layout."""
+    n = arrays.node_count
+    coords = getattr(pos, "coords", None) if arrays.kind == "igraph" else None
+    if isinstance(pos, dict):
+        xyz = np.zeros((n, 3))
+        seen = np.zeros(n, dtype=bool)
+        for node, p in pos.items():
+            i = arrays.index_of(node)
+            if i is None:
+                raise ValueError(f"pos names {node!r}, which is not a node of the graph")
+            xyz[i, :dim] = _coordinates(p, dim, node)
+            seen[i] = True
+        missing = np.flatnonzero(~seen)
+        if len(missing):
+            raise ValueError(f"pos has no position for node {arrays.node_name(missing[0])} "
+                             f"({len(missing)} of {n} nodes lack one): give every node a start")
+        return xyz
+    values = np.asarray(coords if coords is not None else pos, dtype=np.float64)
+    if values.shape != (n, dim) and not (n == 0 and values.size == 0):
+        raise ValueError(f"pos as an array has shape (n, dim) = ({n}, {dim}), "
+                         f"not {values.shape}")
+    xyz = np.zeros((n, 3))
+    xyz[:, :dim] = values.reshape(n, dim)
+    return xyz
+
+
+def _coordinates(p, dim, node):
+    values = np.asarray(p, dtype=np.float64)
+    if values.shape != (dim,):
+        raise ValueError(f"pos[{node!r}] has {values.size} coordinates for dim={dim}")
+    return values
