@@ -5,6 +5,7 @@ packages=(cmake ninja-build g++ clang-14 pkg-config
   libgtest-dev libbenchmark-dev
   libcli11-dev libpugixml-dev nlohmann-json3-dev libgraphviz-dev libcairo2-dev libtbb-dev
   zlib1g-dev python3-networkx python3-igraph
+  python3-dev python3-pybind11 python3-numpy python3-scipy python3-pytest python3-matplotlib
   libclang-rt-14-dev libfuzzer-14-dev valgrind "$@")
 missing=()
 for p in "${packages[@]}"; do
