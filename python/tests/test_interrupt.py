@@ -1,0 +1,53 @@
+"""Ctrl-C during a long layout: the run stops at the algorithm's next report
+and KeyboardInterrupt is raised, as for any Python code; no thread is left
+running and the module keeps working."""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import pytest
+
+CHILD = """
+import os, sys, numpy as np, velto
+def threads():
+    return len(os.listdir("/proc/self/task"))
+rng = np.random.default_rng(1)
+n = 400
+edges = rng.integers(0, n, (3 * n, 2))
+before = threads()
+print("started", flush=True)
+try:
+    # The exact minimiser for seconds; LinLog answers a stop at each tenth of its run.
+    velto.layout((n, edges), octtree=False, max_iterations=1000, progress=True)
+    print("finished")
+except KeyboardInterrupt:
+    if sys.argv[1] == "raise":
+        raise
+    print("interrupted, threads left:", threads() - before)
+print("afterwards", velto.layout((3, [[0, 1]])).shape)
+"""
+
+
+@pytest.mark.parametrize("caught", [True, False])
+def test_ctrl_c_raises_keyboard_interrupt(caught):
+    child = subprocess.Popen([sys.executable, "-c", CHILD, "catch" if caught else "raise"],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                             env=os.environ.copy())
+    try:
+        assert child.stdout.readline() == "started\n"
+        time.sleep(0.5)
+        child.send_signal(signal.SIGINT)
+        out, err = child.communicate(timeout=120)
+    finally:
+        child.kill()
+    assert "Fatal" not in err and "Segmentation" not in err
+    if caught:
+        assert child.returncode == 0, err
+        assert out == "interrupted, threads left: 0\nafterwards (3, 2)\n"
+    else:
+        # Python ends on an uncaught KeyboardInterrupt by the signal itself.
+        assert child.returncode == -signal.SIGINT and "KeyboardInterrupt" in err
+        assert out == ""
