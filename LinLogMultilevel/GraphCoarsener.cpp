@@ -1,0 +1,116 @@
+#include "GraphCoarsener.h"
+
+#include <numeric>
+#include <tbb/parallel_sort.h>
+
+namespace linlog {
+
+Coarsening GraphCoarsener::coarsen(const LevelGraph &fine) {
+  const std::uint32_t n = fine.nodeCount();
+  // representative[u]: the member that names u's cluster; `none` while u is free.
+  std::vector<std::uint32_t> representative(n, none);
+  mergeLeaves(fine, representative);
+  matchHeavyEdges(fine, representative);
+  pairEdgeless(fine, representative);
+  Coarsening result;
+  result.parent.assign(n, none);
+  // Clusters are numbered in the order of their first member.
+  std::vector<std::uint32_t> clusterOf(n, none);
+  std::uint32_t count = 0;
+  for (std::uint32_t u = 0; u < n; ++u) {
+    const std::uint32_t r = representative[u] == none ? u : representative[u];
+    if (clusterOf[r] == none) clusterOf[r] = count++;
+    result.parent[u] = clusterOf[r];
+  }
+  result.coarse = buildCoarse(fine, result.parent, count);
+  return result;
+}
+
+void GraphCoarsener::mergeLeaves(const LevelGraph &fine, std::vector<std::uint32_t> &representative) {
+  for (std::uint32_t u = 0; u < fine.nodeCount(); ++u) {
+    if (fine.fixed[u] || fine.degree(u) != 1 || representative[u] != none) continue;
+    const std::uint32_t v = fine.neighbour[fine.offset[u]];
+    if (fine.fixed[v]) continue;
+    if (fine.degree(v) == 1) {
+      // A component of two nodes becomes one.
+      representative[u] = representative[v] = std::min(u, v);
+    } else {
+      representative[u] = v;
+      representative[v] = v;
+    }
+  }
+}
+
+void GraphCoarsener::matchHeavyEdges(const LevelGraph &fine,
+                                     std::vector<std::uint32_t> &representative) {
+  const std::uint32_t n = fine.nodeCount();
+  std::vector<std::uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  // Ties broken by id: the order is unique, whatever the sort's threads do.
+  tbb::parallel_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const double wa = fine.nodeWeight[a], wb = fine.nodeWeight[b];
+    return wa < wb || (wa == wb && a < b);
+  });
+  for (std::uint32_t u : order) {
+    if (fine.fixed[u] || representative[u] != none) continue;
+    const double wu = fine.nodeWeight[u];
+    std::uint32_t best = none;
+    double bestScore = 0;
+    for (std::uint64_t j = fine.offset[u]; j < fine.offset[u + 1]; ++j) {
+      const std::uint32_t v = fine.neighbour[j];
+      if (fine.fixed[v] || representative[v] != none) continue;
+      const double product = wu * fine.nodeWeight[v];
+      const double score = product > 0 ? fine.edgeWeight[j] / product : fine.edgeWeight[j];
+      // Rows are sorted by id, so the first of equal scores is the lowest id.
+      if (best == none || score > bestScore) {
+        best = v;
+        bestScore = score;
+      }
+    }
+    if (best != none) representative[u] = representative[best] = std::min(u, best);
+  }
+}
+
+void GraphCoarsener::pairEdgeless(const LevelGraph &fine, std::vector<std::uint32_t> &representative) {
+  // Nodes without edges only repel the others and feel gravitation: any two
+  // of them may share a cluster, and without this a graph of many small
+  // components would stop shrinking.
+  std::uint32_t waiting = none;
+  for (std::uint32_t u = 0; u < fine.nodeCount(); ++u) {
+    if (fine.fixed[u] || fine.degree(u) != 0 || representative[u] != none) continue;
+    if (waiting == none) {
+      waiting = u;
+    } else {
+      representative[u] = representative[waiting] = waiting;
+      waiting = none;
+    }
+  }
+}
+
+LevelGraph GraphCoarsener::buildCoarse(const LevelGraph &fine,
+                                       const std::vector<std::uint32_t> &parent,
+                                       std::uint32_t coarseCount) {
+  const std::uint32_t n = fine.nodeCount();
+  LevelGraph coarse;
+  coarse.nodeWeight.assign(coarseCount, 0.0);
+  coarse.fixed.assign(coarseCount, 0);
+  std::vector<std::uint64_t> rowStart(std::size_t{coarseCount} + 1, 0);
+  for (std::uint32_t u = 0; u < n; ++u) {
+    const std::uint32_t c = parent[u];
+    coarse.nodeWeight[c] += fine.nodeWeight[u];
+    if (fine.fixed[u]) coarse.fixed[c] = 1;
+    rowStart[c + 1] += fine.degree(u);
+  }
+  for (std::uint32_t c = 0; c < coarseCount; ++c) rowStart[c + 1] += rowStart[c];
+  std::vector<LevelGraph::Arc> arcs(rowStart[coarseCount]);
+  std::vector<std::uint64_t> fill(rowStart.begin(), rowStart.end() - 1);
+  for (std::uint32_t u = 0; u < n; ++u) {
+    std::uint64_t &at = fill[parent[u]];
+    for (std::uint64_t j = fine.offset[u]; j < fine.offset[u + 1]; ++j)
+      arcs[at++] = {parent[fine.neighbour[j]], fine.edgeWeight[j]};
+  }
+  coarse.setRows(rowStart, arcs);
+  return coarse;
+}
+
+} // namespace linlog

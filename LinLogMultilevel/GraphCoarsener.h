@@ -1,0 +1,39 @@
+#pragma once
+// One coarsening step of the multilevel hierarchy.
+#include <cstdint>
+#include <vector>
+
+#include "LevelGraph.h"
+
+namespace linlog {
+
+/// A coarser level and where each node of the finer one went.
+struct Coarsening {
+  LevelGraph coarse;
+  /// parent[u] is the coarse node that holds fine node u.
+  std::vector<std::uint32_t> parent;
+};
+
+/// Merges nodes of a level into clusters whose weights and edge weights are
+/// the sums of their members', so that the coarse energy approximates the
+/// fine one. First every degree-1 node joins its neighbour (a hub and all
+/// its leaves become one node, so hub-and-spoke graphs shrink fast), then a
+/// heavy-edge matching pairs the rest, lightest nodes first, each with the
+/// neighbour of the largest edge weight relative to both node weights (so
+/// clusters grow evenly), and nodes left without any edge are paired with
+/// one another. Fixed nodes are never merged. Deterministic: the result
+/// depends only on the level. O(n log n + m).
+class GraphCoarsener {
+public:
+  static Coarsening coarsen(const LevelGraph &fine);
+
+private:
+  static constexpr std::uint32_t none = UINT32_MAX;
+  static void mergeLeaves(const LevelGraph &fine, std::vector<std::uint32_t> &representative);
+  static void matchHeavyEdges(const LevelGraph &fine, std::vector<std::uint32_t> &representative);
+  static void pairEdgeless(const LevelGraph &fine, std::vector<std::uint32_t> &representative);
+  static LevelGraph buildCoarse(const LevelGraph &fine, const std::vector<std::uint32_t> &parent,
+                                std::uint32_t coarseCount);
+};
+
+} // namespace linlog

@@ -1,0 +1,293 @@
+#include "LevelRefiner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <tbb/parallel_for.h>
+
+namespace linlog {
+
+namespace {
+
+// Nodes per chunk of every parallel loop. Chunks are the units of every sum,
+// added in chunk order, so the thread count never changes a result.
+constexpr std::size_t chunkSize = 256;
+
+std::size_t chunkCount(std::size_t items) { return (items + chunkSize - 1) / chunkSize; }
+
+// Runs body(chunk, begin, end) for every chunk of [0, items), in parallel.
+template <class Body> void forEachChunk(std::size_t items, Body &&body) {
+  tbb::parallel_for(std::size_t{0}, chunkCount(items), [&](std::size_t c) {
+    body(c, c * chunkSize, std::min(items, (c + 1) * chunkSize));
+  });
+}
+
+} // namespace
+
+LevelRefiner::LevelRefiner(const LevelGraph &level, const RefineSettings &settings)
+    : level_(level), settings_(settings) {
+  settings_.dim = settings.dim == 3 ? 3 : 2;
+  for (std::uint8_t f : level.fixed) movable_ += f ? 0 : 1;
+}
+
+void LevelRefiner::computeBarycentre(const std::vector<double> &pos) {
+  const std::size_t n = level_.nodeCount();
+  const unsigned dim = settings_.dim;
+  const std::size_t chunks = chunkCount(n);
+  chunkSums_.assign(4 * chunks, 0.0);
+  forEachChunk(n, [&](std::size_t c, std::size_t begin, std::size_t end) {
+    double sum[4] = {0, 0, 0, 0};
+    for (std::size_t u = begin; u < end; ++u) {
+      const double w = level_.nodeWeight[u];
+      sum[3] += w;
+      for (unsigned k = 0; k < dim; ++k) sum[k] += w * pos[u * dim + k];
+    }
+    std::copy(sum, sum + 4, &chunkSums_[4 * c]);
+  });
+  double total[4] = {0, 0, 0, 0};
+  for (std::size_t c = 0; c < chunks; ++c)
+    for (unsigned k = 0; k < 4; ++k) total[k] += chunkSums_[4 * c + k];
+  // As the energy defines it: without positive total weight the barycentre
+  // is the plain weighted sum.
+  weightSum_ = total[3];
+  baryShare_ = weightSum_ > 0 ? 1 / weightSum_ : 1;
+  for (unsigned k = 0; k < 3; ++k) barycentre_[k] = k < dim ? total[k] * baryShare_ : 0;
+
+  // Moving one node moves the barycentre too; the gravitation of every node
+  // towards it adds this pull, shared by the nodes in proportion to their weight.
+  const double a = settings_.attrExponent;
+  forEachChunk(n, [&](std::size_t c, std::size_t begin, std::size_t end) {
+    double sum[4] = {0, 0, 0, 0};
+    for (std::size_t u = begin; u < end; ++u) {
+      double d2 = 0;
+      for (unsigned k = 0; k < dim; ++k) {
+        const double d = barycentre_[k] - pos[u * dim + k];
+        d2 += d * d;
+      }
+      if (!(d2 > 0)) continue;
+      const double t = level_.nodeWeight[u] * std::pow(d2, 0.5 * (a - 2));
+      for (unsigned k = 0; k < dim; ++k) sum[k] += t * (barycentre_[k] - pos[u * dim + k]);
+    }
+    std::copy(sum, sum + 4, &chunkSums_[4 * c]);
+  });
+  for (unsigned k = 0; k < 3; ++k) barycentrePull_[k] = 0;
+  for (std::size_t c = 0; c < chunks; ++c)
+    for (unsigned k = 0; k < dim; ++k) barycentrePull_[k] += chunkSums_[4 * c + k];
+  for (unsigned k = 0; k < dim; ++k) barycentrePull_[k] *= settings_.gravFactor;
+}
+
+LevelRefiner::Slopes LevelRefiner::evaluate(const std::vector<double> &pos,
+                                            const std::vector<double> &oldDir,
+                                            std::vector<double> &newDir) {
+  const bool linear = settings_.attrExponent == 1;
+  const bool log = settings_.repuExponent == 0;
+  auto run = [&](auto dim) {
+    constexpr unsigned D = decltype(dim)::value;
+    if (linear && log) return evaluateWith<D, true, true>(pos, oldDir, newDir);
+    if (linear) return evaluateWith<D, true, false>(pos, oldDir, newDir);
+    if (log) return evaluateWith<D, false, true>(pos, oldDir, newDir);
+    return evaluateWith<D, false, false>(pos, oldDir, newDir);
+  };
+  return settings_.dim == 3 ? run(std::integral_constant<unsigned, 3>{})
+                            : run(std::integral_constant<unsigned, 2>{});
+}
+
+template <unsigned D, bool LinearAttraction, bool LogRepulsion>
+LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
+                                                const std::vector<double> &oldDir,
+                                                std::vector<double> &newDir) {
+  const std::size_t n = level_.nodeCount();
+  computeBarycentre(pos);
+  tree_.build(std::span<const double>(pos.data(), n * D),
+              std::span<const double>(level_.nodeWeight.data(), n), D);
+  visit_.assign(tree_.order().begin(), tree_.order().end());
+  for (std::uint32_t u = 0; u < n; ++u)
+    if (level_.nodeWeight[u] == 0 && !level_.fixed[u]) visit_.push_back(u);
+  const std::size_t chunks = chunkCount(visit_.size());
+  chunkSlopes_.assign(chunks, Slopes{});
+
+  const double a = settings_.attrExponent;
+  const double r = settings_.repuExponent;
+  const double attrCurvature = std::fabs(a - 1);
+  const double repuCurvature = std::fabs(r - 1);
+  const double theta = settings_.theta;
+  const double R = settings_.repuFactor;
+  const double G = settings_.gravFactor;
+  const double *b = barycentre_;
+
+  forEachChunk(visit_.size(), [&](std::size_t c, std::size_t begin, std::size_t end) {
+    Slopes s;
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::uint32_t u = visit_[i];
+      double *nd = &newDir[std::size_t{u} * D];
+      if (level_.fixed[u]) {
+        for (unsigned k = 0; k < D; ++k) nd[k] = 0;
+        continue;
+      }
+      const double *pu = &pos[std::size_t{u} * D];
+      double g[D] = {};
+      double h = 0;
+      for (std::uint64_t j = level_.offset[u]; j < level_.offset[u + 1]; ++j) {
+        const double *pv = &pos[std::size_t{level_.neighbour[j]} * D];
+        double d2 = 0;
+        for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - pv[k]) * (pu[k] - pv[k]);
+        // Ends on one spot pull nowhere.
+        if (!(d2 > 0)) continue;
+        const double d = std::sqrt(d2);
+        s.edgeLength += d;
+        s.edgeCount += 1;
+        const double w = level_.edgeWeight[j];
+        const double t = LinearAttraction ? w / d : w * std::pow(d, a - 2);
+        for (unsigned k = 0; k < D; ++k) g[k] += t * (pu[k] - pv[k]);
+        if (!LinearAttraction) h += std::fabs(t) * attrCurvature;
+      }
+      const double wu = level_.nodeWeight[u];
+      if (wu != 0) {
+        const double coefficient = R * wu;
+        double hRepulsion = 0;
+        tree_.forEachBody(pu, theta, [&](const double *centre, double weight) {
+          double d2 = 0;
+          for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - centre[k]) * (pu[k] - centre[k]);
+          // A body on u's own spot (u itself, a coincident node) pushes nowhere.
+          if (!(d2 > 0)) return;
+          const double t = LogRepulsion ? coefficient * weight / d2
+                                        : coefficient * weight * std::pow(d2, 0.5 * (r - 2));
+          for (unsigned k = 0; k < D; ++k) g[k] -= t * (pu[k] - centre[k]);
+          hRepulsion += std::fabs(t);
+        });
+        h += hRepulsion * repuCurvature;
+        double d2 = 0;
+        for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - b[k]) * (pu[k] - b[k]);
+        if (d2 > 0) {
+          const double t = G * wu * std::pow(d2, 0.5 * (a - 2));
+          for (unsigned k = 0; k < D; ++k) g[k] += t * (pu[k] - b[k]);
+          h += std::fabs(t) * attrCurvature;
+        }
+        for (unsigned k = 0; k < D; ++k) g[k] += wu * baryShare_ * barycentrePull_[k];
+      }
+      // Without curvature there is no step length to scale by: the node
+      // waits, as a LinLog node does whose energy is linear in its position.
+      bool finite = h > 0 && std::isfinite(h);
+      for (unsigned k = 0; k < D && finite; ++k) {
+        nd[k] = -g[k] / h;
+        finite = std::isfinite(nd[k]);
+      }
+      if (!finite)
+        for (unsigned k = 0; k < D; ++k) nd[k] = 0;
+      const double *od = &oldDir[std::size_t{u} * D];
+      for (unsigned k = 0; k < D; ++k) {
+        if (!std::isfinite(g[k])) continue;
+        s.alongOld += g[k] * od[k];
+        s.alongNew += g[k] * nd[k];
+        s.dirSquares += nd[k] * nd[k];
+      }
+    }
+    chunkSlopes_[c] = s;
+  });
+  Slopes total;
+  for (const Slopes &s : chunkSlopes_) {
+    total.alongOld += s.alongOld;
+    total.alongNew += s.alongNew;
+    total.dirSquares += s.dirSquares;
+    total.edgeLength += s.edgeLength;
+    total.edgeCount += s.edgeCount;
+  }
+  return total;
+}
+
+double LevelRefiner::extent(const std::vector<double> &pos) const {
+  const unsigned dim = settings_.dim;
+  double lo[3], hi[3];
+  for (unsigned k = 0; k < 3; ++k) {
+    lo[k] = std::numeric_limits<double>::infinity();
+    hi[k] = -lo[k];
+  }
+  for (std::size_t u = 0; u < level_.nodeCount(); ++u)
+    for (unsigned k = 0; k < dim; ++k) {
+      lo[k] = std::min(lo[k], pos[u * dim + k]);
+      hi[k] = std::max(hi[k], pos[u * dim + k]);
+    }
+  double side = 0;
+  for (unsigned k = 0; k < dim; ++k) side = std::max(side, hi[k] - lo[k]);
+  return side;
+}
+
+void LevelRefiner::step(const std::vector<double> &from, const std::vector<double> &dir,
+                        double alpha, double cap, std::vector<double> &to) const {
+  const unsigned dim = settings_.dim;
+  forEachChunk(level_.nodeCount(), [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t u = begin; u < end; ++u) {
+      double move[3] = {0, 0, 0};
+      double length2 = 0;
+      for (unsigned k = 0; k < dim; ++k) {
+        move[k] = alpha * dir[u * dim + k];
+        length2 += move[k] * move[k];
+      }
+      // No node jumps farther than a fraction of the layout's size in one step.
+      const double scale = length2 > cap * cap ? cap / std::sqrt(length2) : 1.0;
+      bool finite = true;
+      for (unsigned k = 0; k < dim; ++k) {
+        to[u * dim + k] = from[u * dim + k] + scale * move[k];
+        finite = finite && std::isfinite(to[u * dim + k]) &&
+                 std::fabs(to[u * dim + k]) <= std::numeric_limits<float>::max();
+      }
+      if (!finite)
+        for (unsigned k = 0; k < dim; ++k) to[u * dim + k] = from[u * dim + k];
+    }
+  });
+}
+
+RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
+                                   const std::function<bool(unsigned)> &keepGoing) {
+  RefineOutcome outcome;
+  if (movable_ == 0) {
+    outcome.converged = true;
+    return outcome;
+  }
+  const std::size_t values = std::size_t{level_.nodeCount()} * settings_.dim;
+  std::vector<double> trial(positions);
+  std::vector<double> dir(values, 0.0);
+  std::vector<double> nextDir(values, 0.0);
+  Slopes current = evaluate(positions, dir, nextDir);
+  dir.swap(nextDir);
+  double alpha = 1.0;
+  for (unsigned it = 1; it <= settings_.maxIterations; ++it) {
+    const double descent = -current.alongNew;
+    if (!(descent > 0)) {
+      outcome.converged = true;
+      break;
+    }
+    const double side = extent(positions);
+    const double cap = side > 0 ? 0.25 * side : std::numeric_limits<double>::infinity();
+    step(positions, dir, alpha, cap, trial);
+    const Slopes next = evaluate(trial, dir, nextDir);
+    // The slope along the old directions at the new positions: below
+    // `descent` the energy fell (as far as a quadratic along the step says).
+    const double slope = next.alongOld;
+    const double secant = descent + slope > 0 ? descent / (descent + slope) : 2.0;
+    outcome.iterations = it;
+    if (slope < descent) {
+      const double moved = alpha * std::sqrt(current.dirSquares);
+      positions.swap(trial);
+      dir.swap(nextDir);
+      current = next;
+      alpha *= std::clamp(secant, 0.5, 2.0);
+      const double edgeLength = current.edgeCount > 0 ? current.edgeLength / current.edgeCount
+                                                      : side;
+      if (moved / std::sqrt(std::max(movable_, 1.0)) < settings_.tolerance * edgeLength) {
+        outcome.converged = true;
+        break;
+      }
+    } else {
+      alpha *= std::clamp(secant, 0.1, 0.5);
+    }
+    if (!keepGoing(it)) {
+      outcome.completed = false;
+      break;
+    }
+  }
+  return outcome;
+}
+
+} // namespace linlog

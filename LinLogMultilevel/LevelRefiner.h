@@ -1,0 +1,90 @@
+#pragma once
+// The refinement of one level: LinLog forces on all nodes at once.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <LinLogEnergy/BarnesHutTree.h>
+
+#include "LevelGraph.h"
+
+namespace linlog {
+
+/// What the refinement minimises and how hard it tries.
+struct RefineSettings {
+  unsigned dim = 2;
+  double attrExponent = 1.0;
+  double repuExponent = 0.0;
+  /// The scaled factors of the finest graph: every level minimises the same energy.
+  double repuFactor = 1.0;
+  double gravFactor = 0.0;
+  /// Barnes-Hut opening angle: a cell narrower than theta x its distance acts as one body.
+  double theta = 0.7;
+  unsigned maxIterations = 100;
+  /// Converged when an accepted step moves the nodes by less than this
+  /// fraction of the mean edge length (root mean square).
+  double tolerance = 1e-3;
+};
+
+/// How a refinement ended.
+struct RefineOutcome {
+  unsigned iterations = 0;
+  bool converged = false;
+  /// False when `keepGoing` asked to stop.
+  bool completed = true;
+};
+
+/// Minimises the LinLog energy of one level from given positions by
+/// preconditioned gradient descent (Jacobi: every node's direction from the
+/// same positions). A node's direction is its negative energy gradient
+/// divided by the curvature terms the LinLog engine divides by; one global
+/// step length scales all directions. After each trial step the slope of
+/// the energy along the old directions, measured at the new positions,
+/// tells whether the step undershot (the step grows), overshot a little
+/// (accepted, the step shrinks to the secant estimate) or overshot so far
+/// that the energy rose (rejected, the step shrinks). Repulsion by
+/// Barnes-Hut on a tree rebuilt every iteration. Every sum has a fixed
+/// order, so the result does not depend on the thread count.
+/// One iteration is O(n log n + m); buffers are allocated once per level.
+class LevelRefiner {
+public:
+  LevelRefiner(const LevelGraph &level, const RefineSettings &settings);
+
+  /// Moves the positions (x[u * dim + k]) of the movable nodes. `keepGoing`
+  /// is asked after every iteration with the number done; false stops the
+  /// refinement and keeps the positions of the last accepted step.
+  RefineOutcome refine(std::vector<double> &positions,
+                       const std::function<bool(unsigned)> &keepGoing);
+
+private:
+  struct Slopes {
+    double alongOld = 0;  // gradient . previous directions
+    double alongNew = 0;  // gradient . new directions
+    double dirSquares = 0;
+    double edgeLength = 0;
+    double edgeCount = 0;
+  };
+  Slopes evaluate(const std::vector<double> &pos, const std::vector<double> &oldDir,
+                  std::vector<double> &newDir);
+  template <unsigned D, bool LinearAttraction, bool LogRepulsion>
+  Slopes evaluateWith(const std::vector<double> &pos, const std::vector<double> &oldDir,
+                      std::vector<double> &newDir);
+  void computeBarycentre(const std::vector<double> &pos);
+  double extent(const std::vector<double> &pos) const;
+  void step(const std::vector<double> &from, const std::vector<double> &dir, double alpha,
+            double cap, std::vector<double> &to) const;
+
+  const LevelGraph &level_;
+  RefineSettings settings_;
+  BarnesHutTree tree_;
+  std::vector<std::uint32_t> visit_;    // nodes in tree order, then the weightless movable ones
+  std::vector<Slopes> chunkSlopes_;
+  std::vector<double> chunkSums_;       // barycentre and gravitation sums per chunk
+  double movable_ = 0;
+  double barycentre_[3] = {0, 0, 0};
+  double barycentrePull_[3] = {0, 0, 0}; // sum_v w_v |p_v - b|^(a-2) (b - p_v) x gravFactor
+  double weightSum_ = 0;
+  double baryShare_ = 1;  // d barycentre / d (weight x position)
+};
+
+} // namespace linlog

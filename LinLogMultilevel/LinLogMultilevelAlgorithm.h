@@ -1,0 +1,59 @@
+#pragma once
+// The "LinLog Multilevel" layout algorithm as the host sees it.
+#include <velto/FactoryInterface.h>
+#include <velto/LayoutAlgorithm.h>
+
+namespace vlt {
+class BooleanProperty;
+class DoubleProperty;
+} // namespace vlt
+
+/// Host-facing multilevel LinLog layout (group "Force Directed", category
+/// "Layout"): the LinLog energy, minimised level by level on every core.
+///
+/// Parameter             | Type            | Default
+/// "3D layout"           | bool            | false
+/// "edge weight"         | DoubleProperty  | none (weights are degrees)
+/// "attraction exponent" | float           | 1.0
+/// "repulsion exponent"  | float           | 0.0
+/// "gravitation factor"  | float           | 0.05
+/// "skip nodes"          | BooleanProperty | none
+/// "initial layout"      | LayoutProperty  | none (start from "Random layout")
+/// "threads"             | unsigned int    | 0 (every hardware thread)
+/// "opening angle"       | float           | 0.7
+/// "quality"             | unsigned int    | 2
+///
+/// An absent parameter takes its declared default. Cost: about
+/// O((n log n + m) x the iterations of the finest level), divided by the threads.
+class LinLogMultilevelAlgorithm : public vlt::LayoutAlgorithm {
+public:
+  /// Declares the parameters; reads nothing from the context itself.
+  explicit LinLogMultilevelAlgorithm(const vlt::PluginContext *context);
+  std::string name() const override;
+  std::string group() const override;
+  std::string author() const override;
+  std::string date() const override;
+  std::string info() const override;
+  std::string release() const override;
+  std::string veltoRelease() const override;
+  /// Lays out `graph` into `result`; false when an input is invalid (the
+  /// reason is in the progress object) or the user cancels; a stop keeps
+  /// a position for every node.
+  bool run() override;
+
+private:
+  bool fail(const std::string &message) const;
+  bool placeAtRandom(bool is3D);
+};
+
+/// Makes LinLogMultilevelAlgorithm objects for the host; holds no data.
+class LinLogMultilevelAlgorithmFactory final : public vlt::FactoryInterface {
+public:
+  /// Registers this factory with the host's PluginLister.
+  LinLogMultilevelAlgorithmFactory();
+  /// A new LinLogMultilevelAlgorithm made with `context`; the caller owns it.
+  vlt::Plugin *createPluginObject(vlt::PluginContext *context) override;
+};
+
+/// The library's single factory; it registers itself when the library loads.
+extern LinLogMultilevelAlgorithmFactory LinLogMultilevelAlgorithmFactoryInitializer;

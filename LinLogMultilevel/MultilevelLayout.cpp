@@ -1,0 +1,264 @@
+#include "MultilevelLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tbb/task_arena.h>
+
+#include <LinLogLayout/EnergyFactors.h>
+#include <LinLogLayout/LinLogWeights.h>
+
+#include "CoarsestLayout.h"
+#include "LevelRefiner.h"
+
+namespace linlog {
+
+namespace {
+
+// A level that shrinks by less than this share is the last one: further
+// steps would cost a level each for almost nothing.
+constexpr double leastShrink = 0.05;
+
+std::uint64_t splitMix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+// A number in [-1, 1) that depends only on its arguments, never on the
+// order in which threads ask for it.
+double seededUnit(std::uint64_t seed, std::uint64_t level, std::uint64_t node, unsigned axis) {
+  const std::uint64_t bits =
+      splitMix(seed ^ splitMix(level * 0x100000001b3ULL + axis) ^ splitMix(node + 0x51ed27ULL));
+  return static_cast<double>(bits >> 11) * 0x1.0p-52 - 1.0;
+}
+
+} // namespace
+
+MultilevelLayout::MultilevelLayout(const vlt::Graph &graph, vlt::PluginProgress *progress)
+    : graph_(graph), progress_(progress) {}
+
+bool MultilevelLayout::run(vlt::LayoutProperty &layout, const vlt::DoubleProperty *userWeight,
+                           const vlt::BooleanProperty *skip, const MultilevelSettings &settings) {
+  settings_ = settings;
+  settings_.quality = std::max(1u, settings.quality);
+  dim_ = settings.is3D ? 3 : 2;
+  tbb::task_arena arena(settings.threads == 0 ? tbb::task_arena::automatic
+                                              : static_cast<int>(settings.threads));
+  return arena.execute([&] { return runInArena(layout, userWeight, skip); });
+}
+
+bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
+                                  const vlt::DoubleProperty *userWeight,
+                                  const vlt::BooleanProperty *skip) {
+  levels_.clear();
+  parents_.clear();
+  start_.clear();
+  levelSizes_.clear();
+  const unsigned n = graph_.nodeCount();
+  if (n == 0) return true;
+  buildHierarchy(userWeight, skip);
+  const std::size_t top = levels_.size() - 1;
+
+  start_.resize(levels_.size());
+  start_[0].resize(std::size_t{n} * dim_);
+  for (unsigned u = 0; u < n; ++u) {
+    const vlt::Coord &p = layout.getNodeValue(vlt::node(u));
+    for (unsigned k = 0; k < dim_; ++k) start_[0][std::size_t{u} * dim_ + k] = p[k];
+  }
+  for (std::size_t l = 1; l <= top; ++l) restrictStart(l);
+
+  const LevelGraph &coarsest = levels_[top];
+  const bool useEngine = !settings_.fromStartPositions &&
+                         coarsest.nodeCount() <= CoarsestLayout::exactLimit &&
+                         std::count(coarsest.fixed.begin(), coarsest.fixed.end(), 0) > 0;
+  const double engineWork = useEngine ? CoarsestLayout::plannedWork(coarsest.nodeCount()) : 0;
+  double planned = engineWork;
+  for (std::size_t l = 0; l <= top; ++l)
+    planned += static_cast<double>(levels_[l].nodeCount()) * iterationBudget(l);
+  WorkProgress work(progress_, planned);
+
+  std::vector<double> pos = start_[top];
+  bool going = true;
+  if (!settings_.fromStartPositions) placeCoarsestAtRandom(pos);
+  if (useEngine) {
+    const CoarsestSettings engineSettings{settings_.is3D, settings_.attrExponent,
+                                          settings_.repuExponent, settings_.gravitationFactor};
+    going = CoarsestLayout::place(coarsest, engineSettings, pos, work, engineWork);
+    if (work.cancelled()) return false;
+    work.advance(engineWork);
+  }
+  std::vector<double> finer;
+  for (std::size_t l = top + 1; l-- > 0;) {
+    if (l < top) {
+      prolong(l, pos, finer);
+      pos.swap(finer);
+    }
+    if (!going) continue;
+    RefineSettings refine;
+    refine.dim = dim_;
+    refine.attrExponent = settings_.attrExponent;
+    refine.repuExponent = settings_.repuExponent;
+    refine.repuFactor = repuFactor_;
+    refine.gravFactor = gravFactor_;
+    refine.theta = settings_.theta;
+    refine.maxIterations = iterationBudget(l);
+    const double size = levels_[l].nodeCount();
+    LevelRefiner refiner(levels_[l], refine);
+    const RefineOutcome outcome = refiner.refine(pos, [&](unsigned) { return work.advance(size); });
+    if (work.cancelled()) return false;
+    going = outcome.completed;
+    if (going) work.advance(size * (refine.maxIterations - outcome.iterations));
+  }
+
+  const LevelGraph &finest = levels_[0];
+  for (unsigned u = 0; u < n; ++u) {
+    if (finest.fixed[u]) continue;
+    vlt::Coord p = layout.getNodeValue(vlt::node(u));
+    for (unsigned k = 0; k < dim_; ++k) p[k] = static_cast<float>(pos[std::size_t{u} * dim_ + k]);
+    layout.setNodeValue(vlt::node(u), p);
+  }
+  return !work.cancelled();
+}
+
+void MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,
+                                      const vlt::BooleanProperty *skip) {
+  const LinLogWeights weights = LinLogWeights::compute(graph_, userWeight);
+  const EnergyFactors factors =
+      EnergyFactors::scale(graph_, weights, settings_.attrExponent, settings_.repuExponent,
+                           settings_.gravitationFactor);
+  repuFactor_ = factors.repuFactor;
+  gravFactor_ = factors.gravFactor;
+  levels_.push_back(LevelGraph::fromGraph(graph_, weights, skip));
+  while (levels_.back().nodeCount() > coarsestNodes) {
+    Coarsening step = GraphCoarsener::coarsen(levels_.back());
+    const double before = levels_.back().nodeCount();
+    if (step.coarse.nodeCount() > (1 - leastShrink) * before) break;
+    parents_.push_back(std::move(step.parent));
+    levels_.push_back(std::move(step.coarse));
+  }
+  for (const LevelGraph &level : levels_) levelSizes_.push_back(level.nodeCount());
+}
+
+void MultilevelLayout::restrictStart(std::size_t level) {
+  // A cluster starts at the barycentre of its members (weighted by |weight|,
+  // plain when they weigh nothing); a fixed node is its own cluster.
+  const LevelGraph &fine = levels_[level - 1];
+  const std::vector<std::uint32_t> &parent = parents_[level - 1];
+  const std::size_t coarseCount = levels_[level].nodeCount();
+  std::vector<double> sum(coarseCount * dim_, 0.0), weight(coarseCount, 0.0), plain(coarseCount * dim_, 0.0),
+      count(coarseCount, 0.0);
+  const std::vector<double> &from = start_[level - 1];
+  for (std::size_t u = 0; u < fine.nodeCount(); ++u) {
+    const std::uint32_t c = parent[u];
+    const double w = std::fabs(fine.nodeWeight[u]);
+    weight[c] += w;
+    count[c] += 1;
+    for (unsigned k = 0; k < dim_; ++k) {
+      sum[c * dim_ + k] += w * from[u * dim_ + k];
+      plain[c * dim_ + k] += from[u * dim_ + k];
+    }
+  }
+  std::vector<double> &to = start_[level];
+  to.resize(coarseCount * dim_);
+  for (std::size_t c = 0; c < coarseCount; ++c)
+    for (unsigned k = 0; k < dim_; ++k)
+      to[c * dim_ + k] = weight[c] > 0 ? sum[c * dim_ + k] / weight[c] : plain[c * dim_ + k] / count[c];
+}
+
+void MultilevelLayout::placeCoarsestAtRandom(std::vector<double> &pos) const {
+  // Spread over the box of the start positions, as "Random layout" spreads a graph.
+  const std::vector<double> &fine = start_[0];
+  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  for (unsigned k = 0; k < dim_; ++k) {
+    lo[k] = std::numeric_limits<double>::infinity();
+    hi[k] = -lo[k];
+  }
+  for (std::size_t i = 0; i < fine.size(); ++i) {
+    lo[i % dim_] = std::min(lo[i % dim_], fine[i]);
+    hi[i % dim_] = std::max(hi[i % dim_], fine[i]);
+  }
+  for (unsigned k = 0; k < dim_; ++k)
+    if (!(hi[k] > lo[k]) || !std::isfinite(hi[k] - lo[k])) {
+      lo[k] = 0;
+      hi[k] = 1024;
+    }
+  const std::size_t top = levels_.size() - 1;
+  const LevelGraph &coarsest = levels_[top];
+  for (std::uint32_t u = 0; u < coarsest.nodeCount(); ++u) {
+    if (coarsest.fixed[u]) continue;
+    for (unsigned k = 0; k < dim_; ++k)
+      pos[std::size_t{u} * dim_ + k] =
+          lo[k] + (hi[k] - lo[k]) * 0.5 * (1 + seededUnit(settings_.seed, top, u, k));
+  }
+}
+
+double MultilevelLayout::offsetRadius(std::size_t level, const std::vector<double> &pos) const {
+  // A small share of the level's mean edge length: children start close to
+  // their cluster's place, and the refinement spreads them.
+  const LevelGraph &g = levels_[level];
+  double length = 0, count = 0;
+  double lo[3], hi[3];
+  for (unsigned k = 0; k < 3; ++k) {
+    lo[k] = std::numeric_limits<double>::infinity();
+    hi[k] = -lo[k];
+  }
+  for (std::uint32_t u = 0; u < g.nodeCount(); ++u) {
+    const double *pu = &pos[std::size_t{u} * dim_];
+    for (unsigned k = 0; k < dim_; ++k) {
+      lo[k] = std::min(lo[k], pu[k]);
+      hi[k] = std::max(hi[k], pu[k]);
+    }
+    for (std::uint64_t j = g.offset[u]; j < g.offset[u + 1]; ++j) {
+      const double *pv = &pos[std::size_t{g.neighbour[j]} * dim_];
+      double d2 = 0;
+      for (unsigned k = 0; k < dim_; ++k) d2 += (pu[k] - pv[k]) * (pu[k] - pv[k]);
+      length += std::sqrt(d2);
+      count += 1;
+    }
+  }
+  double side = 0;
+  for (unsigned k = 0; k < dim_; ++k) side = std::max(side, hi[k] - lo[k]);
+  double radius = count > 0 && length > 0 ? 0.1 * length / count
+                                          : 0.1 * side / std::sqrt(double(g.nodeCount()));
+  if (!(radius > 0) || !std::isfinite(radius)) radius = 1;
+  return radius;
+}
+
+void MultilevelLayout::prolong(std::size_t level, const std::vector<double> &coarse,
+                               std::vector<double> &fine) const {
+  const LevelGraph &g = levels_[level];
+  const std::vector<std::uint32_t> &parent = parents_[level];
+  const std::vector<double> &startFine = start_[level];
+  const std::vector<double> &startCoarse = start_[level + 1];
+  std::vector<std::uint32_t> children(levels_[level + 1].nodeCount(), 0);
+  for (std::uint32_t c : parent) ++children[c];
+  const double radius = offsetRadius(level + 1, coarse);
+  fine.resize(std::size_t{g.nodeCount()} * dim_);
+  for (std::uint32_t u = 0; u < g.nodeCount(); ++u) {
+    const std::uint32_t c = parent[u];
+    for (unsigned k = 0; k < dim_; ++k) {
+      const std::size_t i = std::size_t{u} * dim_ + k;
+      const std::size_t ci = std::size_t{c} * dim_ + k;
+      if (g.fixed[u])
+        fine[i] = startFine[i];
+      else if (settings_.fromStartPositions)
+        fine[i] = startFine[i] + (coarse[ci] - startCoarse[ci]);
+      else if (children[c] == 1)
+        fine[i] = coarse[ci];
+      else
+        fine[i] = coarse[ci] + radius * seededUnit(settings_.seed, level, u, k);
+    }
+  }
+}
+
+unsigned MultilevelLayout::iterationBudget(std::size_t level) const {
+  // Coarse levels are cheap and shape the whole layout: they iterate much
+  // (up to their convergence), the finest levels little.
+  const double finest = 20.0 * settings_.quality;
+  const double ratio = static_cast<double>(levels_[0].nodeCount()) / levels_[level].nodeCount();
+  return static_cast<unsigned>(std::min(300.0 * settings_.quality, finest * std::sqrt(ratio)));
+}
+
+} // namespace linlog

@@ -1,0 +1,87 @@
+#pragma once
+// The multilevel minimiser of the LinLog energy.
+#include <cstdint>
+#include <vector>
+#include <velto/BooleanProperty.h>
+#include <velto/DoubleProperty.h>
+#include <velto/Graph.h>
+#include <velto/LayoutProperty.h>
+#include <velto/PluginProgress.h>
+
+#include "GraphCoarsener.h"
+#include "LevelGraph.h"
+#include "WorkProgress.h"
+
+namespace linlog {
+
+/// What a multilevel run minimises and how hard it works.
+struct MultilevelSettings {
+  bool is3D = false;
+  double attrExponent = 1.0;
+  double repuExponent = 0.0;
+  /// The user's gravitation factor, scaled as LinLog scales it.
+  double gravitationFactor = 0.05;
+  /// Barnes-Hut opening angle of the refinement.
+  double theta = 0.7;
+  /// 1 (fast) and up: scales the iterations of every level.
+  unsigned quality = 2;
+  /// Start from the given positions (true) or lay the graph out afresh.
+  bool fromStartPositions = false;
+  /// Seeds the coarsest start and the offsets of children from their parent.
+  std::uint64_t seed = 1;
+  /// 0 = every hardware thread.
+  unsigned threads = 0;
+};
+
+/// Minimises the LinLog energy of a whole graph: coarsens it level by level
+/// down to a few dozen nodes (GraphCoarsener), lays out the coarsest level
+/// with the LinLog engine (CoarsestLayout), then for every finer level
+/// places each node at its cluster's position with a small seeded offset
+/// and refines all nodes at once (LevelRefiner), coarse levels with many
+/// iterations, fine ones with few. With start positions, the coarse levels
+/// start at their clusters' barycentres and each node follows its cluster's
+/// moves. Fixed nodes ("skip nodes" and isolated ones) keep their start
+/// positions at every level. The same input, settings and seed give the
+/// same layout whatever the thread count. About O((n log n + m) x
+/// iterations of the finest level).
+class MultilevelLayout {
+public:
+  MultilevelLayout(const vlt::Graph &graph, vlt::PluginProgress *progress);
+
+  /// Moves the nodes of `layout` (which holds the start positions) to a
+  /// layout of low energy. A stop keeps a position for every node (the
+  /// levels below the one that ran take their clusters' positions); false
+  /// only for a cancel.
+  bool run(vlt::LayoutProperty &layout, const vlt::DoubleProperty *userWeight,
+           const vlt::BooleanProperty *skip, const MultilevelSettings &settings);
+
+  /// Node counts of the levels of the latest run, finest first.
+  const std::vector<unsigned> &levelSizes() const { return levelSizes_; }
+
+private:
+  static constexpr unsigned coarsestNodes = 50;
+
+  bool runInArena(vlt::LayoutProperty &layout, const vlt::DoubleProperty *userWeight,
+                  const vlt::BooleanProperty *skip);
+  void buildHierarchy(const vlt::DoubleProperty *userWeight, const vlt::BooleanProperty *skip);
+  void restrictStart(std::size_t level);
+  void placeCoarsestAtRandom(std::vector<double> &pos) const;
+  void prolong(std::size_t level, const std::vector<double> &coarse, std::vector<double> &fine) const;
+  unsigned iterationBudget(std::size_t level) const;
+  double offsetRadius(std::size_t level, const std::vector<double> &pos) const;
+
+  const vlt::Graph &graph_;
+  vlt::PluginProgress *progress_;
+  MultilevelSettings settings_;
+  unsigned dim_ = 2;
+  double repuFactor_ = 1;
+  double gravFactor_ = 0;
+  std::vector<LevelGraph> levels_;
+  /// parents_[l][u]: the node of level l + 1 that holds node u of level l.
+  std::vector<std::vector<std::uint32_t>> parents_;
+  /// Start positions of every level (the restriction of the finest one).
+  std::vector<std::vector<double>> start_;
+  std::vector<unsigned> levelSizes_;
+};
+
+} // namespace linlog
