@@ -14,6 +14,7 @@
 #include "ReadFailure.h"
 #include "StreamText.h"
 #include "TextPosition.h"
+#include "Utf8Input.h"
 
 namespace {
 
@@ -185,6 +186,7 @@ void DotReader::read(GraphDocument &document) {
     const TextPosition position = TextPosition::of(text, nul);
     throw ReadFailure(position.line, position.column, "unexpected NUL byte");
   }
+  requireUtf8(text);
   // cgraph takes a UTF-8 byte order mark for part of the first token.
   const char *start = text.c_str();
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start += 3;

@@ -4,8 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,36 +42,53 @@ std::string_view unquoted(std::string_view text) {
   return text;
 }
 
-/// Splits `line` into at most FIELDS_USED fields; returns how many it found.
-std::size_t splitFields(std::string_view line, Separator separator,
-                        std::array<Field, FIELDS_USED> &fields) {
+/// Calls `sink(field)` for each field of `line`, at most `most` of them;
+/// returns how many it found.
+template <typename Sink>
+std::size_t forEachField(std::string_view line, Separator separator, std::size_t most, Sink &&sink) {
   std::size_t count = 0;
   std::size_t pos = 0;
   const std::size_t size = line.size();
   if (separator == Separator::Whitespace) {
-    while (count < FIELDS_USED) {
+    while (count < most) {
       while (pos < size && isBlank(line[pos])) ++pos;
       if (pos == size) break;
       const std::size_t start = pos;
       while (pos < size && !isBlank(line[pos])) ++pos;
-      fields[count++] = Field{unquoted(line.substr(start, pos - start)), start + 1};
+      sink(Field{unquoted(line.substr(start, pos - start)), start + 1});
+      ++count;
     }
     return count;
   }
   const char mark = separator == Separator::Tab ? '\t' : ',';
-  while (count < FIELDS_USED && pos <= size) {
+  while (count < most && pos <= size) {
     std::size_t stop = line.find(mark, pos);
     if (stop == std::string_view::npos) stop = size;
     std::size_t first = pos;
     std::size_t last = stop;
     while (first < last && isBlank(line[first])) ++first;
     while (last > first && isBlank(line[last - 1])) --last;
-    fields[count++] = Field{unquoted(line.substr(first, last - first)), first + 1};
+    sink(Field{unquoted(line.substr(first, last - first)), first + 1});
+    ++count;
     pos = stop + 1;
   }
+  return count;
+}
+
+/// Splits `line` into at most FIELDS_USED fields; returns how many it found.
+std::size_t splitFields(std::string_view line, Separator separator,
+                        std::array<Field, FIELDS_USED> &fields) {
+  std::size_t count = 0;
+  forEachField(line, separator, FIELDS_USED, [&](const Field &field) { fields[count++] = field; });
   // A trailing separator leaves an empty last field that is no value.
   if (count > 0 && fields[count - 1].text.empty() && count > 2) --count;
   return count;
+}
+
+/// Splits the whole of `line` into `fields` (reused, so no allocation per line).
+void splitAllFields(std::string_view line, Separator separator, std::vector<Field> &fields) {
+  fields.clear();
+  forEachField(line, separator, SIZE_MAX, [&](const Field &field) { fields.push_back(field); });
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -79,17 +98,134 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool isHeader(const std::array<Field, FIELDS_USED> &fields, std::size_t count) {
-  double number = 0;
-  if (count >= 3 && !parseDouble(fields[2].text, number)) return true;
-  if (count < 2) return false;
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> names{
-      {{"source", "target"}, {"from", "to"}, {"src", "dst"}, {"node1", "node2"}}};
-  for (const auto &[first, second] : names)
-    if (equalsIgnoringCase(fields[0].text, first) && equalsIgnoringCase(fields[1].text, second))
-      return true;
+bool namesSource(std::string_view name) {
+  for (std::string_view known : {"source", "from", "src", "node1"})
+    if (equalsIgnoringCase(name, known)) return true;
   return false;
 }
+
+bool namesTarget(std::string_view name) {
+  for (std::string_view known : {"target", "to", "dst", "node2"})
+    if (equalsIgnoringCase(name, known)) return true;
+  return false;
+}
+
+/// The columns a header names: which are the ends, and the names of the others.
+struct HeaderLayout {
+  std::size_t source = 0;
+  std::size_t target = 1;
+  std::vector<std::pair<std::size_t, std::string>> attributes; // field index, column name
+};
+
+/// The layout if the first data line is a header: it names a source and a
+/// target column (source/target, from/to, src/dst, node1/node2, any case), or
+/// its third field is no number, which no edge line has.
+std::optional<HeaderLayout> headerOf(const std::vector<Field> &fields) {
+  HeaderLayout layout;
+  std::optional<std::size_t> source, target;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (!source && namesSource(fields[i].text)) source = i;
+    else if (!target && namesTarget(fields[i].text)) target = i;
+  }
+  double number = 0;
+  const bool named = source && target;
+  if (!named && !(fields.size() >= 3 && !parseDouble(fields[2].text, number))) return std::nullopt;
+  if (named) {
+    layout.source = *source;
+    layout.target = *target;
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (i != layout.source && i != layout.target && !fields[i].text.empty())
+      layout.attributes.emplace_back(i, std::string(fields[i].text));
+  return layout;
+}
+
+/// Refuses a first line that plainly starts another format, which read as an
+/// edge list would give a wrong graph without a word.
+void refuseOtherFormat(std::string_view line, std::size_t lineNumber, std::size_t start) {
+  const std::string_view rest = line.substr(start);
+  const char *format = nullptr;
+  if (rest.front() == '{' || rest.front() == '[') format = "JSON";
+  else if (rest.front() == '<') format = "XML (GraphML or GEXF)";
+  else if (rest.front() == '*' && (equalsIgnoringCase(rest.substr(0, 9), "*vertices") ||
+                                   equalsIgnoringCase(rest.substr(0, 8), "*network")))
+    format = "a Pajek network";
+  else if (rest.substr(0, 14) == "%%MatrixMarket") format = "a Matrix Market file";
+  else {
+    const std::size_t end = rest.find_first_of(" \t[{");
+    const std::string_view word = rest.substr(0, end);
+    const bool opens = rest.find_first_of("[{") != std::string_view::npos;
+    if (opens && (equalsIgnoringCase(word, "graph") || equalsIgnoringCase(word, "digraph") ||
+                  equalsIgnoringCase(word, "strict")))
+      format = "GML or DOT";
+  }
+  if (format)
+    throw ReadFailure(lineNumber, start + 1, std::string("this is ") + format + ", not an edge list");
+}
+
+/// The values of one column a header names, kept as numbers while every value
+/// is one; the first that is not turns the column into text.
+class HeaderColumn {
+public:
+  explicit HeaderColumn(std::string name) : name_(std::move(name)) {}
+
+  void add(std::size_t edge, std::string_view text) {
+    if (present_.size() <= edge) present_.resize(edge + 1, 0);
+    present_[edge] = 1;
+    double number = 0;
+    if (!isText_ && parseDouble(text, number)) {
+      if (numbers_.size() <= edge) numbers_.resize(edge + 1, 0.0);
+      numbers_[edge] = number;
+      return;
+    }
+    if (!isText_) becomeText();
+    if (texts_.size() <= edge) texts_.resize(edge + 1);
+    texts_[edge].assign(text);
+  }
+
+  void fill(GraphDocument &document) const {
+    AttributeColumn &column =
+        document.edgeColumn(name_, isText_ ? AttributeColumn::Kind::Text : AttributeColumn::Kind::Number);
+    for (std::size_t e = present_.size(); e-- > 0;) {
+      if (!present_[e]) continue;
+      if (isText_) column.setText(e, texts_[e]);
+      else column.setNumber(e, numbers_[e]);
+    }
+  }
+
+  /// Directed or Undirected (Gephi's edge "Type") on every edge that has a value.
+  std::optional<bool> commonDirection() const {
+    if (!isText_ || !equalsIgnoringCase(name_, "type")) return std::nullopt;
+    std::optional<bool> directed;
+    for (std::size_t e = 0; e < present_.size(); ++e) {
+      if (!present_[e]) continue;
+      const bool isDirected = equalsIgnoringCase(texts_[e], "directed");
+      if (!isDirected && !equalsIgnoringCase(texts_[e], "undirected")) return std::nullopt;
+      if (directed && *directed != isDirected) return std::nullopt;
+      directed = isDirected;
+    }
+    return directed;
+  }
+
+private:
+  void becomeText() {
+    isText_ = true;
+    texts_.resize(numbers_.size());
+    for (std::size_t e = 0; e < numbers_.size(); ++e) {
+      if (!present_[e]) continue;
+      char digits[32];
+      auto [end, ec] = std::to_chars(digits, digits + sizeof digits, numbers_[e]);
+      texts_[e].assign(digits, end);
+    }
+    numbers_.clear();
+  }
+
+  std::string name_;
+  bool isText_ = false;
+  std::vector<std::uint8_t> present_;
+  std::vector<double> numbers_;
+  std::vector<std::string> texts_;
+};
 
 /// Edges whose ends are still to be looked up and added. The lookups and the
 /// insertions touch the graph at random places, so they are done a batch at a
@@ -249,21 +385,49 @@ void EdgeListReader::read(GraphDocument &document) {
   bool seenData = false;
   Separator separator = Separator::Whitespace;
   std::array<Field, FIELDS_USED> fields;
+  std::optional<HeaderLayout> header;
+  std::vector<Field> allFields;
+  std::vector<HeaderColumn> columns;
+  std::size_t edges = 0;
   while (lines.next(line)) {
     std::size_t start = 0;
     while (start < line.size() && isBlank(line[start])) ++start;
-    if (start == line.size() || line[start] == '#' || line[start] == '%') continue;
     const std::size_t lineNumber = lines.lineNumber();
-    if (!seenData) separator = separatorOf(line);
-    const std::size_t count = splitFields(line, separator, fields);
+    if (lineNumber == 1 && start < line.size()) refuseOtherFormat(line, lineNumber, start);
+    if (start == line.size() || line[start] == '#' || line[start] == '%') continue;
     if (!seenData) {
       seenData = true;
-      if (isHeader(fields, count)) continue;
+      refuseOtherFormat(line, lineNumber, start);
+      separator = separatorOf(line);
+      splitAllFields(line, separator, allFields);
+      header = headerOf(allFields);
+      if (header) {
+        for (const auto &[index, name] : header->attributes) columns.emplace_back(name);
+        continue;
+      }
     }
-    if (count < 2)
-      throw ReadFailure(lineNumber, fields[0].column, "expected two node identifiers on the line");
-    batch.add(fields[0], fields[1], count >= 3 ? &fields[2] : nullptr, lineNumber);
+    if (!header) {
+      const std::size_t count = splitFields(line, separator, fields);
+      if (count < 2)
+        throw ReadFailure(lineNumber, fields[0].column, "expected two node identifiers on the line");
+      batch.add(fields[0], fields[1], count >= 3 ? &fields[2] : nullptr, lineNumber);
+      continue;
+    }
+    splitAllFields(line, separator, allFields);
+    if (allFields.size() <= std::max(header->source, header->target))
+      throw ReadFailure(lineNumber, allFields.empty() ? 1 : allFields.back().column,
+                        "expected the source and target columns that the header names");
+    batch.add(allFields[header->source], allFields[header->target], nullptr, lineNumber);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const std::size_t index = header->attributes[c].first;
+      if (index < allFields.size() && !allFields[index].text.empty()) columns[c].add(edges, allFields[index].text);
+    }
+    ++edges;
   }
   if (lines.readFailed()) throw ReadFailure(lines.lineNumber(), 0, "the input could not be read");
   batch.flush();
+  for (const HeaderColumn &column : columns) {
+    column.fill(document);
+    if (const std::optional<bool> directed = column.commonDirection()) document.directed = *directed;
+  }
 }

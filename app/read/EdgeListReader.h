@@ -8,12 +8,23 @@
 /// skipped. The first other line decides the separator for the whole file: a
 /// tab if it has one, else a comma if it has one, else runs of spaces and tabs;
 /// with tab or comma, spaces around a field are dropped, and a field written
-/// "in quotes" loses its quotes. That first line is a header, and skipped,
-/// when its third field is not a number or its first two fields are a pair of
-/// column names (source/target, from/to, src/dst, node1/node2, any case).
-/// Fields after the third are ignored. Nodes are made as the lines name them;
-/// a third field goes into the edge Number column "weight".
-/// Linear time; the input is read in chunks and no line is copied.
+/// "in quotes" loses its quotes.
+///
+/// That first line is a header when it names a source and a target column
+/// (source/target, from/to, src/dst, node1/node2, any case, in any position)
+/// or when its third field is not a number. A header names the columns: the
+/// ends come from the source and target columns (the first two when it names
+/// none), and every other column becomes the edge attribute of its name,
+/// numeric when all its values are numbers. A text column "Type" (Gephi's)
+/// whose values are all "Directed" or all "Undirected" also sets the
+/// direction of the graph. Without a header the lines are `u v [weight]`: a
+/// third field goes into the edge Number column "weight", later ones are
+/// ignored.
+///
+/// A first line that is plainly another format (JSON, XML, GML or DOT, Pajek,
+/// Matrix Market) is refused rather than read as edges. Nodes are made as the
+/// lines name them. Linear time; the input is read in chunks and no line is
+/// copied.
 class EdgeListReader {
 public:
   explicit EdgeListReader(std::istream &in) : in_(in) {}

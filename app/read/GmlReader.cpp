@@ -9,6 +9,7 @@
 #include "NumberText.h"
 #include "ReadFailure.h"
 #include "StreamText.h"
+#include "Utf8Input.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ private:
     case Role::Skipped: return;
     case Role::Graph:
       if (name == "directed") document_.directed = scalarText(value) != "0";
+      else if (name == "multigraph") return; // repeated edges are always kept
       else document_.graphAttributes.emplace_back(std::string(name), scalarText(value));
       return;
     case Role::GraphList:
@@ -234,5 +236,6 @@ private:
 
 void GmlReader::read(GraphDocument &document) {
   const std::string text = readWholeStream(in_);
+  requireUtf8(text);
   GmlParser(text, document).parse();
 }

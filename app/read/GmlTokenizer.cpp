@@ -41,9 +41,15 @@ std::string GmlTokenizer::decode(std::string_view text) {
   out.reserve(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t amp = text.find('&', pos);
+    const std::size_t amp = text.find_first_of("&\\", pos);
     if (amp == std::string_view::npos) break;
     out.append(text.substr(pos, amp - pos));
+    if (text[amp] == '\\') {
+      const bool escape = amp + 1 < text.size() && (text[amp + 1] == '"' || text[amp + 1] == '\\');
+      out += escape ? text[amp + 1] : '\\';
+      pos = amp + (escape ? 2 : 1);
+      continue;
+    }
     const std::size_t semi = text.find(';', amp);
     // Entities are short; a lone '&' stays as it is.
     if (semi != std::string_view::npos && semi - amp <= 10 &&
@@ -127,6 +133,9 @@ GmlToken GmlTokenizer::next() {
   if (c == '"') {
     const std::size_t start = ++pos_;
     while (pos_ < text_.size() && text_[pos_] != '"') {
+      // graph-tool escapes quotes and backslashes with a backslash.
+      if (text_[pos_] == '\\' && pos_ + 1 < text_.size() && (text_[pos_ + 1] == '"' || text_[pos_ + 1] == '\\'))
+        ++pos_;
       if (text_[pos_] == '\n') {
         ++line_;
         lineStart_ = pos_ + 1;

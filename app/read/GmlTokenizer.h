@@ -14,7 +14,8 @@ struct GmlToken {
   std::size_t column = 1;
 };
 
-/// Splits GML text into tokens, one at a time. '#' starts a comment that runs
+/// Splits GML text into tokens, one at a time. A string runs to the next '"'
+/// that no backslash escapes (\" as graph-tool writes). '#' starts a comment that runs
 /// to the end of the line. Numbers are integers or reals with an optional
 /// sign and exponent; "inf" and "nan" after a sign are reals too (unsigned
 /// they are keys, which the parser takes as numbers where a value belongs).
@@ -28,7 +29,8 @@ public:
   /// that starts no token and on a string without its closing quote.
   GmlToken next();
   /// A string token's text with the character entities (&quot;, &amp;, &lt;,
-  /// &gt;, &apos;, &#N; and &#xN;) replaced by what they stand for.
+  /// &gt;, &apos;, &#N; and &#xN;) and graph-tool's backslash escapes (\" and
+  /// \\) replaced by what they stand for; other backslashes stay as written.
   static std::string decode(std::string_view text);
 
 private:

@@ -16,3 +16,11 @@ inline std::string tooManyEdgesMessage(std::uint64_t edges) {
   return "graph too large: " + std::to_string(edges) + " edges exceed the 32-bit edge ids (at most " +
          std::to_string(MAX_EDGES) + ")";
 }
+
+/// Compressed input may expand to this many bytes whatever its size...
+inline constexpr std::uint64_t MIN_DECOMPRESSED_LIMIT = std::uint64_t(64) << 20;
+/// ... and beyond that to at most this many times the compressed bytes read.
+/// Real graph files shrink 3 to 12 times under gzip; deflate's limit is about
+/// 1032, so a small file that would expand to gigabytes is refused early
+/// instead of filling the memory of a reader that holds the whole text.
+inline constexpr std::uint64_t MAX_DECOMPRESSION_RATIO = 100;

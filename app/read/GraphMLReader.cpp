@@ -13,7 +13,7 @@
 #include "NumberText.h"
 #include "ReadFailure.h"
 #include "StreamText.h"
-#include "TextPosition.h"
+#include "XmlText.h"
 
 namespace {
 
@@ -30,11 +30,7 @@ struct Key {
 };
 
 /// An element's name without its namespace prefix.
-std::string_view localName(const pugi::xml_node &element) {
-  const std::string_view name = element.name();
-  const std::size_t colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
+std::string_view localName(const pugi::xml_node &element) { return ::localName(element.name()); }
 
 std::string_view trimmed(std::string_view text) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -54,8 +50,9 @@ public:
   GraphMLParser(const std::string &text, GraphDocument &document) : text_(text), document_(document) {}
 
   void parse() {
-    const pugi::xml_parse_result result = xml_.load_buffer(text_.data(), text_.size());
-    if (!result) failXml(result);
+    const pugi::xml_parse_result result =
+        xml_.load_buffer(text_.data(), text_.size(), pugi::parse_default, xmlEncodingOf(text_));
+    if (!result) throwXmlFailure(text_, result);
     const pugi::xml_node root = xml_.document_element();
     if (localName(root) != "graphml")
       fail(root, "not a GraphML file: the root element is <" + std::string(root.name()) + ">");
@@ -75,23 +72,7 @@ public:
 
 private:
   [[noreturn]] void fail(const pugi::xml_node &at, const std::string &message) const {
-    // offset_debug points at the element's name; the error names its '<'.
-    const std::ptrdiff_t offset = at.offset_debug();
-    if (offset < 0) throw ReadFailure(0, 0, message);
-    const TextPosition position = TextPosition::of(text_, static_cast<std::size_t>(offset > 0 ? offset - 1 : 0));
-    throw ReadFailure(position.line, position.column, message);
-  }
-
-  [[noreturn]] void failXml(const pugi::xml_parse_result &result) const {
-    const auto offset = static_cast<std::size_t>(result.offset < 0 ? 0 : result.offset);
-    const TextPosition position = TextPosition::of(text_, offset);
-    std::string what = result.description();
-    if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
-    if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
-    // pugixml points at the last byte, or past it, when the input ran out.
-    const std::string message = offset + 1 >= text_.size() ? "unexpected end of file (" + what + ")"
-                                                      : "malformed XML: " + what;
-    throw ReadFailure(position.line, position.column, message);
+    throwAtElement(text_, at, message);
   }
 
   void readKeys(const pugi::xml_node &root) {

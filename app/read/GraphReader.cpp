@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <new>
@@ -13,10 +14,13 @@
 
 #include "DotReader.h"
 #include "EdgeListReader.h"
+#include "GexfReader.h"
 #include "GmlReader.h"
 #include "GraphMLReader.h"
 #include "JsonGraphReader.h"
 #include "MatrixMarketReader.h"
+#include "PajekReader.h"
+#include "GzipStreamBuffer.h"
 #include "ReadFailure.h"
 
 std::string ReadError::toString() const {
@@ -31,7 +35,7 @@ std::string ReadError::toString() const {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, InputFormat>, 11> formatNames{{
+constexpr std::array<std::pair<std::string_view, InputFormat>, 14> formatNames{{
     {"graphml", InputFormat::GraphML},
     {"gml", InputFormat::GML},
     {"dot", InputFormat::DOT},
@@ -43,6 +47,9 @@ constexpr std::array<std::pair<std::string_view, InputFormat>, 11> formatNames{{
     {"csv", InputFormat::EdgeList},
     {"mtx", InputFormat::MatrixMarket},
     {"json", InputFormat::JSON},
+    {"net", InputFormat::Pajek},
+    {"pajek", InputFormat::Pajek},
+    {"gexf", InputFormat::GEXF},
 }};
 
 void readFormat(std::istream &in, InputFormat format, GraphDocument &document) {
@@ -53,6 +60,8 @@ void readFormat(std::istream &in, InputFormat format, GraphDocument &document) {
   case InputFormat::EdgeList: EdgeListReader(in).read(document); return;
   case InputFormat::MatrixMarket: MatrixMarketReader(in).read(document); return;
   case InputFormat::JSON: JsonGraphReader(in).read(document); return;
+  case InputFormat::Pajek: PajekReader(in).read(document); return;
+  case InputFormat::GEXF: GexfReader(in).read(document); return;
   }
   throw ReadFailure(0, 0, "unknown input format");
 }
@@ -61,6 +70,12 @@ void readFormat(std::istream &in, InputFormat format, GraphDocument &document) {
 
 std::optional<InputFormat> inputFormatFromName(std::string_view nameOrExtension) {
   // "graph.gv", ".gv" and "gv" all name the extension after the last dot.
+  constexpr std::string_view gz = ".gz";
+  if (nameOrExtension.size() > gz.size()) {
+    std::string tail(nameOrExtension.substr(nameOrExtension.size() - gz.size()));
+    for (char &c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tail == gz) nameOrExtension.remove_suffix(gz.size());
+  }
   const std::size_t dot = nameOrExtension.rfind('.');
   if (dot != std::string_view::npos) nameOrExtension.remove_prefix(dot + 1);
   std::string lower(nameOrExtension);
@@ -80,8 +95,10 @@ std::string inputFormatNames() {
   return names;
 }
 
-bool readGraph(std::istream &in, InputFormat format, const std::string &fileLabel,
-               GraphDocument &document, ReadError &error) {
+namespace {
+
+bool readDecoded(std::istream &in, InputFormat format, const std::string &fileLabel,
+                 GraphDocument &document, ReadError &error) {
   try {
     readFormat(in, format, document);
     return true;
@@ -98,6 +115,30 @@ bool readGraph(std::istream &in, InputFormat format, const std::string &fileLabe
   return false;
 }
 
+} // namespace
+
+bool readGraph(std::istream &in, InputFormat format, const std::string &fileLabel,
+               GraphDocument &document, ReadError &error) {
+  if (in.peek() == 0x1F) {
+    const int first = in.get();
+    if (GzipStreamBuffer::isGzipMagic(first, in.peek())) {
+      GzipStreamBuffer buffer(in, std::string(1, static_cast<char>(first)));
+      std::istream inflated(&buffer);
+      const bool read = readDecoded(inflated, format, fileLabel, document, error);
+      // A broken or oversized archive is the error, even if its readable
+      // part parsed: it is not the whole file.
+      if (buffer.error().empty()) return read;
+      error = ReadError{fileLabel, 0, 0, buffer.error()};
+      return false;
+    }
+    if (!in.unget()) {
+      error = ReadError{fileLabel, 0, 0, "the input could not be read"};
+      return false;
+    }
+  }
+  return readDecoded(in, format, fileLabel, document, error);
+}
+
 bool readGraphFile(const std::string &path, std::optional<InputFormat> format,
                    GraphDocument &document, ReadError &error) {
   if (!format && path != "-") format = inputFormatFromName(path);
@@ -109,6 +150,11 @@ bool readGraphFile(const std::string &path, std::optional<InputFormat> format,
     return false;
   }
   if (path == "-") return readGraph(std::cin, *format, "-", document, error);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = ReadError{path, 0, 0, "is a folder, not a graph file"};
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = ReadError{path, 0, 0, std::string("cannot open the file: ") + std::strerror(errno)};

@@ -8,7 +8,7 @@
 #include "GraphDocument.h"
 
 /// The input formats velto-layout reads.
-enum class InputFormat { GraphML, GML, DOT, EdgeList, MatrixMarket, JSON };
+enum class InputFormat { GraphML, GML, DOT, EdgeList, MatrixMarket, JSON, Pajek, GEXF };
 
 /// Where and why a read failed; line and column are 1-based, 0 when unknown.
 struct ReadError {
@@ -21,13 +21,15 @@ struct ReadError {
 };
 
 /// The format for a file name's extension (".graphml", ".gv", ...) or for a
-/// format name given by the user ("graphml", "dot", "edges", "mtx", ...).
+/// format name given by the user ("graphml", "dot", "edges", "mtx", ...). A
+/// final ".gz" is passed over: "g.graphml.gz" is GraphML.
 std::optional<InputFormat> inputFormatFromName(std::string_view nameOrExtension);
 /// The format names a user may give, for help and error texts.
 std::string inputFormatNames();
 
 /// Reads a whole graph from `in`; `fileLabel` names the source in errors
-/// ("-" for standard input). On failure returns false, fills `error` and
+/// ("-" for standard input). Input that starts as gzip does is decompressed
+/// first, whatever the format. On failure returns false, fills `error` and
 /// leaves `document` in an unspecified but destructible state.
 bool readGraph(std::istream &in, InputFormat format, const std::string &fileLabel,
                GraphDocument &document, ReadError &error);

@@ -13,6 +13,7 @@
 #include "ReadFailure.h"
 #include "StreamText.h"
 #include "TextPosition.h"
+#include "Utf8Input.h"
 
 namespace {
 
@@ -126,6 +127,8 @@ public:
 
 private:
   enum class Context { TopObject, Graph, Nodes, Node, Links, Link, Skipped };
+  /// Whether nodes carry ids, or (all of them without) are named by position.
+  enum class Naming { Undecided, ById, ByIndex };
 
   /// Where the token of the current callback starts: the lexer has read to
   /// its end (a number one byte further), so it starts at the first byte
@@ -253,7 +256,17 @@ private:
   }
 
   void declareNode() {
-    if (!hasId_) throw ReadFailure(nodeAt_.line, nodeAt_.column, "node without \"id\"");
+    // d3's node-link files leave out ids: links then name nodes by position.
+    const Naming naming = hasId_ ? Naming::ById : Naming::ByIndex;
+    if (naming_ == Naming::Undecided) naming_ = naming;
+    if (naming != naming_)
+      throw ReadFailure(nodeAt_.line, nodeAt_.column,
+                        hasId_ ? "node with \"id\" after nodes without (nodes without ids are named by position)"
+                               : "node without \"id\"");
+    if (!hasId_) {
+      id_ = std::to_string(document_.nodeIds.size());
+      idAt_ = nodeAt_;
+    }
     if (document_.nodeIds.size() >= MAX_NODES)
       throw ReadFailure(nodeAt_.line, nodeAt_.column, tooManyNodesMessage(MAX_NODES + 1));
     vlt::node created;
@@ -265,6 +278,10 @@ private:
                     const char *which) const {
     if (!given) throw ReadFailure(link.at.line, link.at.column, std::string("link without \"") + which + "\"");
     const vlt::node n = document_.findNode(id);
+    if (!n.isValid() && naming_ == Naming::ByIndex)
+      throw ReadFailure(at.line, at.column,
+                        "link " + std::string(which) + " '" + id + "' is no node position 0.." +
+                            std::to_string(document_.nodeIds.size()) + " (the nodes have no ids)");
     if (!n.isValid()) throw ReadFailure(at.line, at.column, "unknown node '" + id + "' in a link");
     return n;
   }
@@ -281,6 +298,7 @@ private:
   bool seenNodes_ = false;
   std::string id_;
   bool hasId_ = false;
+  Naming naming_ = Naming::Undecided;
   Place nodeAt_;
   Place idAt_;
   std::vector<PendingLink> links_;
@@ -292,6 +310,7 @@ private:
 
 void JsonGraphReader::read(GraphDocument &document) {
   const std::string text = readWholeStream(in_);
+  requireUtf8(text);
   const char *cursor = text.data();
   NodeLinkHandler handler(text, &cursor, document);
   TrackedChars first(text.data(), &cursor);

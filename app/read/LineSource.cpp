@@ -4,6 +4,8 @@
 #include <cstring>
 #include <istream>
 
+#include "Utf8Input.h"
+
 namespace {
 constexpr std::size_t FIRST_CHUNK = std::size_t(1) << 16;
 }
@@ -41,6 +43,7 @@ bool LineSource::next(std::string_view &line) {
   if (!readLine(line)) return false;
   // A UTF-8 byte order mark is no part of the first line.
   if (lineNumber_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+  requireUtf8Line(line, lineNumber_);
   return true;
 }
 

@@ -14,7 +14,8 @@ public:
   explicit LineSource(std::istream &in, std::size_t chunkSize = std::size_t(1) << 22);
 
   /// The next line without its "\n" or "\r\n" (and the first line without a
-  /// UTF-8 byte order mark); false at the end of the input.
+  /// UTF-8 byte order mark); false at the end of the input. Throws
+  /// ReadFailure at the first byte of a line that is not UTF-8.
   bool next(std::string_view &line);
   /// 1-based number of the line last returned (0 before the first).
   std::size_t lineNumber() const { return lineNumber_; }

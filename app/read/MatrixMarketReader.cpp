@@ -7,13 +7,12 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "GraphLimits.h"
 #include "LineSource.h"
+#include "NumberedNodes.h"
 #include "NumberText.h"
 #include "ReadFailure.h"
 
@@ -98,43 +97,6 @@ std::uint64_t countIn(const Word &word, std::size_t line, const char *what) {
   return value;
 }
 
-/// Bytes a node costs in a document: its handle and incidence list in the
-/// graph, its identifier and its entry in the identifier index.
-constexpr std::uint64_t BYTES_PER_NODE = 128;
-
-/// Memory the process may use at most: the machine's, or less under a limit.
-std::uint64_t memoryAtMost() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGE_SIZE);
-  std::uint64_t bytes = pages > 0 && pageSize > 0
-                            ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize)
-                            : UINT64_MAX;
-  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-    rlimit limit{};
-    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-      bytes = std::min<std::uint64_t>(bytes, limit.rlim_cur);
-  }
-  return bytes;
-}
-
-void makeNodes(GraphDocument &document, std::uint64_t count) {
-  const std::string message = "not enough memory for " + std::to_string(count) + " nodes";
-  if (count > memoryAtMost() / BYTES_PER_NODE) throw ReadFailure(0, 0, message);
-  try {
-    document.reserveNodes(count);
-    char digits[24];
-    // "1" .. "N" are distinct by construction: no lookup is needed.
-    for (std::uint64_t id = 1; id <= count; ++id) {
-      auto [end, ec] = std::to_chars(digits, digits + sizeof digits, id);
-      document.addNewNode(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-    }
-  } catch (const std::bad_alloc &) {
-    throw ReadFailure(0, 0, message);
-  } catch (const std::length_error &) {
-    throw ReadFailure(0, 0, message);
-  }
-}
-
 struct Entry {
   std::uint32_t row;
   std::uint32_t column;
@@ -202,7 +164,7 @@ void MatrixMarketReader::read(GraphDocument &document) {
                       "unexpected end of file: " + std::to_string(entries.size()) + " of " +
                           std::to_string(entryCount) + " entries");
 
-  makeNodes(document, nodeCount);
+  makeNumberedNodes(document, nodeCount);
   document.graph.reserve(0, static_cast<unsigned>(entries.size()));
   for (const Entry &entry : entries)
     document.graph.addEdge(vlt::node(entry.row), vlt::node(entry.column));

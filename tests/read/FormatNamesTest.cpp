@@ -16,11 +16,16 @@ TEST(FormatNames, NamesAndExtensionsPickTheirFormat) {
       {".tsv", InputFormat::EdgeList},     {"CSV", InputFormat::EdgeList},
       {"mtx", InputFormat::MatrixMarket},  {".json", InputFormat::JSON},
       {"data/web.graph.json", InputFormat::JSON},
+      {"net", InputFormat::Pajek},         {"pajek", InputFormat::Pajek},
+      {".gexf", InputFormat::GEXF},        {"g.graphml.gz", InputFormat::GraphML},
+      {"G.NET.GZ", InputFormat::Pajek},    {"g.gz", std::nullopt},
+      {"gz", std::nullopt},
       {"xml", std::nullopt},               {"", std::nullopt},
       {".", std::nullopt},                 {"graph", std::nullopt},
   };
   for (const auto &[name, format] : cases) EXPECT_EQ(inputFormatFromName(name), format) << name;
-  EXPECT_EQ(inputFormatNames(), "graphml, gml, dot, gv, edges, edgelist, txt, tsv, csv, mtx, json");
+  EXPECT_EQ(inputFormatNames(),
+            "graphml, gml, dot, gv, edges, edgelist, txt, tsv, csv, mtx, json, net, pajek, gexf");
 }
 
 TEST(FormatNames, ErrorTextLeavesOutWhatIsUnknown) {
@@ -38,6 +43,9 @@ TEST(FormatNames, FilesAreOpenedByExtensionUnlessAFormatIsGiven) {
 
   EXPECT_FALSE(readGraphFile("-", std::nullopt, document, error));
   EXPECT_EQ(error.toString(), "-: standard input needs a format, one of: " + inputFormatNames());
+
+  EXPECT_FALSE(readGraphFile(fixturePath("valid"), InputFormat::GraphML, document, error));
+  EXPECT_EQ(error.toString(), fixturePath("valid") + ": is a folder, not a graph file");
 
   EXPECT_FALSE(readGraphFile(fixturePath("ReadTestSupport.h"), std::nullopt, document, error));
   EXPECT_NE(error.message.find("unknown input format"), std::string::npos);

@@ -49,6 +49,16 @@ const MalformedFile malformedFiles[] = {
     {"bad-id.json", 2, 10, "node id must be a string or a number"},
     {"bad-number.json", 2, 21, "malformed JSON: syntax error while parsing object - invalid literal; last read: '1.2.'"},
     {"no-nodes.json", 1, 1, "no \"nodes\" array"},
+    {"mixed-ids.json", 2, 3, "node with \"id\" after nodes without"},
+    {"index-out-of-range.json", 2, 36, "link target '2' is no node position 0..2"},
+    {"out-of-range.net", 4, 3, "vertex 4 out of range 1..3"},
+    {"no-vertices.net", 2, 1, "expected '*Vertices N' before the first edge"},
+    {"matrix.net", 2, 1, "'*Matrix' sections are not read"},
+    {"unknown-node.gexf", 4, 12, "unknown node 'zz' in an edge"},
+    {"bad-number.gexf", 4, 36, "bad number 'big' for attribute 'size'"},
+    {"latin1.csv", 2, 6, "invalid UTF-8 (byte 0xe9)"},
+    {"latin1.graphml", 3, 14, "invalid UTF-8 (byte 0xe9)"},
+    {"json.csv", 1, 1, "this is JSON, not an edge list"},
 };
 
 class MalformedFileTest : public testing::TestWithParam<MalformedFile> {};

@@ -1,0 +1,10 @@
+#pragma once
+// The nodes "1" .. "N" of formats that number their vertices (Matrix Market, Pajek).
+#include <cstdint>
+
+#include "GraphDocument.h"
+
+/// Adds the nodes "1" .. "count" to an empty document, in that order. A count
+/// beyond what the memory can hold (at about 128 bytes a node) is refused
+/// before anything is allocated; throws ReadFailure "not enough memory".
+void makeNumberedNodes(GraphDocument &document, std::uint64_t count);

@@ -1,0 +1,80 @@
+#include "XmlText.h"
+
+#include <cctype>
+#include <new>
+
+#include "ReadFailure.h"
+#include "TextPosition.h"
+#include "Utf8Input.h"
+
+namespace {
+
+std::string lowered(std::string_view text) {
+  std::string lower(text);
+  for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+/// The encoding named by an XML declaration at the start, "" if none.
+std::string declaredEncoding(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (text.substr(0, 5) != "<?xml") return "";
+  const std::string_view declaration = text.substr(0, text.find("?>"));
+  const std::size_t key = declaration.find("encoding");
+  if (key == std::string_view::npos) return "";
+  const std::size_t quote = declaration.find_first_of("\"'", key);
+  if (quote == std::string_view::npos) return "";
+  const std::size_t end = declaration.find(declaration[quote], quote + 1);
+  if (end == std::string_view::npos) return "";
+  return lowered(declaration.substr(quote + 1, end - quote - 1));
+}
+
+bool startsWideOrMarked(std::string_view text) {
+  const auto starts = [&](std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; };
+  using namespace std::string_view_literals;
+  return starts("\xFE\xFF"sv) || starts("\xFF\xFE"sv) || starts("\0<"sv) || starts("<\0"sv) ||
+         starts("\0\0"sv);
+}
+
+} // namespace
+
+pugi::xml_encoding xmlEncodingOf(std::string_view text) {
+  if (startsWideOrMarked(text)) return pugi::encoding_auto;
+  const std::string declared = declaredEncoding(text);
+  if (declared == "iso-8859-1" || declared == "latin1" || declared == "latin-1")
+    return pugi::encoding_latin1;
+  if (!declared.empty() && declared != "utf-8" && declared != "utf8" && declared != "us-ascii" &&
+      declared != "ascii") {
+    const TextPosition at = TextPosition::of(text, text.find("encoding"));
+    throw ReadFailure(at.line, at.column,
+                      "unsupported encoding '" + declared + "' (UTF-8, UTF-16 or ISO-8859-1)");
+  }
+  requireUtf8(text);
+  return pugi::encoding_utf8;
+}
+
+void throwXmlFailure(std::string_view text, const pugi::xml_parse_result &result) {
+  if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
+  const auto offset = static_cast<std::size_t>(result.offset < 0 ? 0 : result.offset);
+  const TextPosition position = TextPosition::of(text, offset);
+  std::string what = result.description();
+  if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+  // pugixml points at the last byte, or past it, when the input ran out.
+  const std::string message = offset + 1 >= text.size() ? "unexpected end of file (" + what + ")"
+                                                         : "malformed XML: " + what;
+  throw ReadFailure(position.line, position.column, message);
+}
+
+void throwAtElement(std::string_view text, const pugi::xml_node &element, const std::string &message) {
+  // offset_debug points at the element's name; the error names its '<'.
+  const std::ptrdiff_t offset = element.offset_debug();
+  if (offset < 0) throw ReadFailure(0, 0, message);
+  const TextPosition position =
+      TextPosition::of(text, static_cast<std::size_t>(offset > 0 ? offset - 1 : 0));
+  throw ReadFailure(position.line, position.column, message);
+}
+
+std::string_view localName(std::string_view name) {
+  const std::size_t colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
