@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "PictureWriter.h"
 #include "ToolName.h"
 
 namespace {
@@ -152,7 +153,14 @@ std::optional<std::string> CommandLine::convertValues() {
   }
   if (!sizeText_.empty() && !parseSize(sizeText_, options_.draw.width, options_.draw.height))
     return "--size takes WIDTHxHEIGHT in whole pixels, e.g. 1600x1200, not \"" + sizeText_ + "\"";
-  return resolveOutputs(to);
+  if (std::optional<std::string> problem = resolveOutputs(to)) return problem;
+  // Checked now, so that a size no picture can have costs no reading or layout time.
+  for (const OutputTarget &output : options_.outputs) {
+    std::string error;
+    if (!PictureWriter::checkSize(output.format, options_.draw.width, options_.draw.height, error))
+      return "--size: " + error;
+  }
+  return std::nullopt;
 }
 
 // An extension that names a format wins; --to covers the rest, and standard

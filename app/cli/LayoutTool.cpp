@@ -18,7 +18,9 @@
 #include "GraphReader.h"
 #include "GraphWriter.h"
 #include "InterruptCounter.h"
+#include "LayoutDegeneracy.h"
 #include "LayoutRun.h"
+#include "MeaningfulRanges.h"
 #include "ParameterAssignments.h"
 #include "PluginCatalogue.h"
 #include "ProgressTicker.h"
@@ -43,6 +45,10 @@ bool LayoutTool::fail(const std::string &message) {
   return false;
 }
 
+void LayoutTool::warn(const LayoutOptions &options, const std::string &message) {
+  if (!options.quiet) err_ << TOOL_NAME << ": warning: " << message << '\n';
+}
+
 ExitStatus LayoutTool::run(const LayoutOptions &options) {
   loadPlugins(options);
   if (options.list || !options.describe.empty()) return showCatalogue(options);
@@ -51,6 +57,8 @@ ExitStatus LayoutTool::run(const LayoutOptions &options) {
   vlt::DataSet parameters;
   if (!algorithm || !buildParameters(*algorithm, options, parameters) || !checkOutputs(options))
     return ExitStatus::Usage;
+  for (const std::string &warning : rangeWarnings(*algorithm, parameters))
+    warn(options, warning);
 
   GraphDocument document;
   ReadError readError;
@@ -200,6 +208,9 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
 
   bool is3D = false;
   parameters.get("3D layout", is3D);
+  for (const std::string &warning : degeneracyWarnings(document.graph, layout, is3D,
+                                                       collapseCause(algorithmInfo, parameters)))
+    warn(options, warning);
   ExitStatus status = ExitStatus::Done;
   for (const OutputTarget &output : options.outputs) {
     std::string error;

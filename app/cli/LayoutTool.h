@@ -35,6 +35,8 @@ private:
   ExitStatus layOutAndWrite(const vlt::Plugin &algorithm, const LayoutOptions &options,
                             GraphDocument &document, vlt::DataSet &parameters);
   bool fail(const std::string &message);
+  /// One warning line, unless -q asked for errors only.
+  void warn(const LayoutOptions &options, const std::string &message);
 
   std::ostream &out_;
   std::ostream &err_;

@@ -11,8 +11,6 @@
 #include "NodeColouring.h"
 
 namespace {
-/// Cairo's image surfaces are limited to this many pixels a side.
-constexpr unsigned MAX_SIDE = 32767;
 
 cairo_status_t writeToStream(void *closure, const unsigned char *data, unsigned int length) {
   auto &out = *static_cast<std::ostream *>(closure);
@@ -45,19 +43,36 @@ using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 } // namespace
 
-bool PictureWriter::checkOptions(const GraphDocument &document, const DrawOptions &options,
-                                 std::string &error) {
-  if (options.width < 1 || options.height < 1 || options.width > MAX_SIDE ||
-      options.height > MAX_SIDE) {
-    error = "picture size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
-            " is out of range (1 to " + std::to_string(MAX_SIDE) + " a side)";
+bool PictureWriter::checkSize(OutputFormat format, unsigned width, unsigned height,
+                              std::string &error) {
+  if (format != OutputFormat::SVG && format != OutputFormat::PNG && format != OutputFormat::PDF)
+    return true;
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  if (width < MIN_SIDE || height < MIN_SIDE || width > MAX_SIDE || height > MAX_SIDE) {
+    error = "picture size " + size + " is out of range (" + std::to_string(MIN_SIDE) + " to " +
+            std::to_string(MAX_SIDE) + " a side)";
     return false;
   }
+  const unsigned long long pixels = 1ULL * width * height;
+  if (format == OutputFormat::PNG && pixels > MAX_PNG_PIXELS) {
+    error = "PNG size " + size + " has " + std::to_string(pixels) + " pixels, more than " +
+            std::to_string(MAX_PNG_PIXELS) + " (64 Mpx, 256 MiB to draw; e.g. 8192x8192)";
+    return false;
+  }
+  return true;
+}
+
+bool PictureWriter::checkOptions(const GraphDocument &document, const DrawOptions &options,
+                                 std::string &error) {
+  // The sides, before any file is made; a PNG's pixel count is checked where
+  // its format is known.
+  if (!checkSize(OutputFormat::SVG, options.width, options.height, error)) return false;
   return checkAttribute(document, options.colorBy, "colour by", error) &&
          checkAttribute(document, options.labels, "label nodes with", error);
 }
 
 bool PictureWriter::write(std::ostream &out, const LaidOutGraph &graph, std::string &error) const {
+  if (!checkSize(format_, options_.width, options_.height, error)) return false;
   const double width = options_.width, height = options_.height;
   Surface surface;
   switch (format_) {

@@ -13,6 +13,19 @@
 /// points for SVG and PDF. O(n + m) drawing plus the encoder's time.
 class PictureWriter {
 public:
+  /// Picture sides, in pixels or points. Below 16 nothing can be told apart;
+  /// 16384 is well inside cairo's 32767 and a PDF reader's page limits.
+  static constexpr unsigned MIN_SIDE = 16;
+  static constexpr unsigned MAX_SIDE = 16384;
+  /// A PNG is drawn in memory at 4 bytes a pixel and then encoded: 64 Mpx
+  /// (e.g. 8192x8192) keeps that at 256 MiB.
+  static constexpr unsigned long long MAX_PNG_PIXELS = 64ULL << 20;
+
+  /// False with a one-line `error` when `width` x `height` lies outside the
+  /// limits above for `format` (always true for formats that are no picture);
+  /// checked before any layout is run.
+  static bool checkSize(OutputFormat format, unsigned width, unsigned height, std::string &error);
+
   PictureWriter(OutputFormat format, const DrawOptions &options)
       : format_(format), options_(options) {}
   /// False with a one-line `error` when an option names no node attribute or the size is unusable.

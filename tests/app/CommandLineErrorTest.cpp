@@ -62,6 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"BadSize",
                   {KARATE, "-o", "@/a.png", "--size", "800"},
                   "--size takes WIDTHxHEIGHT in whole pixels, e.g. 1600x1200, not \"800\""},
+        // Picture sizes are refused before the input is even opened.
+        UsageCase{"SizeBelowTheLimit",
+                  {"@/missing.graphml", "-o", "@/a.svg", "--size", "0x0"},
+                  "--size: picture size 0x0 is out of range (16 to 16384 a side)"},
+        UsageCase{"SizeAboveTheLimit",
+                  {"@/missing.graphml", "-o", "@/a.pdf", "--size", "100000x100000"},
+                  "--size: picture size 100000x100000 is out of range (16 to 16384 a side)"},
+        UsageCase{"PngOfTooManyPixels",
+                  {"@/missing.graphml", "-o", "@/a.csv", "-o", "@/a.png", "--size", "10000x10000"},
+                  "--size: PNG size 10000x10000 has 100000000 pixels, more than 67108864 (64 Mpx, "
+                  "256 MiB to draw; e.g. 8192x8192)"},
         UsageCase{"NegativeSeed",
                   {KARATE, "-o", "@/a.csv", "--seed", "-3"},
                   "--seed takes a whole number from 0 to 18446744073709551615, not \"-3\""},

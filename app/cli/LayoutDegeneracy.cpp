@@ -1,0 +1,110 @@
+#include "LayoutDegeneracy.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+/// Coordinates beyond this square to more than the largest float.
+constexpr double SQUARE_OVERFLOW = 1.8e19;
+/// An edge must span this many float steps to be drawn without visible rounding.
+constexpr double RESOLVED_STEPS = 1000;
+
+struct PointKey {
+  float x, y, z;
+  bool operator==(const PointKey &other) const {
+    return x == other.x && y == other.y && z == other.z;
+  }
+};
+
+struct PointHash {
+  std::size_t operator()(const PointKey &p) const {
+    // +0.0f turns -0 into 0, so that both fall together as they compare equal.
+    const auto bits = [](float v) { return std::size_t{std::bit_cast<std::uint32_t>(v + 0.0f)}; };
+    return bits(p.x) * 0x9e3779b97f4a7c15ULL ^ bits(p.y) * 0xc2b2ae3d27d4eb4fULL ^ bits(p.z);
+  }
+};
+
+std::string numberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", value);
+  return text;
+}
+
+std::string sharedPointWarning(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
+                               bool is3D) {
+  std::unordered_map<PointKey, unsigned, PointHash> nodesAt;
+  nodesAt.reserve(graph.nodeCount());
+  for (vlt::node n : graph.nodes()) {
+    const vlt::Coord &p = layout.getNodeValue(n);
+    ++nodesAt[{p.x(), p.y(), is3D ? p.z() : 0.0f}];
+  }
+  unsigned shared = 0, points = 0;
+  for (const auto &[point, count] : nodesAt)
+    if (count > 1) {
+      shared += count;
+      ++points;
+    }
+  if (shared < 2 || shared * 10 < graph.nodeCount()) return "";
+  return std::to_string(shared) + " of " + std::to_string(graph.nodeCount()) +
+         " nodes lie on " + (points == 1 ? "one point" : std::to_string(points) + " points") +
+         " shared with other nodes";
+}
+
+double medianEdgeLength(const vlt::Graph &graph, const vlt::LayoutProperty &layout, bool is3D) {
+  std::vector<double> lengths;
+  lengths.reserve(graph.edgeCount());
+  for (std::uint32_t id = 0; id < graph.edgeCount(); ++id) {
+    const auto &[source, target] = graph.edgeEnds(vlt::edge(id));
+    const vlt::Coord &a = layout.getNodeValue(source), &b = layout.getNodeValue(target);
+    const double dx = double(a.x()) - b.x(), dy = double(a.y()) - b.y();
+    const double dz = is3D ? double(a.z()) - b.z() : 0;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (length > 0) lengths.push_back(length);
+  }
+  if (lengths.empty()) return 0;
+  const auto middle = lengths.begin() + lengths.size() / 2;
+  std::nth_element(lengths.begin(), middle, lengths.end());
+  return *middle;
+}
+
+std::string precisionWarning(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
+                             bool is3D) {
+  double largest = 0;
+  for (vlt::node n : graph.nodes()) {
+    const vlt::Coord &p = layout.getNodeValue(n);
+    largest = std::max({largest, std::abs(double(p.x())), std::abs(double(p.y())),
+                        is3D ? std::abs(double(p.z())) : 0.0});
+  }
+  if (!std::isfinite(largest)) return "";
+  if (largest > SQUARE_OVERFLOW)
+    return "coordinates reach " + numberText(largest) + ", beyond " +
+           numberText(SQUARE_OVERFLOW) + " where a squared distance overflows a float";
+  const double step = largest * std::numeric_limits<float>::epsilon();
+  const double median = medianEdgeLength(graph, layout, is3D);
+  if (median > 0 && median < RESOLVED_STEPS * step)
+    return "the median edge length " + numberText(median) + " is less than " +
+           std::to_string(int(RESOLVED_STEPS)) + " float steps at coordinates up to " +
+           numberText(largest) + ": positions are visibly rounded";
+  return "";
+}
+
+} // namespace
+
+std::vector<std::string> degeneracyWarnings(const vlt::Graph &graph,
+                                            const vlt::LayoutProperty &layout, bool is3D,
+                                            const std::string &collapseCause) {
+  std::vector<std::string> warnings;
+  if (graph.nodeCount() < 2) return warnings;
+  if (std::string shared = sharedPointWarning(graph, layout, is3D); !shared.empty())
+    warnings.push_back("degenerate layout: " + shared +
+                       (collapseCause.empty() ? "" : " (" + collapseCause + ")"));
+  if (std::string precision = precisionWarning(graph, layout, is3D); !precision.empty())
+    warnings.push_back("degenerate layout: " + precision);
+  return warnings;
+}
