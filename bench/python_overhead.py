@@ -7,8 +7,8 @@ of 100k nodes and 500k edges given as arrays and as a NetworkX graph.
 For each input: the whole velto.layout call, the algorithm's own run (timed
 inside the extension, without building the host graph), and their difference
 (converting the input, building the host graph and the properties, copying
-the positions back). For NetworkX also the conversion alone and, for scale,
-NetworkX's own iteration over its edges. Medians of the repeats. Not run by CI.
+the positions back). For NetworkX also the conversion alone, for integer and
+for string node names, and for scale NetworkX's own iteration over its edges. Medians of the repeats. Not run by CI.
 """
 
 import argparse
@@ -67,10 +67,14 @@ def main():
     arrays = (args.nodes, np.array(G.edges(), dtype=np.int64))
     print(f"{args.nodes} nodes, {G.number_of_edges()} edges, median of {args.repeats}\n")
 
-    iterate, _ = median_seconds(args.repeats, lambda: sum(1 for _ in G.edges()))
-    convert, _ = median_seconds(args.repeats, lambda: _graphs.to_arrays(G, None))
-    print(f"NetworkX's own iteration over its edges: {iterate:.3f} s; "
-          f"velto's conversion of the NetworkX graph to arrays: {convert:.3f} s\n")
+    named = nx.relabel_nodes(G, {v: f"node {v}" for v in G})
+    print("| NetworkX graph | NetworkX's own iteration over its edges (s) | "
+          "velto's conversion to arrays (s) |\n|---|--:|--:|")
+    for label, graph in (("nodes 0..n-1", G), ("string nodes", named)):
+        iterate, _ = median_seconds(args.repeats, lambda: sum(1 for _ in graph.edges()))
+        convert, _ = median_seconds(args.repeats, lambda: _graphs.to_arrays(graph, None))
+        print(f"| {label} | {iterate:.3f} | {convert:.3f} |")
+    print()
 
     names = [a["name"] for a in velto.algorithms()]
     algorithms = args.algorithm or [a for a in ("LinLog", "LinLog Multilevel") if a in names]

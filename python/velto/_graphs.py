@@ -128,17 +128,37 @@ def weight_array(values, arrays):
 def _from_networkx(G, weight):
     nodes = list(G)
     index = {v: i for i, v in enumerate(nodes)}
-    m = G.number_of_edges()
-    # C-level iteration over NetworkX's own edge iterator: one dict look-up per end.
-    ends = np.fromiter(map(index.__getitem__, itertools.chain.from_iterable(G.edges())),
-                       dtype=np.int64, count=2 * m).reshape(m, 2)
-    arrays = GraphArrays("networkx", len(nodes), ends.astype(np.uint32), nodes=nodes, graph=G)
+    arrays = GraphArrays("networkx", len(nodes), _networkx_edges(G, nodes, index), nodes=nodes,
+                         graph=G)
     arrays._index = index
     if isinstance(weight, str):
         arrays.weights = _networkx_weights(G, weight, arrays)
     elif weight is not None:
         arrays.weights = weight_array(weight, arrays)
     return arrays
+
+
+def _networkx_edges(G, nodes, index):
+    """The (m, 2) edges of G in the order of G.edges(), read from its adjacency
+    with C-level iteration (one dict look-up per adjacency entry) instead of
+    one Python step per edge."""
+    adjacency = list(map(G._adj.__getitem__, nodes))
+    degrees = np.fromiter(map(len, adjacency), dtype=np.int64, count=len(nodes))
+    entries = int(degrees.sum())
+    sources = np.repeat(np.arange(len(nodes), dtype=np.int64), degrees)
+    neighbours = itertools.chain.from_iterable(adjacency)
+    # Nodes 0..n-1 in order (integer-labelled graphs) are their own host ids.
+    if nodes != list(range(len(nodes))):
+        neighbours = map(index.__getitem__, neighbours)
+    targets = np.fromiter(neighbours, dtype=np.int64, count=entries)
+    if G.is_multigraph():  # one entry per neighbour, one edge per key
+        keys = np.fromiter(map(len, itertools.chain.from_iterable(map(dict.values, adjacency))),
+                           dtype=np.int64, count=entries)
+        sources, targets = np.repeat(sources, keys), np.repeat(targets, keys)
+    if not G.is_directed():  # each edge from its end that comes first; a self-loop once
+        keep = targets >= sources
+        sources, targets = sources[keep], targets[keep]
+    return np.ascontiguousarray(np.stack([sources, targets], axis=1), dtype=np.uint32)
 
 
 def _networkx_weights(G, name, arrays):
