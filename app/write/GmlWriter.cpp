@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ExactNumberText.h"
+#include "Utf8.h"
 
 namespace {
 /// Attributes read from a node's "graphics" list go back into it.
@@ -23,15 +24,23 @@ std::string keyFor(const std::string &name) {
   return key;
 }
 
+/// A GML string in printable ASCII, which NetworkX requires: '"' and '&' as
+/// "&quot;" and "&amp;" (which igraph decodes too), every other character
+/// outside printable ASCII (line breaks, letters beyond ASCII) as "&#N;" of
+/// its code point. The document's text is UTF-8.
 std::string quoted(const std::string &text) {
   std::string result = "\"";
-  for (char c : text) {
-    if (c == '"')
-      result += "&quot;";
-    else if (c == '&')
-      result += "&amp;";
-    else
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char c = text[pos];
+    if (c == '"' || c == '&') {
+      result += c == '"' ? "&quot;" : "&amp;";
+      ++pos;
+    } else if (c >= ' ' && c <= '~') {
       result += c;
+      ++pos;
+    } else {
+      result += "&#" + std::to_string(decodeUtf8(text, pos)) + ';';
+    }
   }
   return result + '"';
 }
@@ -70,6 +79,7 @@ bool idsAreIntegers(const std::vector<std::string> &ids) {
     return ec == std::errc() && end == id.data() + id.size() && std::to_string(value) == id;
   });
 }
+
 } // namespace
 
 std::vector<GmlWriter::Key>
@@ -84,11 +94,29 @@ GmlWriter::keysFor(const std::vector<std::unique_ptr<AttributeColumn>> &columns,
   return keys;
 }
 
+namespace {
+/// True when some pair of nodes has more than one edge (in either direction
+/// when undirected), which GML readers accept only after "multigraph 1".
+bool hasRepeatedEdges(const vlt::Graph &graph, bool directed) {
+  std::vector<std::uint64_t> pairs;
+  pairs.reserve(graph.edgeCount());
+  for (std::uint32_t id = 0; id < graph.edgeCount(); ++id) {
+    auto [source, target] = graph.edgeEnds(vlt::edge(id));
+    std::uint64_t a = source.id, b = target.id;
+    if (!directed && a > b) std::swap(a, b);
+    pairs.push_back(a << 32 | b);
+  }
+  std::sort(pairs.begin(), pairs.end());
+  return std::adjacent_find(pairs.begin(), pairs.end()) != pairs.end();
+}
+} // namespace
+
 void GmlWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
   out << "graph [\n  directed " << (graph.document.directed ? 1 : 0) << '\n';
+  if (hasRepeatedEdges(graph.document.graph, graph.document.directed)) out << "  multigraph 1\n";
   for (const auto &[name, value] : graph.document.graphAttributes) {
     std::string key = keyFor(name);
-    if (key == "node" || key == "edge" || key == "directed") key += '_';
+    if (key == "node" || key == "edge" || key == "directed" || key == "multigraph") key += '_';
     out << "  " << key << ' ' << quoted(value) << '\n';
   }
   const bool fileIds = idsAreIntegers(graph.document.nodeIds);
@@ -99,17 +127,19 @@ void GmlWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
 
 void GmlWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, bool fileIds) {
   const GraphDocument &document = graph.document;
-  const bool idAsLabel = !fileIds && !document.findNodeColumn("label");
+  const AttributeColumn *labels = document.findNodeColumn("label");
   std::vector<Key> keys, graphicsKeys;
-  for (Key &k : keysFor(document.nodeColumns(), {"id", "graphics"})) {
+  for (Key &k : keysFor(document.nodeColumns(), {"id", "name", "graphics"})) {
     const bool inGraphics = k.column->name().starts_with(GRAPHICS_PREFIX);
     if (inGraphics) k.key = keyFor(k.column->name().substr(GRAPHICS_PREFIX.size()));
-    if (k.key == "x" || k.key == "y" || k.key == "z") continue;
+    if (k.key == "x" || k.key == "y" || k.key == "z" || k.column == labels) continue;
     (inGraphics ? graphicsKeys : keys).push_back(std::move(k));
   }
   for (vlt::node n : document.graph.nodes()) {
-    out << "  node [\n    id " << (fileIds ? document.nodeIds[n.id] : std::to_string(n.id)) << '\n';
-    if (idAsLabel) out << "    label " << quoted(document.nodeIds[n.id]) << '\n';
+    const std::string &fileId = document.nodeIds[n.id];
+    out << "  node [\n    id " << (fileIds ? fileId : std::to_string(n.id)) << '\n';
+    out << "    name " << quoted(fileId) << '\n';
+    out << "    label " << quoted(labels && labels->has(n.id) ? labels->text(n.id) : fileId) << '\n';
     writeValues(out, "    ", keys, n.id);
     const vlt::Coord &p = graph.position(n);
     out << "    graphics [\n      x " << realText(p.x()) << "\n      y " << realText(p.y())

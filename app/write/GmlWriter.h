@@ -6,9 +6,15 @@
 
 #include "LaidOutGraph.h"
 
-/// Nodes keep their file identifiers as GML ids when all of them are integers;
-/// otherwise ids are the host ids and the file identifier goes into "label"
-/// (unless the nodes already have a label attribute). Positions are the reals
+/// Every node has an integer "id" (its file identifier when all of them are
+/// integers, else its host id), its file identifier as "name" (igraph's vertex
+/// names; NetworkX's read_gml(path, label="name") keys nodes by it) and a
+/// "label": the node's label attribute, or its file identifier where it has
+/// none, so that read_gml(path) keys nodes by label as NetworkX writes them.
+/// An input attribute "name" is written as "name_". Strings are printable
+/// ASCII: "&quot;", "&amp;", and "&#N;" for every other character (igraph
+/// 0.10 leaves "&#N;" undecoded; NetworkX refuses anything but ASCII); a graph
+/// with repeated edges says "multigraph 1". Positions are the reals
 /// x, y, z of each node's "graphics" list, as drawing tools read them, and
 /// replace attributes of those names; other "graphics.*" attributes return to
 /// that list. Attribute names become GML keys, with characters GML does not

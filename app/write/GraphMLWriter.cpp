@@ -4,35 +4,12 @@
 #include <pugixml.hpp>
 
 #include "ExactNumberText.h"
+#include "XmlPrintBatch.h"
 
 namespace {
-constexpr unsigned BATCH_ELEMENTS = 1024;
 const char *const XYZ_KEYS[] = {"x", "y", "z"};
 
 bool isCoordinateName(const std::string &name) { return name == "x" || name == "y" || name == "z"; }
-
-/// Elements built here are printed at `depth` and dropped once the batch is full.
-class PrintBatch {
-public:
-  PrintBatch(std::ostream &out, unsigned depth) : out_(out), depth_(depth) {}
-  ~PrintBatch() { flush(); }
-  pugi::xml_node add(const char *name) {
-    if (++count_ > BATCH_ELEMENTS) flush();
-    return document_.append_child(name);
-  }
-  void flush() {
-    for (pugi::xml_node child : document_.children())
-      child.print(out_, "  ", pugi::format_indent, pugi::encoding_utf8, depth_);
-    document_.reset();
-    count_ = 0;
-  }
-
-private:
-  std::ostream &out_;
-  unsigned depth_;
-  pugi::xml_document document_;
-  unsigned count_ = 0;
-};
 
 std::string graphmlNumber(double value) {
   if (std::isnan(value)) return "NaN";
@@ -100,7 +77,7 @@ void GraphMLWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
   out << "  <graph id=\"G\" edgedefault=\"" << (graph.document.directed ? "directed" : "undirected")
       << "\">\n";
   {
-    PrintBatch batch(out, 2);
+    XmlPrintBatch batch(out, 2);
     for (const auto &[name, value] : graph.document.graphAttributes)
       for (const auto &[keyName, id] : keys.graph)
         if (keyName == name) fillData(batch.add("data"), id, value);
@@ -111,7 +88,7 @@ void GraphMLWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
 }
 
 void GraphMLWriter::writeKeys(std::ostream &out, const Keys &keys) {
-  PrintBatch batch(out, 1);
+  XmlPrintBatch batch(out, 1);
   for (const auto &[name, id] : keys.graph) addKey(batch.add("key"), id, "graph", name, "string");
   for (const auto &[column, id] : keys.node)
     addKey(batch.add("key"), id, "node", column->name(), typeOf(*column));
@@ -121,7 +98,7 @@ void GraphMLWriter::writeKeys(std::ostream &out, const Keys &keys) {
 }
 
 void GraphMLWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, const Keys &keys) {
-  PrintBatch batch(out, 2);
+  XmlPrintBatch batch(out, 2);
   for (vlt::node n : graph.document.graph.nodes()) {
     pugi::xml_node element = batch.add("node");
     element.append_attribute("id") = graph.document.nodeIds[n.id].c_str();
@@ -132,7 +109,7 @@ void GraphMLWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, con
 }
 
 void GraphMLWriter::writeEdges(std::ostream &out, const LaidOutGraph &graph, const Keys &keys) {
-  PrintBatch batch(out, 2);
+  XmlPrintBatch batch(out, 2);
   const vlt::Graph &g = graph.document.graph;
   for (std::uint32_t id = 0; id < g.edgeCount(); ++id) {
     const auto &[source, target] = g.edgeEnds(vlt::edge(id));

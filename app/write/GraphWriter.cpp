@@ -9,6 +9,7 @@
 #include "CsvWriter.h"
 #include "DotWriter.h"
 #include "ExactNumberText.h"
+#include "GexfWriter.h"
 #include "GmlWriter.h"
 #include "GraphMLWriter.h"
 #include "JsonGraphWriter.h"
@@ -22,7 +23,8 @@ struct FormatName {
 constexpr std::array FORMAT_NAMES = {
     FormatName{"csv", OutputFormat::CSV},   FormatName{"tsv", OutputFormat::TSV},
     FormatName{"json", OutputFormat::JSON}, FormatName{"graphml", OutputFormat::GraphML},
-    FormatName{"gml", OutputFormat::GML},   FormatName{"dot", OutputFormat::DOT},
+    FormatName{"gml", OutputFormat::GML},   FormatName{"gexf", OutputFormat::GEXF},
+    FormatName{"dot", OutputFormat::DOT},
     FormatName{"gv", OutputFormat::DOT},    FormatName{"svg", OutputFormat::SVG},
     FormatName{"png", OutputFormat::PNG},   FormatName{"pdf", OutputFormat::PDF}};
 
@@ -55,6 +57,7 @@ bool writeFormat(std::ostream &out, OutputFormat format, const LaidOutGraph &gra
   case OutputFormat::JSON: JsonGraphWriter().write(out, graph); return true;
   case OutputFormat::GraphML: GraphMLWriter().write(out, graph); return true;
   case OutputFormat::GML: GmlWriter().write(out, graph); return true;
+  case OutputFormat::GEXF: GexfWriter(options).write(out, graph); return true;
   case OutputFormat::DOT: DotWriter().write(out, graph); return true;
   case OutputFormat::SVG:
   case OutputFormat::PNG:

@@ -8,7 +8,7 @@
 #include "GraphDocument.h"
 
 /// The output formats velto-layout writes.
-enum class OutputFormat { CSV, TSV, JSON, GraphML, GML, DOT, SVG, PNG, PDF };
+enum class OutputFormat { CSV, TSV, JSON, GraphML, GML, GEXF, DOT, SVG, PNG, PDF };
 
 /// How pictures are drawn; text formats ignore it.
 struct DrawOptions {
