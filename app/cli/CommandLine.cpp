@@ -85,6 +85,18 @@ CommandLine::CommandLine()
   app_.add_option("--size", sizeText_, "Picture size in pixels (points for SVG and PDF)")
       ->type_name("WxH")
       ->default_str("1200x1200");
+  app_.add_option("--size-by", options_.page.sizeBy,
+                  "HTML view: numeric node attribute that sizes the nodes (default: the degree)")
+      ->type_name("ATTR");
+  app_.add_option("--report", reportText_,
+                  "After the run, a report on standard error (time, iterations, LinLog energy, "
+                  "edge lengths, shared positions); with FILE.json also as JSON")
+      ->type_name("[FILE.json]")
+      ->expected(0, 1);
+  app_.add_option("--groups", options_.groupsAttribute,
+                  "Node attribute whose groups the report measures: silhouette, size, radius, "
+                  "nearest group")
+      ->type_name("ATTR");
   app_.add_flag("--list", options_.list, "List the registered algorithms");
   app_.add_option("--describe", options_.describe, "Show the parameters of an algorithm")
       ->type_name("NAME");
@@ -151,6 +163,11 @@ std::optional<std::string> CommandLine::convertValues() {
              std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not \"" + seedText_ +
              "\"";
   }
+  options_.report = app_.count("--report") > 0;
+  options_.reportFile = reportText_;
+  if (!reportText_.empty() && !reportText_.ends_with(".json"))
+    return "--report FILE must end in .json, not \"" + reportText_ +
+           "\" (the input goes before --report)";
   if (!sizeText_.empty() && !parseSize(sizeText_, options_.draw.width, options_.draw.height))
     return "--size takes WIDTHxHEIGHT in whole pixels, e.g. 1600x1200, not \"" + sizeText_ + "\"";
   if (std::optional<std::string> problem = resolveOutputs(to)) return problem;

@@ -36,4 +36,5 @@ private:
   std::string toText_;
   std::string sizeText_;
   std::string seedText_;
+  std::string reportText_;
 };

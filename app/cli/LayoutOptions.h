@@ -31,5 +31,9 @@ struct LayoutOptions {
   std::string describe; ///< --describe: algorithm whose parameters to show
   bool json = false;
   bool quiet = false;
+  bool report = false;         ///< --report: the layout report on standard error
+  std::string reportFile;      ///< --report FILE.json: the report as JSON too
+  std::string groupsAttribute; ///< --groups: node attribute whose groups the report measures
   DrawOptions draw;
+  PageOptions page;
 };

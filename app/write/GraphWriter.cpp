@@ -12,6 +12,7 @@
 #include "GexfWriter.h"
 #include "GmlWriter.h"
 #include "GraphMLWriter.h"
+#include "HtmlWriter.h"
 #include "JsonGraphWriter.h"
 #include "PictureWriter.h"
 
@@ -26,7 +27,8 @@ constexpr std::array FORMAT_NAMES = {
     FormatName{"gml", OutputFormat::GML},   FormatName{"gexf", OutputFormat::GEXF},
     FormatName{"dot", OutputFormat::DOT},
     FormatName{"gv", OutputFormat::DOT},    FormatName{"svg", OutputFormat::SVG},
-    FormatName{"png", OutputFormat::PNG},   FormatName{"pdf", OutputFormat::PDF}};
+    FormatName{"png", OutputFormat::PNG},   FormatName{"pdf", OutputFormat::PDF},
+    FormatName{"html", OutputFormat::HTML}};
 
 bool isPicture(OutputFormat format) {
   return format == OutputFormat::SVG || format == OutputFormat::PNG || format == OutputFormat::PDF;
@@ -34,7 +36,7 @@ bool isPicture(OutputFormat format) {
 
 /// Whether the format prints the third coordinate (so it too must be finite).
 bool writesZ(OutputFormat format, bool is3D) {
-  if (isPicture(format)) return false;
+  if (isPicture(format) || format == OutputFormat::HTML) return false;
   return format == OutputFormat::DOT ? is3D : true;
 }
 
@@ -50,7 +52,7 @@ bool checkFinite(const LaidOutGraph &graph, bool withZ, std::string &error) {
 }
 
 bool writeFormat(std::ostream &out, OutputFormat format, const LaidOutGraph &graph,
-                 const DrawOptions &options, std::string &error) {
+                 const DrawOptions &options, const PageOptions &page, std::string &error) {
   switch (format) {
   case OutputFormat::CSV: CsvWriter(',').write(out, graph); return true;
   case OutputFormat::TSV: CsvWriter('\t').write(out, graph); return true;
@@ -62,14 +64,16 @@ bool writeFormat(std::ostream &out, OutputFormat format, const LaidOutGraph &gra
   case OutputFormat::SVG:
   case OutputFormat::PNG:
   case OutputFormat::PDF: return PictureWriter(format, options).write(out, graph, error);
+  case OutputFormat::HTML: return HtmlWriter(options, page).write(out, graph, error);
   }
   return false;
 }
 
 bool writeToStandardOutput(OutputFormat format, const LaidOutGraph &graph,
-                           const DrawOptions &options, std::string &error) {
+                           const DrawOptions &options, const PageOptions &page,
+                           std::string &error) {
   std::string problem;
-  const bool written = writeFormat(std::cout, format, graph, options, problem);
+  const bool written = writeFormat(std::cout, format, graph, options, page, problem);
   std::cout.flush();
   if (!written)
     error = "cannot write to standard output: " + problem;
@@ -79,11 +83,11 @@ bool writeToStandardOutput(OutputFormat format, const LaidOutGraph &graph,
 }
 
 bool writeToFile(const std::string &path, OutputFormat format, const LaidOutGraph &graph,
-                 const DrawOptions &options, std::string &error) {
+                 const DrawOptions &options, const PageOptions &page, std::string &error) {
   AtomicFile file;
   if (!file.open(path, error)) return false;
   std::string problem;
-  if (!writeFormat(file.stream(), format, graph, options, problem)) {
+  if (!writeFormat(file.stream(), format, graph, options, page, problem)) {
     error = "cannot write " + path + ": " + problem;
     return false;
   }
@@ -109,14 +113,22 @@ std::string outputFormatNames() {
 bool writeGraphFile(const std::string &path, OutputFormat format, const GraphDocument &document,
                     const vlt::LayoutProperty &layout, bool is3D, const DrawOptions &options,
                     std::string &error) {
+  return writeGraphFile(path, format, document, layout, is3D, options, PageOptions{}, error);
+}
+
+bool writeGraphFile(const std::string &path, OutputFormat format, const GraphDocument &document,
+                    const vlt::LayoutProperty &layout, bool is3D, const DrawOptions &options,
+                    const PageOptions &page, std::string &error) {
   const LaidOutGraph graph{document, layout, is3D};
   std::string problem;
   if ((isPicture(format) && !PictureWriter::checkOptions(document, options, problem)) ||
+      (format == OutputFormat::HTML && (!HtmlWriter::available(problem) ||
+                                        !HtmlWriter::checkOptions(document, page, problem))) ||
       !checkFinite(graph, writesZ(format, is3D), problem)) {
     error =
         (path == "-" ? "nothing written to standard output: " : path + " not written: ") + problem;
     return false;
   }
-  return path == "-" ? writeToStandardOutput(format, graph, options, error)
-                     : writeToFile(path, format, graph, options, error);
+  return path == "-" ? writeToStandardOutput(format, graph, options, page, error)
+                     : writeToFile(path, format, graph, options, page, error);
 }

@@ -8,14 +8,20 @@
 #include "GraphDocument.h"
 
 /// The output formats velto-layout writes.
-enum class OutputFormat { CSV, TSV, JSON, GraphML, GML, GEXF, DOT, SVG, PNG, PDF };
+enum class OutputFormat { CSV, TSV, JSON, GraphML, GML, GEXF, DOT, SVG, PNG, PDF, HTML };
 
-/// How pictures are drawn; text formats ignore it.
+/// How pictures and the HTML view are drawn; text formats ignore it.
 struct DrawOptions {
   std::string colorBy;  ///< node attribute whose values pick the colours; "" for one colour
   std::string labels;   ///< node attribute drawn beside each node; "" for none
   unsigned width = 1200;
   unsigned height = 1200;
+};
+
+/// What only the HTML view shows, beside DrawOptions.
+struct PageOptions {
+  std::string sizeBy; ///< numeric node attribute for node sizes; "" for the degree
+  std::string report; ///< the layout report as JSON text; "" for none
 };
 
 /// The format for a file name's extension or a user-given format name.
@@ -29,3 +35,7 @@ std::string outputFormatNames();
 bool writeGraphFile(const std::string &path, OutputFormat format, const GraphDocument &document,
                     const vlt::LayoutProperty &layout, bool is3D, const DrawOptions &options,
                     std::string &error);
+/// The same with what the HTML view needs besides.
+bool writeGraphFile(const std::string &path, OutputFormat format, const GraphDocument &document,
+                    const vlt::LayoutProperty &layout, bool is3D, const DrawOptions &options,
+                    const PageOptions &page, std::string &error);

@@ -1,0 +1,41 @@
+#include "LayoutReporting.h"
+
+#include "AtomicFile.h"
+#include "LayoutReport.h"
+#include "ReportText.h"
+
+bool LayoutReporting::wanted() const {
+  if (options_.report) return true;
+  for (const OutputTarget &output : options_.outputs)
+    if (output.format == OutputFormat::HTML) return true;
+  return false;
+}
+
+RunRecord LayoutReporting::describe(RunRecord run) const {
+  run.input = options_.input;
+  if (!options_.weightAttribute.empty())
+    run.propertySources["edge weight"] = "edge attribute " + options_.weightAttribute;
+  if (!options_.skipAttribute.empty())
+    run.propertySources["skip nodes"] = "node attribute " + options_.skipAttribute;
+  if (options_.initialLayout) run.propertySources["initial layout"] = "node attributes x, y (z)";
+  return run;
+}
+
+bool LayoutReporting::report(const LaidOutGraph &graph, const vlt::Plugin &algorithm,
+                             const vlt::DataSet &parameters, const RunRecord &run,
+                             PageOptions &page, std::string &error) const {
+  const AttributeColumn *groups = options_.groupsAttribute.empty()
+                                      ? nullptr
+                                      : graph.document.findNodeColumn(options_.groupsAttribute);
+  const nlohmann::ordered_json report =
+      LayoutReport::measure(graph, algorithm, parameters, describe(run), groups);
+  page.report = report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (!options_.report) return true;
+  ReportText::print(err_, report);
+  if (options_.reportFile.empty()) return true;
+  AtomicFile file;
+  if (!file.open(options_.reportFile, error)) return false;
+  file.stream() << report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                << '\n';
+  return file.commit(error);
+}

@@ -1,0 +1,105 @@
+#include "LayoutReport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "EdgeLengthStatistics.h"
+#include "EnergyReport.h"
+#include "GroupSeparation.h"
+#include "LayoutPoints.h"
+#include "RunParameters.h"
+#include "SharedPositions.h"
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+Json runJson(const RunRecord &run) {
+  return {{"seconds", run.seconds},
+          {"iterations", run.step},
+          {"maxIterations", run.maxStep},
+          {"iterationsFrom", "progress reports"},
+          {"stopped", run.stopped}};
+}
+
+Json energyJson(const EnergyReport &energy) {
+  return {{"total", energy.terms.total()},
+          {"attraction", energy.terms.attraction},
+          {"repulsion", energy.terms.repulsion},
+          {"gravitation", energy.terms.gravitation},
+          {"exact", energy.terms.exact},
+          {"attractionExponent", energy.attractionExponent},
+          {"repulsionExponent", energy.repulsionExponent},
+          {"gravitationFactor", energy.gravitationFactor},
+          {"modelFrom", energy.modelSource}};
+}
+
+Json edgeLengthJson(const EdgeLengthStatistics &lengths) {
+  return {{"count", lengths.count}, {"selfLoops", lengths.selfLoops}, {"min", lengths.min},
+          {"median", lengths.median}, {"mean", lengths.mean},         {"max", lengths.max}};
+}
+
+Json sharedJson(const SharedPositions &shared) {
+  return {{"nodes", shared.nodes},
+          {"positions", shared.positions},
+          {"largest", shared.largest},
+          {"largestAt", shared.largestAt.empty() ? Json(nullptr) : Json(shared.largestAt)}};
+}
+
+Json groupsJson(const GroupSeparation &separation) {
+  Json list = Json::array();
+  for (const GroupSeparation::Group &group : separation.groups)
+    list.push_back({{"value", group.value},
+                    {"size", group.size},
+                    {"radius", group.radius},
+                    {"nearest", group.nearest ? Json(separation.groups[*group.nearest].value)
+                                              : Json(nullptr)},
+                    {"nearestDistance",
+                     group.nearest ? Json(group.nearestDistance) : Json(nullptr)}});
+  return {{"attribute", separation.attribute},
+          {"silhouette", separation.silhouette ? Json(*separation.silhouette) : Json(nullptr)},
+          {"silhouetteMethod", separation.sampled ? "sampled" : "exact"},
+          {"silhouetteNodes", separation.silhouetteNodes},
+          {"nodesWithoutValue", separation.nodesWithoutValue},
+          {"count", separation.groups.size()},
+          {"list", std::move(list)}};
+}
+
+std::size_t nonFinite(const LayoutPoints &points) {
+  return std::count_if(points.coordinates.begin(), points.coordinates.end(),
+                       [](double c) { return !std::isfinite(c); });
+}
+} // namespace
+
+nlohmann::ordered_json LayoutReport::measure(const LaidOutGraph &graph,
+                                             const vlt::Plugin &algorithm,
+                                             const vlt::DataSet &parameters, const RunRecord &run,
+                                             const AttributeColumn *groups) {
+  const auto started = std::chrono::steady_clock::now();
+  const vlt::Graph &g = graph.document.graph;
+  const RunParameters declared(algorithm, parameters);
+  const LayoutPoints points = LayoutPoints::of(graph);
+  Json report = {{"input", run.input},
+                 {"algorithm", run.algorithm},
+                 {"parameters", declared.values(run)},
+                 {"seed", run.seed},
+                 {"graph",
+                  {{"nodes", g.nodeCount()},
+                   {"edges", g.edgeCount()},
+                   {"directed", graph.document.directed},
+                   {"dimensions", points.dim}}},
+                 {"run", runJson(run)}};
+  // Distances and sorting mean nothing on infinities and NaN: such a layout
+  // is reported as what it is and not measured further.
+  const std::size_t bad = nonFinite(points);
+  report["nonFiniteCoordinates"] = bad;
+  if (bad == 0) {
+    report["energy"] = energyJson(EnergyReport::measure(graph, declared, parameters));
+    report["edgeLengths"] = edgeLengthJson(EdgeLengthStatistics::measure(g, points));
+    report["sharedPositions"] = sharedJson(SharedPositions::measure(points));
+    if (groups) report["groups"] = groupsJson(GroupSeparation::measure(points, *groups));
+  }
+  report["reportSeconds"] =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return report;
+}

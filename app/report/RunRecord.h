@@ -1,0 +1,19 @@
+#pragma once
+// What the tool knows about a finished layout run, beside its positions.
+#include <cstdint>
+#include <map>
+#include <string>
+
+/// Filled by the tool around the algorithm's run.
+struct RunRecord {
+  std::string input; ///< the graph file as the user named it
+  std::string algorithm;
+  std::uint64_t seed = 1;
+  double seconds = 0; ///< wall time of the algorithm's run alone
+  int step = 0;       ///< the last progress report: step of maxStep
+  int maxStep = 0;
+  bool stopped = false; ///< stopped early by the user (the positions reached)
+  /// What fills each property parameter the run was given, e.g.
+  /// "edge weight" -> "edge attribute value"; others show as none.
+  std::map<std::string, std::string> propertySources;
+};

@@ -1,0 +1,154 @@
+// The page velto-layout writes for -o NAME.html: the layout drawn with sigma.js
+// (WebGL) from the data embedded in the page, with search, hover details,
+// the colour legend and the layout report.
+import Graph from "graphology";
+import Sigma from "sigma";
+
+import { readPageData } from "./pageData.js";
+import { fillLegend, fillNodeDetails, fillReport } from "./panels.js";
+
+const MIN_SIZE = 2;
+const MAX_SIZE = 9;
+// Opaque: the WebGL edge layer draws translucent colours unreliably.
+const EDGE_COLOUR = "#cccccc";
+const HIGHLIGHT_RATIO = 0.15;
+
+/** Node sizes from the chosen values: area grows with the value, from MIN_SIZE to MAX_SIZE. */
+function nodeSizes(values, count) {
+  // From 0 for counts such as the degree, so that a degree of 7 among 7 to 12 is not a dot.
+  let low = 0;
+  let high = -Infinity;
+  for (let i = 0; i < count; i++) {
+    if (!Number.isFinite(values[i])) continue;
+    low = Math.min(low, values[i]);
+    high = Math.max(high, values[i]);
+  }
+  const sizes = new Float32Array(count);
+  for (let i = 0; i < count; i++) {
+    const t = high > low && Number.isFinite(values[i]) ? (values[i] - low) / (high - low) : 0.25;
+    sizes[i] = MIN_SIZE + (MAX_SIZE - MIN_SIZE) * Math.sqrt(t);
+  }
+  return sizes;
+}
+
+function buildGraph(data) {
+  const graph = new Graph({ type: data.directed ? "directed" : "undirected", multi: true, allowSelfLoops: true });
+  const sizes = nodeSizes(data.sizes.values, data.nodeCount);
+  const label = data.labelColumn >= 0 ? data.columns[data.labelColumn] : null;
+  const { palette, codes } = data.colours;
+  for (let i = 0; i < data.nodeCount; i++) {
+    graph.addNode(i, {
+      x: data.positions[2 * i],
+      y: data.positions[2 * i + 1],
+      size: sizes[i],
+      color: palette[codes[i]],
+      label: (label && label.value(i)) ?? data.ids[i],
+    });
+  }
+  const ends = data.edgeEnds;
+  for (let e = 0; e < data.edgeCount; e++) graph.addEdgeWithKey(e, ends[2 * e], ends[2 * e + 1]);
+  return graph;
+}
+
+/** Nodes whose id or label matches: exact matches first, then those that contain the text. */
+function findNodes(data, graph, text, limit) {
+  const wanted = text.trim();
+  if (!wanted) return [];
+  const lower = wanted.toLowerCase();
+  const exact = [];
+  const partial = [];
+  for (let i = 0; i < data.nodeCount && exact.length < limit; i++) {
+    const id = data.ids[i];
+    const label = graph.getNodeAttribute(i, "label");
+    if (id === wanted || label === wanted) exact.push(i);
+    else if (partial.length < limit && (id.toLowerCase().includes(lower) || label.toLowerCase().includes(lower)))
+      partial.push(i);
+  }
+  return [...exact, ...partial].slice(0, limit);
+}
+
+function start() {
+  const started = performance.now();
+  const data = readPageData(document.getElementById("velto-data"));
+  const name = data.title.split("/").pop();
+  document.title = `${name} - velto-layout`;
+  document.getElementById("title").textContent = name;
+  document.getElementById("title").title = data.title;
+  document.getElementById("counts").textContent = `${data.nodeCount} nodes, ${data.edgeCount} edges`;
+  const graph = buildGraph(data);
+  const view = { graph, data, renderer: null, firstFrameMs: null, buildMs: performance.now() - started };
+  window.veltoView = view;
+
+  const container = document.getElementById("stage");
+  let renderer;
+  try {
+    renderer = new Sigma(graph, container, {
+      defaultEdgeColor: EDGE_COLOUR,
+      defaultEdgeType: data.directed ? "arrow" : "line",
+      hideEdgesOnMove: data.edgeCount > 100000,
+      labelRenderedSizeThreshold: 7,
+      zIndex: true,
+    });
+  } catch (error) {
+    container.textContent = `This page needs WebGL, which this browser does not give: ${error.message}`;
+    document.documentElement.dataset.veltoReady = "no-webgl";
+    return;
+  }
+  view.renderer = renderer;
+  // Sigma draws the first frame inside its constructor; the frame after the
+  // next one is on screen.
+  requestAnimationFrame(() =>
+    requestAnimationFrame(() => {
+      view.firstFrameMs = performance.now();
+      document.documentElement.dataset.veltoReady = "true";
+    }),
+  );
+
+  fillLegend(document.getElementById("legend"), data.colours);
+  fillReport(document.getElementById("report-body"), data.report);
+  const details = document.getElementById("details");
+  const showNode = (node) => fillNodeDetails(details, data, Number(node), graph.degree(node));
+  renderer.on("enterNode", ({ node }) => showNode(node));
+
+  let highlighted = null;
+  view.centreOn = (node) => {
+    if (highlighted !== null) graph.setNodeAttribute(highlighted, "highlighted", false);
+    highlighted = node;
+    graph.setNodeAttribute(node, "highlighted", true);
+    showNode(node);
+    const at = renderer.getNodeDisplayData(node);
+    const camera = renderer.getCamera();
+    return camera.animate({ x: at.x, y: at.y, ratio: Math.min(camera.ratio, HIGHLIGHT_RATIO) }, { duration: 300 });
+  };
+
+  const matches = document.getElementById("matches");
+  view.search = (text) => {
+    const found = findNodes(data, graph, text, 12);
+    matches.replaceChildren();
+    if (found.length === 0) {
+      matches.textContent = text.trim() ? "no node with that id or label" : "";
+      return Promise.resolve(null);
+    }
+    for (const node of found) {
+      const item = document.createElement("button");
+      item.type = "button";
+      item.textContent = graph.getNodeAttribute(node, "label") === data.ids[node]
+        ? data.ids[node]
+        : `${graph.getNodeAttribute(node, "label")} (${data.ids[node]})`;
+      item.addEventListener("click", () => view.centreOn(node));
+      matches.append(item);
+    }
+    return view.centreOn(found[0]).then(() => String(found[0]));
+  };
+  document.getElementById("search").addEventListener("submit", (event) => {
+    event.preventDefault();
+    view.search(document.getElementById("search-text").value);
+  });
+
+  const edgesBox = document.getElementById("show-edges");
+  edgesBox.addEventListener("change", () => {
+    renderer.setSetting("edgeReducer", edgesBox.checked ? null : () => ({ hidden: true }));
+  });
+}
+
+start();
