@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <unordered_map>
@@ -51,8 +51,8 @@ std::string sharedPointWarning(const vlt::Graph &graph, const vlt::LayoutPropert
       ++points;
     }
   if (shared < 2 || shared * 10 < graph.nodeCount()) return "";
-  return std::to_string(shared) + " of " + std::to_string(graph.nodeCount()) +
-         " nodes lie on " + (points == 1 ? "one point" : std::to_string(points) + " points") +
+  return std::to_string(shared) + " of " + std::to_string(graph.nodeCount()) + " nodes lie on " +
+         (points == 1 ? "one point" : std::to_string(points) + " points") +
          " shared with other nodes";
 }
 
@@ -83,8 +83,8 @@ std::string precisionWarning(const vlt::Graph &graph, const vlt::LayoutProperty 
   }
   if (!std::isfinite(largest)) return "";
   if (largest > SQUARE_OVERFLOW)
-    return "coordinates reach " + numberText(largest) + ", beyond " +
-           numberText(SQUARE_OVERFLOW) + " where a squared distance overflows a float";
+    return "coordinates reach " + numberText(largest) + ", beyond " + numberText(SQUARE_OVERFLOW) +
+           " where a squared distance overflows a float";
   const double step = largest * std::numeric_limits<float>::epsilon();
   const double median = medianEdgeLength(graph, layout, is3D);
   if (median > 0 && median < RESOLVED_STEPS * step)

@@ -22,6 +22,7 @@
 #include "LayoutRun.h"
 #include "MeaningfulRanges.h"
 #include "ParameterAssignments.h"
+#include "PictureWriter.h"
 #include "PluginCatalogue.h"
 #include "ProgressTicker.h"
 #include "TerminalProgress.h"
@@ -66,10 +67,6 @@ ExitStatus LayoutTool::run(const LayoutOptions &options) {
     fail(readError.toString());
     return ExitStatus::Usage;
   }
-  // An empty graph is laid out and written as asked, but rarely what was meant.
-  if (document.graph.nodeCount() == 0 && !options.quiet)
-    err_ << TOOL_NAME << ": warning: no node was read from "
-         << (options.input == "-" ? "standard input" : options.input) << '\n';
   if (!checkDrawAttributes(document, options)) return ExitStatus::Usage;
   AttributeProperties properties(document, options.input);
   if (!buildAttributeProperties(options, properties)) return ExitStatus::Usage;
@@ -169,6 +166,8 @@ bool LayoutTool::checkDrawAttributes(const GraphDocument &document, const Layout
       {&options.draw.colorBy, "--color-by"}, {&options.draw.labels, "--labels"}};
   for (const auto &[attribute, option] : uses) {
     if (attribute->empty() || document.findNodeColumn(*attribute)) continue;
+    // Pictures label nodes with their ids when no attribute is named "id".
+    if (attribute == &options.draw.labels && *attribute == PictureWriter::NODE_IDS) continue;
     std::string names;
     for (const auto &column : document.nodeColumns())
       names += (names.empty() ? "" : ", ") + column->name();

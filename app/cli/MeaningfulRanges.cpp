@@ -14,7 +14,7 @@ struct MeaningfulRange {
   std::string_view parameter;
   double low;
   double high;
-  std::string_view above; ///< "" for none
+  std::string_view above;  ///< "" for none
   std::string_view beyond; ///< what happens outside
 };
 
@@ -53,9 +53,12 @@ std::optional<double> numericValue(const vlt::Plugin &algorithm, const vlt::Data
     int i;
     unsigned u;
     switch (vlt::parameterKind(declared.type)) {
-    case vlt::ParameterKind::Float: return parameters.get(declared.name, f) ? std::optional(f) : std::nullopt;
-    case vlt::ParameterKind::Double: return parameters.get(declared.name, d) ? std::optional(d) : std::nullopt;
-    case vlt::ParameterKind::Integer: return parameters.get(declared.name, i) ? std::optional(i) : std::nullopt;
+    case vlt::ParameterKind::Float:
+      return parameters.get(declared.name, f) ? std::optional(f) : std::nullopt;
+    case vlt::ParameterKind::Double:
+      return parameters.get(declared.name, d) ? std::optional(d) : std::nullopt;
+    case vlt::ParameterKind::Integer:
+      return parameters.get(declared.name, i) ? std::optional(i) : std::nullopt;
     case vlt::ParameterKind::UnsignedInteger:
       return parameters.get(declared.name, u) ? std::optional(u) : std::nullopt;
     default: return std::nullopt;
@@ -92,8 +95,8 @@ std::vector<std::string> rangeWarnings(const vlt::Plugin &algorithm,
     if (range.above.empty()) continue;
     const std::optional<double> other = numericValue(algorithm, parameters, range.above);
     if (other && *value <= *other)
-      warnings.push_back(place + " is not above " + quoted(range.above) + "=" +
-                         numberText(*other) + known);
+      warnings.push_back(place + " is not above " + quoted(range.above) + "=" + numberText(*other) +
+                         known);
   }
   return warnings;
 }

@@ -44,8 +44,8 @@ int percentOf(int step, int maxStep) {
 TerminalProgress::TerminalProgress(std::ostream &out, Display display,
                                    const std::atomic<int> &presses, std::string label,
                                    unsigned columns)
-    : out_(out), display_(display), presses_(presses), label_(std::move(label)),
-      columns_(columns), start_(Clock::now()), lastDrawn_(start_) {}
+    : out_(out), display_(display), presses_(presses), label_(std::move(label)), columns_(columns),
+      start_(Clock::now()), lastDrawn_(start_) {}
 
 vlt::ProgressState TerminalProgress::reportProgress(int step, int maxStep) {
   const std::lock_guard lock(mutex_);
@@ -160,7 +160,7 @@ std::string TerminalProgress::timingText(double elapsed, bool withNextReport) co
   if (const auto left = estimate_.secondsLeft()) text += ", about " + durationText(*left) + " left";
   const std::optional<double> next = estimate_.nextReportIn(elapsed);
   const bool timed = next && estimate_.reportInterval() >= ANNOUNCED_INTERVAL && step_ < maxStep_;
-  const std::string when = !timed        ? ""
+  const std::string when = !timed         ? ""
                            : *next > 0.05 ? " in about " + durationText(*next)
                                           : " any moment now";
   if (acknowledged_ == 1) return text + ", stopping at the next report" + when;

@@ -22,11 +22,11 @@ GraphPainter::GraphPainter(const LaidOutGraph &graph, const NodeColouring &colou
   labelSize_ = 10 * std::max(unit, MIN_TEXT_UNIT);
 }
 
-void GraphPainter::paint(cairo_t *cr, const Box &area) const {
+void GraphPainter::paint(cairo_t *cr, const Box &area, SvgTextLayer *texts) const {
   const PictureFrame frame(graph_.document.graph, graph_.layout, area);
   paintEdges(cr, frame);
   paintNodes(cr, frame);
-  if (labels_) paintLabels(cr, frame);
+  if (labels_) paintLabels(cr, frame, texts);
 }
 
 void GraphPainter::paintEdges(cairo_t *cr, const PictureFrame &frame) const {
@@ -40,10 +40,33 @@ void GraphPainter::paintEdges(cairo_t *cr, const PictureFrame &frame) const {
     const auto &[source, target] = g.edgeEnds(vlt::edge(id));
     if (source == target) continue;
     const vlt::Coord &a = graph_.position(source), &b = graph_.position(target);
-    cairo_move_to(cr, frame.pictureX(a.x()), frame.pictureY(a.y()));
-    cairo_line_to(cr, frame.pictureX(b.x()), frame.pictureY(b.y()));
+    const double ax = frame.pictureX(a.x()), ay = frame.pictureY(a.y());
+    const double bx = frame.pictureX(b.x()), by = frame.pictureY(b.y());
+    cairo_move_to(cr, ax, ay);
+    cairo_line_to(cr, bx, by);
     cairo_stroke(cr);
+    if (graph_.document.directed) paintArrowhead(cr, ax, ay, bx, by);
   }
+}
+
+// A filled triangle whose tip touches the target's rim. It is long enough to
+// read on a thin edge and never longer than a third of the edge, so that
+// short edges in dense clusters keep their line.
+void GraphPainter::paintArrowhead(cairo_t *cr, double fromX, double fromY, double toX,
+                                  double toY) const {
+  const double dx = toX - fromX, dy = toY - fromY;
+  const double length = std::hypot(dx, dy);
+  const double size = std::min(std::max(4.0 * unit_, 1.6 * nodeRadius_), length / 3);
+  if (length <= nodeRadius_ + size / 2) return; // the ends overlap: no direction to show
+  const double ux = dx / length, uy = dy / length;
+  const double tipX = toX - ux * nodeRadius_, tipY = toY - uy * nodeRadius_;
+  const double baseX = tipX - ux * size, baseY = tipY - uy * size;
+  const double half = size * 0.4;
+  cairo_move_to(cr, tipX, tipY);
+  cairo_line_to(cr, baseX - uy * half, baseY + ux * half);
+  cairo_line_to(cr, baseX + uy * half, baseY - ux * half);
+  cairo_close_path(cr);
+  cairo_fill(cr);
 }
 
 void GraphPainter::paintNodes(cairo_t *cr, const PictureFrame &frame) const {
@@ -85,20 +108,28 @@ double GraphPainter::widestLabel(cairo_t *cr) const {
   return widest + nodeRadius_ + 0.3 * labelSize_;
 }
 
-void GraphPainter::paintLabels(cairo_t *cr, const PictureFrame &frame) const {
+void GraphPainter::paintLabels(cairo_t *cr, const PictureFrame &frame, SvgTextLayer *texts) const {
   useLabelFont(cr);
   const double gap = nodeRadius_ + 0.2 * labelSize_;
   // A white halo under each text keeps it readable across edges.
-  cairo_set_line_width(cr, 0.25 * labelSize_);
+  const double halo = 0.25 * labelSize_;
+  const Rgb ink{0.12, 0.12, 0.12};
+  cairo_set_line_width(cr, halo);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (vlt::node n : graph_.document.graph.nodes()) {
     if (!labels_->has(n.id)) continue;
     const vlt::Coord &p = graph_.position(n);
-    cairo_move_to(cr, frame.pictureX(p.x()) + gap, frame.pictureY(p.y()) + 0.35 * labelSize_);
-    cairo_text_path(cr, displayText(labels_->text(n.id), MAX_LABEL).c_str());
+    const double x = frame.pictureX(p.x()) + gap, y = frame.pictureY(p.y()) + 0.35 * labelSize_;
+    std::string text = displayText(labels_->text(n.id), MAX_LABEL);
+    if (texts) {
+      texts->add({x, y, std::move(text), labelSize_, false, ink, halo});
+      continue;
+    }
+    cairo_move_to(cr, x, y);
+    cairo_text_path(cr, text.c_str());
     cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
     cairo_stroke_preserve(cr);
-    cairo_set_source_rgb(cr, 0.12, 0.12, 0.12);
+    cairo_set_source_rgb(cr, ink.red, ink.green, ink.blue);
     cairo_fill(cr);
   }
 }

@@ -5,10 +5,12 @@
 #include "LaidOutGraph.h"
 #include "NodeColouring.h"
 #include "PictureFrame.h"
+#include "SvgTextLayer.h"
 
 /// Edges first, as straight thin lines whose opacity and width fall with the
 /// edge count so that dense regions read as darker rather than as a solid
-/// mass; then nodes as filled circles sized for the node count; then labels.
+/// mass, with an arrowhead at the target's rim when the graph is directed;
+/// then nodes as filled circles sized for the node count; then labels.
 /// Sizes follow `unit` (1 for a 1200-point picture). O(n + m) drawing calls.
 class GraphPainter {
 public:
@@ -18,12 +20,14 @@ public:
   double nodeRadius() const { return nodeRadius_; }
   /// Widest label as drawn with `cr`'s fonts, 0 without labels.
   double widestLabel(cairo_t *cr) const;
-  void paint(cairo_t *cr, const Box &area) const;
+  /// Draws into `area`; labels go to `texts` when given (SVG), else through cairo.
+  void paint(cairo_t *cr, const Box &area, SvgTextLayer *texts) const;
 
 private:
   void paintEdges(cairo_t *cr, const PictureFrame &frame) const;
   void paintNodes(cairo_t *cr, const PictureFrame &frame) const;
-  void paintLabels(cairo_t *cr, const PictureFrame &frame) const;
+  void paintArrowhead(cairo_t *cr, double fromX, double fromY, double toX, double toY) const;
+  void paintLabels(cairo_t *cr, const PictureFrame &frame, SvgTextLayer *texts) const;
   void useLabelFont(cairo_t *cr) const;
 
   const LaidOutGraph &graph_;

@@ -16,6 +16,17 @@ void useFont(cairo_t *cr, double size, bool bold) {
   cairo_set_font_size(cr, size);
 }
 
+void showText(cairo_t *cr, SvgTextLayer *texts, double x, double y, const std::string &text,
+              double size, bool bold, const Rgb &ink) {
+  if (texts) {
+    texts->add({x, y, text, size, bold, ink, 0});
+    return;
+  }
+  cairo_set_source_rgb(cr, ink.red, ink.green, ink.blue);
+  cairo_move_to(cr, x, y);
+  cairo_show_text(cr, text.c_str());
+}
+
 double textWidth(cairo_t *cr, const std::string &text) {
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
@@ -41,7 +52,7 @@ Box LegendPainter::measure(cairo_t *cr) const {
   return {0, 0, width + 2 * padding(), height + 2 * padding() - fontSize_ * 0.4};
 }
 
-void LegendPainter::paint(cairo_t *cr, double right, double top) const {
+void LegendPainter::paint(cairo_t *cr, double right, double top, SvgTextLayer *texts) const {
   const Box size = measure(cr);
   const double left = right - size.width;
   cairo_rectangle(cr, left, top, size.width, size.height);
@@ -53,9 +64,7 @@ void LegendPainter::paint(cairo_t *cr, double right, double top) const {
 
   double baseline = top + padding() + fontSize_ * 0.8;
   useFont(cr, fontSize_, true);
-  cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
-  cairo_move_to(cr, left + padding(), baseline);
-  cairo_show_text(cr, title_.c_str());
+  showText(cr, texts, left + padding(), baseline, title_, fontSize_, true, {0.15, 0.15, 0.15});
 
   useFont(cr, fontSize_, false);
   const double swatchRadius = fontSize_ * 0.42;
@@ -65,8 +74,7 @@ void LegendPainter::paint(cairo_t *cr, double right, double top) const {
               2 * std::numbers::pi);
     cairo_set_source_rgb(cr, entry.colour.red, entry.colour.green, entry.colour.blue);
     cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    cairo_move_to(cr, left + padding() + fontSize_ * 1.4, baseline);
-    cairo_show_text(cr, entry.text.c_str());
+    showText(cr, texts, left + padding() + fontSize_ * 1.4, baseline, entry.text, fontSize_, false,
+             {0.2, 0.2, 0.2});
   }
 }

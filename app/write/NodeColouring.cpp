@@ -1,6 +1,9 @@
 #include "NodeColouring.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -16,6 +19,15 @@ constexpr std::array PALETTE = {
     hex(0xff9896), hex(0xc5b0d5), hex(0xc49c94), hex(0xf7b6d2), hex(0xdbdb8d), hex(0x9edae5)};
 constexpr Rgb OTHER = hex(0x7f7f7f);
 constexpr Rgb MISSING = hex(0xc7c7c7);
+
+/// The value of `text` when all of it is one finite number.
+std::optional<double> wholeNumber(const std::string &text) {
+  double value = 0;
+  const char *end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
 } // namespace
 
 std::size_t NodeColouring::paletteSize() { return PALETTE.size(); }
@@ -29,30 +41,37 @@ NodeColouring::NodeColouring(std::size_t nodeCount, const AttributeColumn &colum
   const std::uint8_t missing = PALETTE.size() + 1;
   colours_.push_back(OTHER);
   colours_.push_back(MISSING);
+  // The distinct values in legend order take the palette's colours one by one.
   std::unordered_map<std::string, std::uint8_t> indexOfValue;
-  std::size_t otherValues = 0;
+  std::vector<std::string> values;
   bool anyMissing = false;
   for (std::size_t node = 0; node < nodeCount; ++node) {
     if (!column.has(node)) {
-      colourIndex_[node] = missing;
       anyMissing = true;
       continue;
     }
-    const std::string value = column.text(node);
-    auto [it, inserted] = indexOfValue.try_emplace(value, other);
-    if (inserted) {
-      if (legend_.size() < PALETTE.size()) {
-        it->second = static_cast<std::uint8_t>(legend_.size());
-        legend_.push_back({value.empty() ? "(empty)" : value, PALETTE[it->second]});
-      } else {
-        ++otherValues;
-      }
-    }
-    colourIndex_[node] = it->second;
+    std::string value = column.text(node);
+    if (indexOfValue.try_emplace(value, other).second) values.push_back(std::move(value));
   }
-  if (otherValues > 0)
+  std::sort(values.begin(), values.end(), legendOrder);
+  for (std::size_t i = 0; i < values.size() && i < PALETTE.size(); ++i) {
+    indexOfValue[values[i]] = static_cast<std::uint8_t>(i);
+    legend_.push_back({values[i].empty() ? "(empty)" : values[i], PALETTE[i]});
+  }
+  for (std::size_t node = 0; node < nodeCount; ++node)
+    colourIndex_[node] = column.has(node) ? indexOfValue[column.text(node)] : missing;
+  if (values.size() > PALETTE.size()) {
+    const std::size_t otherValues = values.size() - PALETTE.size();
     legend_.push_back({"other (" + std::to_string(otherValues) +
                            (otherValues == 1 ? " more value)" : " more values)"),
                        OTHER});
+  }
   if (anyMissing) legend_.push_back({"(no value)", MISSING});
+}
+
+bool NodeColouring::legendOrder(const std::string &a, const std::string &b) {
+  const std::optional<double> x = wholeNumber(a), y = wholeNumber(b);
+  if (x && y) return *x < *y || (*x == *y && a < b);
+  if (x || y) return x.has_value(); // numbers first
+  return a < b;
 }

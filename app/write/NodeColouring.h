@@ -1,6 +1,7 @@
 #pragma once
 // Which colour each node gets, and the legend that explains it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,13 @@ struct Rgb {
   double red, green, blue;
 };
 
-/// Categorical colours: the distinct values of a node attribute, in order of
-/// first appearance, take the palette's colours one by one (Tableau's 20
+/// Categorical colours: the distinct values of a node attribute, in legend
+/// order (numbers in numeric order, then texts in lexical byte order), take
+/// the palette's colours one by one (Tableau's 20
 /// colours without their two greys: the ten strong ones first, then their
 /// light partners). Values beyond the palette share a grey "other"; nodes
 /// without a value are light grey. Without an attribute every node is blue.
-/// O(n) expected time.
+/// O(n + k log k) expected time for k distinct values.
 class NodeColouring {
 public:
   struct LegendEntry {
@@ -33,6 +35,9 @@ public:
   /// Value -> colour lines, empty without an attribute.
   const std::vector<LegendEntry> &legend() const { return legend_; }
   static std::size_t paletteSize();
+  /// Legend order: values that read as numbers by their number, before texts,
+  /// which are in lexical byte order.
+  static bool legendOrder(const std::string &a, const std::string &b);
 
 private:
   std::vector<Rgb> colours_;

@@ -5,6 +5,7 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <memory>
+#include <sstream>
 
 #include "GraphPainter.h"
 #include "LegendPainter.h"
@@ -68,19 +69,28 @@ bool PictureWriter::checkOptions(const GraphDocument &document, const DrawOption
   // its format is known.
   if (!checkSize(OutputFormat::SVG, options.width, options.height, error)) return false;
   return checkAttribute(document, options.colorBy, "colour by", error) &&
-         checkAttribute(document, options.labels, "label nodes with", error);
+         (labelsAreNodeIds(document, options) ||
+          checkAttribute(document, options.labels, "label nodes with", error));
+}
+
+bool PictureWriter::labelsAreNodeIds(const GraphDocument &document, const DrawOptions &options) {
+  return options.labels == NODE_IDS && !document.findNodeColumn(NODE_IDS);
 }
 
 bool PictureWriter::write(std::ostream &out, const LaidOutGraph &graph, std::string &error) const {
   if (!checkSize(format_, options_.width, options_.height, error)) return false;
   const double width = options_.width, height = options_.height;
+  // Cairo's SVG goes to a buffer first: its texts are put in as <text>
+  // elements once cairo has written the shapes.
+  std::ostringstream svg;
+  SvgTextLayer texts;
   Surface surface;
   switch (format_) {
   case OutputFormat::PNG:
     surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, options_.width, options_.height));
     break;
   case OutputFormat::SVG:
-    surface.reset(cairo_svg_surface_create_for_stream(writeToStream, &out, width, height));
+    surface.reset(cairo_svg_surface_create_for_stream(writeToStream, &svg, width, height));
     break;
   default: // PDF
     surface.reset(cairo_pdf_surface_create_for_stream(writeToStream, &out, width, height));
@@ -88,7 +98,7 @@ bool PictureWriter::write(std::ostream &out, const LaidOutGraph &graph, std::str
   }
   {
     Context cr(cairo_create(surface.get()));
-    draw(cr.get(), graph);
+    draw(cr.get(), graph, format_ == OutputFormat::SVG ? &texts : nullptr);
     cairo_status_t status = cairo_status(cr.get());
     if (status != CAIRO_STATUS_SUCCESS) {
       error = std::string("drawing failed: ") + cairo_status_to_string(status);
@@ -105,10 +115,11 @@ bool PictureWriter::write(std::ostream &out, const LaidOutGraph &graph, std::str
     error = std::string("drawing failed: ") + cairo_status_to_string(status);
     return false;
   }
+  if (format_ == OutputFormat::SVG) out << texts.insertInto(svg.str());
   return true;
 }
 
-void PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph) const {
+void PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *texts) const {
   const GraphDocument &document = graph.document;
   const double width = options_.width, height = options_.height;
   const double unit = std::min(width, height) / 1200;
@@ -116,8 +127,15 @@ void PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph) const {
   const AttributeColumn *colourColumn =
       options_.colorBy.empty() ? nullptr : document.findNodeColumn(options_.colorBy);
   const NodeColouring colouring = colourColumn ? NodeColouring(n, *colourColumn) : NodeColouring(n);
-  const AttributeColumn *labels =
-      options_.labels.empty() ? nullptr : document.findNodeColumn(options_.labels);
+  AttributeColumn nodeIds(NODE_IDS, AttributeColumn::Kind::Text);
+  const AttributeColumn *labels = nullptr;
+  if (labelsAreNodeIds(document, options_)) {
+    for (std::size_t i = 0; i < document.nodeIds.size(); ++i)
+      nodeIds.setText(i, document.nodeIds[i]);
+    labels = &nodeIds;
+  } else if (!options_.labels.empty()) {
+    labels = document.findNodeColumn(options_.labels);
+  }
   const GraphPainter painter(graph, colouring, labels, unit);
 
   cairo_set_source_rgb(cr, 1, 1, 1);
@@ -131,6 +149,6 @@ void PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph) const {
   if (colourColumn) area.width -= std::min(legend.measure(cr).width + 24 * unit, width / 3);
   area.width = std::max(area.width, 1.0);
   area.height = std::max(area.height, 1.0);
-  painter.paint(cr, area);
-  if (colourColumn) legend.paint(cr, width - 24 * unit, 24 * unit);
+  painter.paint(cr, area, texts);
+  if (colourColumn) legend.paint(cr, width - 24 * unit, 24 * unit, texts);
 }

@@ -6,9 +6,11 @@
 
 #include "GraphWriter.h"
 #include "LaidOutGraph.h"
+#include "SvgTextLayer.h"
 
-/// Draws the graph fitted to the page with a margin, on white: edges, then
-/// nodes coloured by `colorBy` (legend on the right), then `labels`. A 3D
+/// Draws the graph fitted to the page with a margin, on white: edges (with
+/// arrowheads when directed), then nodes coloured by `colorBy` (legend on the
+/// right), then `labels` ("id": the node ids). SVG texts are <text> elements. A 3D
 /// layout is drawn as its projection on x and y. Sizes are pixels for PNG and
 /// points for SVG and PDF. O(n + m) drawing plus the encoder's time.
 class PictureWriter {
@@ -31,10 +33,13 @@ public:
   /// False with a one-line `error` when an option names no node attribute or the size is unusable.
   static bool checkOptions(const GraphDocument &document, const DrawOptions &options,
                            std::string &error);
+  /// `--labels id` draws the file's node ids, unless a node attribute has that name.
+  static constexpr char NODE_IDS[] = "id";
+  static bool labelsAreNodeIds(const GraphDocument &document, const DrawOptions &options);
   bool write(std::ostream &out, const LaidOutGraph &graph, std::string &error) const;
 
 private:
-  void draw(cairo_t *cr, const LaidOutGraph &graph) const;
+  void draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *texts) const;
   OutputFormat format_;
   DrawOptions options_;
 };

@@ -108,11 +108,12 @@ TEST(LayoutWarningTest, TwoNodesOnOnePointAreNamedWithTheCause) {
   const ProgramResult octree = runLayoutProgram({folder.file("pair.edges")});
   ASSERT_EQ(octree.status, 0) << octree.err;
   EXPECT_EQ(distinctPoints(octree.out).size(), 1u) << octree.out;
-  EXPECT_EQ(warnings(octree.err),
-            std::vector<std::string>{
-                "degenerate layout: 2 of 2 nodes lie on one point shared with other nodes (LinLog's "
-                "octree minimiser feels no repulsion between nodes on one point, so nodes that "
-                "meet stay together; -p \"octtree=false\" counts that repulsion)"});
+  EXPECT_EQ(
+      warnings(octree.err),
+      std::vector<std::string>{
+          "degenerate layout: 2 of 2 nodes lie on one point shared with other nodes (LinLog's "
+          "octree minimiser feels no repulsion between nodes on one point, so nodes that "
+          "meet stay together; -p \"octtree=false\" counts that repulsion)"});
   const ProgramResult exact = runLayoutProgram({folder.file("pair.edges"), "-p", "octtree=false"});
   ASSERT_EQ(exact.status, 0) << exact.err;
   EXPECT_EQ(distinctPoints(exact.out).size(), 2u) << exact.out;

@@ -44,10 +44,8 @@ TEST(ProgressEstimateTest, FollowsStepsThatGetSlowerOrFaster) {
 TEST(ProgressEstimateTest, NewTotalOrStepGoingBackStartsAPhase) {
   ProgressEstimate estimate;
   // A first level of 10 steps at 1 s each, then a second level of 100 steps at 0.1 s.
-  for (int step = 1; step <= 10; ++step)
-    estimate.record(step, step, 10);
-  for (int step = 1; step <= 50; ++step)
-    estimate.record(10 + 0.1 * step, step, 100);
+  for (int step = 1; step <= 10; ++step) estimate.record(step, step, 10);
+  for (int step = 1; step <= 50; ++step) estimate.record(10 + 0.1 * step, step, 100);
   EXPECT_NEAR(*estimate.secondsLeft(), 5.0, 1e-6);
   // Same total, step back to 0: another level.
   estimate.record(20, 0, 100);

@@ -19,7 +19,8 @@ TEST(TerminalProgressTest, InterruptsTurnIntoStopThenCancel) {
   EXPECT_EQ(progress.reportProgress(10, 100), vlt::VLT_CONTINUE);
   presses = 1;
   progress.tick();
-  EXPECT_EQ(progress.currentState(), vlt::VLT_CONTINUE); // the algorithm hears it at its next report
+  EXPECT_EQ(progress.currentState(),
+            vlt::VLT_CONTINUE); // the algorithm hears it at its next report
   EXPECT_EQ(progress.reportProgress(20, 100), vlt::VLT_STOP);
   EXPECT_EQ(progress.currentState(), vlt::VLT_STOP);
   EXPECT_EQ(progress.reportProgress(21, 100), vlt::VLT_STOP); // stays a stop until the second
@@ -37,8 +38,7 @@ TEST(TerminalProgressTest, LinesOnlyWhenThePercentageMoves) {
   TerminalProgress progress(shown, TerminalProgress::Display::Lines, presses, "LinLog");
   progress.tick(); // nothing yet: a log gets a line only at a report or after a long silence
   // An algorithm that reports every iteration of a long run.
-  for (int step = 1; step <= 2999; ++step)
-    progress.reportProgress(step, 100000);
+  for (int step = 1; step <= 2999; ++step) progress.reportProgress(step, 100000);
   progress.reportProgress(100000, 100000);
   progress.finish();
   const std::string text = shown.str();

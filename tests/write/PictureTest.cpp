@@ -73,27 +73,95 @@ TEST(Pictures, EachFormatIsAValidFileOfTheAskedSize) {
   EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
 }
 
-TEST(Pictures, CategoriesTakePaletteColoursInOrderOfFirstAppearance) {
+/// The texts of the <text> elements of an SVG, in document order.
+std::vector<std::string> svgTexts(const std::string &svg) {
+  pugi::xml_document xml;
+  EXPECT_TRUE(xml.load_string(svg.c_str())) << "SVG is well-formed XML";
+  std::vector<std::string> texts;
+  for (const pugi::xpath_node &text : xml.select_nodes("//*[local-name()='text']"))
+    texts.push_back(text.node().child_value());
+  return texts;
+}
+
+std::size_t svgPaths(const std::string &svg) {
+  pugi::xml_document xml;
+  EXPECT_TRUE(xml.load_string(svg.c_str()));
+  return xml.select_nodes("//*[local-name()='path']").size();
+}
+
+// Cairo's SVG outlines every glyph; labels and legend must stay text that a
+// reader can search and select, and that keeps the file small.
+TEST(Pictures, SvgLabelsAndLegendAreTextElements) {
+  auto document = footballDocument();
+  if (!document) FAIL() << "examples/football.graphml not found";
+  ScratchFolder folder;
+  auto layout = randomLayout(*document, 3);
+  DrawOptions options;
+  options.colorBy = "value";
+  options.labels = "label";
+  const std::string svg =
+      writeAndRead(folder.path("t.svg"), OutputFormat::SVG, *document, *layout, false, options);
+  EXPECT_EQ(svg.find("glyph"), std::string::npos) << "no outlined glyphs";
+  std::multiset<std::string> expected{"value"};
+  for (int conference = 0; conference < 12; ++conference)
+    expected.insert(std::to_string(conference));
+  const AttributeColumn &label = *document->findNodeColumn("label");
+  for (std::size_t i = 0; i < document->graph.nodeCount(); ++i) expected.insert(label.text(i));
+  const std::vector<std::string> texts = svgTexts(svg);
+  EXPECT_EQ(std::multiset<std::string>(texts.begin(), texts.end()), expected);
+  EXPECT_LT(svg.size(), 600'000u) << "text, not outlines";
+}
+
+TEST(Pictures, LabelsIdDrawsTheNodeIdsEscaped) {
+  auto document = awkwardDocument();
+  auto layout = randomLayout(*document, 4);
+  ScratchFolder folder;
+  DrawOptions options;
+  options.labels = "id";
+  const std::string svg =
+      writeAndRead(folder.path("i.svg"), OutputFormat::SVG, *document, *layout, false, options);
+  // Control characters become blanks, as every picture text does.
+  EXPECT_EQ(svgTexts(svg), (std::vector<std::string>{"plain", "with,comma \"quoted\"",
+                                                      "line break and tab", "node"}));
+  // A node attribute named "id" is the user's own data and wins.
+  document->nodeColumn("id", AttributeColumn::Kind::Text).setText(0, "own");
+  const std::string own =
+      writeAndRead(folder.path("o.svg"), OutputFormat::SVG, *document, *layout, false, options);
+  EXPECT_EQ(svgTexts(own), std::vector<std::string>{"own"});
+}
+
+TEST(Pictures, DirectedEdgesGetArrowheads) {
+  auto document = footballDocument();
+  if (!document) FAIL() << "examples/football.graphml not found";
+  auto layout = randomLayout(*document, 5);
+  ScratchFolder folder;
+  const std::string undirected =
+      writeAndRead(folder.path("u.svg"), OutputFormat::SVG, *document, *layout, false);
+  document->directed = true;
+  const std::string directed =
+      writeAndRead(folder.path("d.svg"), OutputFormat::SVG, *document, *layout, false);
+  // One filled triangle per edge whose ends are far enough apart; on a
+  // random layout that is nearly every edge.
+  const std::size_t edges = document->graph.edgeCount();
+  EXPECT_GT(svgPaths(directed), svgPaths(undirected) + edges * 9 / 10);
+  EXPECT_LE(svgPaths(directed), svgPaths(undirected) + edges);
+}
+
+TEST(Pictures, CategoriesTakePaletteColoursInLegendOrder) {
   auto document = footballDocument();
   if (!document) FAIL() << "examples/football.graphml not found";
   const AttributeColumn &value = *document->findNodeColumn("value");
   const NodeColouring colouring(document->graph.nodeCount(), value);
   const auto &legend = colouring.legend();
   ASSERT_EQ(legend.size(), 12u) << "twelve conferences, all within the palette";
-  std::vector<std::string> firstSeen;
-  for (std::size_t i = 0; i < document->graph.nodeCount(); ++i)
-    if (std::find(firstSeen.begin(), firstSeen.end(), value.text(i)) == firstSeen.end())
-      firstSeen.push_back(value.text(i));
   std::set<std::uint32_t> colours;
   for (std::size_t k = 0; k < legend.size(); ++k) {
-    EXPECT_EQ(legend[k].text, firstSeen[k]);
+    EXPECT_EQ(legend[k].text, std::to_string(k)) << "conferences 0 to 11 in numeric order";
     colours.insert(packed(legend[k].colour));
   }
   EXPECT_EQ(colours.size(), legend.size()) << "every category its own colour";
-  for (std::size_t i = 0; i < document->graph.nodeCount(); ++i) {
-    const auto k = std::find(firstSeen.begin(), firstSeen.end(), value.text(i)) - firstSeen.begin();
-    EXPECT_EQ(packed(colouring.colourOf(i)), packed(legend[k].colour));
-  }
+  for (std::size_t i = 0; i < document->graph.nodeCount(); ++i)
+    EXPECT_EQ(packed(colouring.colourOf(i)), packed(legend[std::stoi(value.text(i))].colour));
 
   ScratchFolder folder;
   auto layout = randomLayout(*document, 2);
@@ -105,6 +173,17 @@ TEST(Pictures, CategoriesTakePaletteColoursInOrderOfFirstAppearance) {
     EXPECT_TRUE(seen.count(packed(entry.colour))) << "colour of " << entry.text << " drawn";
 }
 
+TEST(Pictures, LegendOrderIsNumbersByValueThenTexts) {
+  AttributeColumn column("kind", AttributeColumn::Kind::Text);
+  const std::vector<std::string> values{"b", "10", "9", "a", "-1.5", "2e1", "", "B", "inf", "9"};
+  for (std::size_t i = 0; i < values.size(); ++i) column.setText(i, values[i]);
+  const NodeColouring colouring(values.size(), column);
+  std::vector<std::string> legend;
+  for (const auto &entry : colouring.legend()) legend.push_back(entry.text);
+  EXPECT_EQ(legend, (std::vector<std::string>{"-1.5", "9", "10", "2e1", "(empty)", "B", "a", "b",
+                                              "inf"}));
+}
+
 TEST(Pictures, ValuesBeyondThePaletteAndMissingValuesAreGrey) {
   const std::size_t count = NodeColouring::paletteSize() + 3;
   AttributeColumn column("name", AttributeColumn::Kind::Text);
@@ -114,8 +193,9 @@ TEST(Pictures, ValuesBeyondThePaletteAndMissingValuesAreGrey) {
   const auto &legend = colouring.legend();
   ASSERT_EQ(legend.size(), NodeColouring::paletteSize() + 2);
   EXPECT_EQ(legend[legend.size() - 2].text, "other (3 more values)");
+  // v0, v1, v10, v11, ... in lexical order: v7, v8 and v9 are beyond the palette.
   EXPECT_EQ(legend.back().text, "(no value)");
-  EXPECT_EQ(packed(colouring.colourOf(count - 1)), packed(legend[legend.size() - 2].colour));
+  EXPECT_EQ(packed(colouring.colourOf(9)), packed(legend[legend.size() - 2].colour));
   EXPECT_EQ(packed(colouring.colourOf(count)), packed(legend.back().colour));
   EXPECT_EQ(packed(colouring.colourOf(count + 1)), packed(colouring.colourOf(0)));
 }
