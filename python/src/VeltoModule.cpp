@@ -7,11 +7,10 @@
 
 #include <chrono>
 #include <csignal>
-#include <iostream>
+#include <ostream>
 #include <mutex>
 #include <optional>
 #include <sstream>
-#include <unistd.h>
 #include <velto/PluginLoader.h>
 
 #include "ArrayGraph.h"
@@ -20,6 +19,7 @@
 #include "LayoutRun.h"
 #include "PluginCatalogue.h"
 #include "ProgressTicker.h"
+#include "PythonTextStream.h"
 #include "TerminalProgress.h"
 
 namespace py = pybind11;
@@ -83,21 +83,30 @@ void raiseInterrupt(bool cancelled) {
   }
 }
 
+/// How progress shows on sys.stderr: a bar on a terminal, lines elsewhere,
+/// nothing when not asked for or when there is no sys.stderr.
+TerminalProgress::Display progressDisplay(bool showProgress, const py::object &stderrFile) {
+  if (!showProgress || stderrFile.is_none()) return TerminalProgress::Display::Silent;
+  const bool terminal =
+      py::hasattr(stderrFile, "isatty") && py::bool_(stderrFile.attr("isatty")());
+  return terminal ? TerminalProgress::Display::Bar : TerminalProgress::Display::Lines;
+}
+
 /// Runs `run` on `input` with the GIL released; Ctrl-C stops it at the
 /// algorithm's next progress report. The number of presses is returned.
 int runWithoutGil(ArrayLayoutRun &run, const ArrayGraph &input, const std::string &label,
                   std::uint64_t seed, bool showProgress, std::span<float> positions, bool &done,
                   std::string &problem) {
   static const std::atomic<int> noPresses{0};
+  const py::object stderrFile = py::module_::import("sys").attr("stderr");
+  const TerminalProgress::Display display = progressDisplay(showProgress, stderrFile);
+  PythonTextStream buffer(stderrFile);
+  std::ostream err(&buffer);
   py::gil_scoped_release released;
   const std::lock_guard<std::mutex> lock(runMutex);
   std::optional<InterruptCounter> interrupts;
   if (pythonHandlesInterrupts()) interrupts.emplace();
-  const auto display = !showProgress   ? TerminalProgress::Display::Silent
-                       : isatty(STDERR_FILENO) ? TerminalProgress::Display::Bar
-                                               : TerminalProgress::Display::Lines;
-  TerminalProgress progress(std::cerr, display, interrupts ? interrupts->presses() : noPresses,
-                            label);
+  TerminalProgress progress(err, display, interrupts ? interrupts->presses() : noPresses, label);
   {
     std::optional<ProgressTicker> ticker;
     if (interrupts) ticker.emplace(progress, *interrupts);

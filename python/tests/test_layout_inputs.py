@@ -136,9 +136,10 @@ def test_tiny_networkx_graphs():
     assert np.isfinite(velto.layout(nx.path_graph(1))[0]).all()
 
 
-def test_progress_goes_to_standard_error(capfd):
+def test_progress_goes_to_sys_stderr(capsys):
+    # Through Python's own stream, so that notebooks and redirections show it.
     velto.layout(nx.karate_club_graph(), progress=True, max_iterations=20)
-    out, err = capfd.readouterr()
+    out, err = capsys.readouterr()
     assert out == "" and "LinLog" in err and "100%" in err
     velto.layout(nx.karate_club_graph(), max_iterations=20)
-    assert capfd.readouterr() == ("", "")
+    assert capsys.readouterr() == ("", "")
