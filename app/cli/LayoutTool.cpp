@@ -1,5 +1,6 @@
 #include "LayoutTool.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -17,8 +18,10 @@
 #include "GraphDocument.h"
 #include "GraphReader.h"
 #include "GraphWriter.h"
+#include "HtmlWriter.h"
 #include "InterruptCounter.h"
 #include "LayoutDegeneracy.h"
+#include "LayoutReporting.h"
 #include "LayoutRun.h"
 #include "MeaningfulRanges.h"
 #include "ParameterAssignments.h"
@@ -67,6 +70,10 @@ ExitStatus LayoutTool::run(const LayoutOptions &options) {
     fail(readError.toString());
     return ExitStatus::Usage;
   }
+  // An empty graph is laid out and written as asked, but rarely what was meant.
+  if (document.graph.nodeCount() == 0 && !options.quiet)
+    err_ << TOOL_NAME << ": warning: no node was read from "
+         << (options.input == "-" ? "standard input" : options.input) << '\n';
   if (!checkDrawAttributes(document, options)) return ExitStatus::Usage;
   AttributeProperties properties(document, options.input);
   if (!buildAttributeProperties(options, properties)) return ExitStatus::Usage;
@@ -143,19 +150,27 @@ bool LayoutTool::buildAttributeProperties(const LayoutOptions &options,
 // A folder that is missing or read-only is found now, not after a long run.
 bool LayoutTool::checkOutputs(const LayoutOptions &options) {
   namespace fs = std::filesystem;
+  std::vector<std::string> paths;
   for (const OutputTarget &output : options.outputs) {
-    if (output.path == "-") continue;
+    std::string unavailable;
+    if (output.format == OutputFormat::HTML && !HtmlWriter::available(unavailable))
+      return fail("output \"" + output.path + "\": " + unavailable);
+    paths.push_back(output.path);
+  }
+  if (!options.reportFile.empty()) paths.push_back(options.reportFile);
+  for (const std::string &path : paths) {
+    if (path == "-") continue;
     std::error_code ec;
-    const fs::file_status status = fs::status(output.path, ec);
+    const fs::file_status status = fs::status(path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status))
-      return fail("output \"" + output.path +
+      return fail("output \"" + path +
                   "\" is not a regular file (- writes to standard output)");
-    fs::path folder = fs::path(output.path).parent_path();
+    fs::path folder = fs::path(path).parent_path();
     if (folder.empty()) folder = ".";
     if (!fs::is_directory(folder, ec))
-      return fail("output \"" + output.path + "\": no folder " + folder.string());
+      return fail("output \"" + path + "\": no folder " + folder.string());
     if (access(folder.c_str(), W_OK) != 0)
-      return fail("output \"" + output.path + "\": folder " + folder.string() + " is not writable");
+      return fail("output \"" + path + "\": folder " + folder.string() + " is not writable");
   }
   return true;
 }
@@ -163,7 +178,10 @@ bool LayoutTool::checkOutputs(const LayoutOptions &options) {
 // Checked before the run, so that a misspelt attribute costs no layout time.
 bool LayoutTool::checkDrawAttributes(const GraphDocument &document, const LayoutOptions &options) {
   const std::pair<const std::string *, const char *> uses[] = {
-      {&options.draw.colorBy, "--color-by"}, {&options.draw.labels, "--labels"}};
+      {&options.draw.colorBy, "--color-by"},
+      {&options.draw.labels, "--labels"},
+      {&options.page.sizeBy, "--size-by"},
+      {&options.groupsAttribute, "--groups"}};
   for (const auto &[attribute, option] : uses) {
     if (attribute->empty() || document.findNodeColumn(*attribute)) continue;
     // Pictures label nodes with their ids when no attribute is named "id".
@@ -175,6 +193,9 @@ bool LayoutTool::checkDrawAttributes(const GraphDocument &document, const Layout
                 (names.empty() ? "the file has no node attributes" : "node attributes: " + names) +
                 ")");
   }
+  std::string problem;
+  if (!HtmlWriter::checkOptions(document, options.page, problem))
+    return fail(options.input + ": " + problem);
   return true;
 }
 
@@ -191,8 +212,10 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
   std::string problem;
   std::optional<ProgressTicker> ticker;
   if (display != TerminalProgress::Display::Silent) ticker.emplace(progress, interrupts);
+  const auto started = std::chrono::steady_clock::now();
   const bool done = runLayoutAlgorithm(algorithmInfo, document.graph, parameters, progress, layout,
                                        options.seed, problem);
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
   ticker.reset();
   progress.finish();
 
@@ -215,9 +238,26 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
                                                        collapseCause(algorithmInfo, parameters)))
     warn(options, warning);
   ExitStatus status = ExitStatus::Done;
+  PageOptions page = options.page;
+  const LayoutReporting reporting(options, err_);
+  if (reporting.wanted()) {
+    RunRecord run;
+    run.algorithm = algorithmInfo.name();
+    run.seed = options.seed;
+    run.seconds = seconds.count();
+    run.step = progress.lastStep();
+    run.maxStep = progress.lastMaxStep();
+    run.stopped = interrupts.presses() == 1;
+    std::string error;
+    if (!reporting.report({document, layout, is3D}, algorithmInfo, parameters, run, page, error)) {
+      fail(error);
+      status = ExitStatus::Failed;
+    }
+  }
   for (const OutputTarget &output : options.outputs) {
     std::string error;
-    if (!writeGraphFile(output.path, output.format, document, layout, is3D, options.draw, error)) {
+    if (!writeGraphFile(output.path, output.format, document, layout, is3D, options.draw, page,
+                        error)) {
       fail(error);
       status = ExitStatus::Failed;
     }

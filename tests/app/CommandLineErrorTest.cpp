@@ -36,7 +36,8 @@ TEST_P(CommandLineErrorTest, RefusedWithOneLine) {
   EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"folder.csv"});
 }
 
-const std::string OUTPUT_FORMATS = "csv, tsv, json, graphml, gml, gexf, dot, gv, svg, png, pdf, html";
+const std::string OUTPUT_FORMATS =
+    "csv, tsv, json, graphml, gml, gexf, dot, gv, svg, png, pdf, html";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineErrorTest,
