@@ -48,8 +48,15 @@ bool pythonHandlesInterrupts() {
 }
 
 py::list loadPlugins(const std::string &folder) {
+  std::vector<vlt::PluginLoadResult> loaded;
+  {
+    // Loading registers factories, which a layout in another thread may be reading.
+    py::gil_scoped_release released;
+    const std::lock_guard<std::mutex> lock(runMutex);
+    loaded = vlt::loadPluginsFromDirectory(folder);
+  }
   py::list results;
-  for (const vlt::PluginLoadResult &result : vlt::loadPluginsFromDirectory(folder)) {
+  for (const vlt::PluginLoadResult &result : loaded) {
     py::dict entry;
     entry["path"] = result.path;
     entry["loaded"] = result.loaded;

@@ -40,6 +40,14 @@ def test_networkx_graphs_lay_out_as_their_arrays(graph_class, names, dim):
     assert points.shape == (G.number_of_nodes(), dim) and points.dtype == np.float64
     assert np.isfinite(points).all()
     assert np.array_equal(points, velto.layout(as_arrays(G), dim=dim, max_iterations=30))
+    # Weights follow the edges in the same order (one per parallel edge).
+    for e, (*_, data) in enumerate(G.edges(data=True)):
+        data["w"] = 1 + e % 4
+    weights = [w for *_, w in G.edges(data="w")]
+    weighted = np.array(list(velto.layout(G, dim=dim, weight="w", max_iterations=30).values()))
+    assert np.array_equal(weighted, velto.layout((*as_arrays(G), weights), dim=dim,
+                                                 max_iterations=30))
+    assert not np.array_equal(weighted, points)
 
 
 def test_positions_draw_with_networkx():
