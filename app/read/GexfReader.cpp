@@ -61,6 +61,10 @@ public:
     const pugi::xml_node root = xml_.document_element();
     if (nameOf(root) != "gexf")
       throwAtElement(text_, root, "not a GEXF file: the root element is <" + std::string(root.name()) + ">");
+    // The file's description, keywords and creator are its graph data.
+    for (pugi::xml_node field : childNamed(root, "meta").children())
+      if (field.type() == pugi::node_element)
+        document_.graphAttributes.emplace_back(std::string(nameOf(field)), field.child_value());
     const pugi::xml_node graph = childNamed(root, "graph");
     if (!graph) throwAtElement(text_, root, "no <graph> element");
     document_.directed = lowered(graph.attribute("defaultedgetype").value()) == "directed";

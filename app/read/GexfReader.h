@@ -11,7 +11,8 @@
 /// declared attributes of nodes and edges as columns named by their title,
 /// numeric for the number types (integer, long, float, double, ...), text for
 /// the others, with their defaults. defaultedgetype="directed" makes the graph
-/// directed. Colours, sizes, shapes and dynamics (spells) are ignored. The
+/// directed. The fields of <meta> (description, creator, keywords) become
+/// graph data. Colours, sizes, shapes and dynamics (spells) are ignored. The
 /// text must be UTF-8 unless its declaration says ISO-8859-1 or it is UTF-16.
 /// Linear time; the walk is iterative however deep the nodes nest.
 class GexfReader {

@@ -17,7 +17,8 @@ struct TextCase {
 const TextCase TEXT_CASES[] = {
     {"p.csv", OutputFormat::CSV, false},   {"p.tsv", OutputFormat::TSV, false},
     {"p.json", OutputFormat::JSON, false}, {"p.graphml", OutputFormat::GraphML, true},
-    {"p.gml", OutputFormat::GML, true},    {"p.dot", OutputFormat::DOT, false},
+    {"p.gml", OutputFormat::GML, true},    {"p.gexf", OutputFormat::GEXF, true},
+    {"p.dot", OutputFormat::DOT, false},
     {"p3.gv", OutputFormat::DOT, true}};
 
 std::unique_ptr<GraphDocument> readBack(const std::filesystem::path &path) {
@@ -105,6 +106,7 @@ struct AttributeCase {
 };
 const AttributeCase ATTRIBUTE_CASES[] = {{"a.graphml", OutputFormat::GraphML, true},
                                          {"a.gml", OutputFormat::GML, false},
+                                         {"a.gexf", OutputFormat::GEXF, true},
                                          {"a.json", OutputFormat::JSON, true},
                                          {"a.dot", OutputFormat::DOT, true}};
 
