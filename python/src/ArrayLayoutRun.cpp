@@ -9,7 +9,9 @@
 #include <velto/LayoutProperty.h>
 
 #include "AttributeProperties.h"
+#include "LayoutDegeneracy.h"
 #include "LayoutRun.h"
+#include "MeaningfulRanges.h"
 #include "ParameterAssignments.h"
 
 namespace {
@@ -35,6 +37,7 @@ bool ArrayLayoutRun::setParameters(const std::vector<std::string> &assignments,
   const ParameterAssignments parser(algorithm_.name(), algorithm_.getParameters());
   for (const std::string &assignment : assignments)
     if (!parser.apply(assignment, parameters_, error)) return false;
+  warnings_ = rangeWarnings(algorithm_, parameters_);
   return true;
 }
 
@@ -91,6 +94,11 @@ bool ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed,
   parameters_.remove("skip nodes");
   parameters_.remove("initial layout");
   if (!done) return false;
+  bool is3D = false;
+  parameters_.get("3D layout", is3D);
+  for (std::string &warning :
+       degeneracyWarnings(graph, layout, is3D, collapseCause(algorithm_, parameters_)))
+    warnings_.push_back(std::move(warning));
   float *out = positions.data();
   for (const vlt::Coord &p : layout.nodeValues()) {
     *out++ = p.x();

@@ -32,9 +32,13 @@ public:
            std::span<float> positions, std::string &problem);
   /// Wall time of the algorithm's own part of the last run, without building the graph.
   double seconds() const { return seconds_; }
+  /// velto-layout's warnings: parameter values outside their meaningful
+  /// range (after setParameters) and degenerate positions (after run).
+  const std::vector<std::string> &warnings() const { return warnings_; }
 
 private:
   const vlt::Plugin &algorithm_;
   vlt::DataSet parameters_;
   double seconds_ = 0;
+  std::vector<std::string> warnings_;
 };

@@ -107,13 +107,19 @@ int runWithoutGil(ArrayLayoutRun &run, const ArrayGraph &input, const std::strin
   static const std::atomic<int> noPresses{0};
   const py::object stderrFile = py::module_::import("sys").attr("stderr");
   const TerminalProgress::Display display = progressDisplay(showProgress, stderrFile);
+  // A bar is cut to the terminal's width, so that it never wraps.
+  const unsigned columns =
+      display == TerminalProgress::Display::Bar
+          ? py::module_::import("shutil").attr("get_terminal_size")().attr("columns").cast<unsigned>()
+          : 0;
   PythonTextStream buffer(stderrFile);
   std::ostream err(&buffer);
   py::gil_scoped_release released;
   const std::lock_guard<std::mutex> lock(runMutex);
   std::optional<InterruptCounter> interrupts;
   if (pythonHandlesInterrupts()) interrupts.emplace();
-  TerminalProgress progress(err, display, interrupts ? interrupts->presses() : noPresses, label);
+  TerminalProgress progress(err, display, interrupts ? interrupts->presses() : noPresses, label,
+                            columns);
   {
     std::optional<ProgressTicker> ticker;
     if (interrupts) ticker.emplace(progress, *interrupts);
@@ -153,7 +159,7 @@ py::tuple layout(const std::string &algorithmName, std::uint32_t nodeCount,
   if (presses > 0) raiseInterrupt(!done);
   if (!done)
     throw std::runtime_error(algorithm->name() + " failed" + (problem.empty() ? "" : ": " + problem));
-  return py::make_tuple(positions, run.seconds());
+  return py::make_tuple(positions, run.seconds(), run.warnings());
 }
 
 } // namespace
@@ -173,5 +179,6 @@ PYBIND11_MODULE(_velto, module) {
              py::arg("weights"), py::arg("pinned"), py::arg("initial"), py::arg("assignments"),
              py::arg("seed"), py::arg("progress"),
              "Lays out nodes 0..n-1 joined by `edges` (uint32, m x 2); returns the float32 "
-             "positions (n x 3) and the seconds the algorithm itself ran.");
+             "positions (n x 3), the seconds the algorithm itself ran and velto-layout's "
+             "warnings.");
 }

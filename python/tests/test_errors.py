@@ -64,3 +64,10 @@ def test_what_is_not_a_graph_is_a_type_error(graph):
 def test_describe_of_an_unknown_name():
     with pytest.raises(ValueError, match='no algorithm "Nope" is registered'):
         velto.describe("Nope")
+
+
+def test_the_tools_warnings_are_python_warnings():
+    with pytest.warns(RuntimeWarning, match=r'"gravitation factor"=1e\+30 lies outside'):
+        velto.layout(KARATE, gravitation_factor=1e30, max_iterations=5)
+    with pytest.warns(RuntimeWarning, match="degenerate layout"):
+        velto.layout(KARATE, gravitation_factor=1e30, max_iterations=5)

@@ -96,8 +96,11 @@ def _timed_layout(graph, algorithm, *, dim, weight, pinned, pos, seed, threads, 
             raise ValueError("pinned nodes keep their places from pos: give pos too")
         mask = pinned_mask(pinned, arrays)
     initial = None if pos is None else start_positions(pos, arrays, dim)
-    positions, seconds = _velto.layout(algorithm, arrays.node_count, arrays.edges, arrays.weights,
-                                       mask, initial, assignments, seed, bool(progress))
+    positions, seconds, notes = _velto.layout(algorithm, arrays.node_count, arrays.edges,
+                                              arrays.weights, mask, initial, assignments, seed,
+                                              bool(progress))
+    for note in notes:  # as velto-layout warns: values out of range, degenerate positions
+        warnings.warn(note, RuntimeWarning, stacklevel=3)
     return arrays.result(positions[:, :dim].astype(np.float64)), seconds
 
 
