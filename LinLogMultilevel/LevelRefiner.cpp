@@ -14,6 +14,15 @@ namespace {
 // added in chunk order, so the thread count never changes a result.
 constexpr std::size_t chunkSize = 256;
 
+// Per-node step factors: start, growth, shrinking and bounds.
+constexpr double initialGain = 0.5;
+constexpr double gainRise = 1.2;
+constexpr double gainFall = 0.5;
+constexpr double largestGain = 8.0;
+constexpr double smallestGain = 0.01;
+// The share of the last move that the next one keeps.
+constexpr double momentum = 0.6;
+
 std::size_t chunkCount(std::size_t items) { return (items + chunkSize - 1) / chunkSize; }
 
 // Runs body(chunk, begin, end) for every chunk of [0, items), in parallel.
@@ -109,8 +118,11 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
 
   const double a = settings_.attrExponent;
   const double r = settings_.repuExponent;
-  const double attrCurvature = std::fabs(a - 1);
-  const double repuCurvature = std::fabs(r - 1);
+  // The mean absolute curvature of a term w F_k(d) over the D axes: its
+  // Hessian has the eigenvalue (k - 1) w d^(k-2) along the pair and w d^(k-2)
+  // across it (D - 1 times).
+  const double attrCurvature = (std::fabs(a - 1) + (D - 1)) / D;
+  const double repuCurvature = (std::fabs(r - 1) + (D - 1)) / D;
   const double theta = settings_.theta;
   const double R = settings_.repuFactor;
   const double G = settings_.gravFactor;
@@ -140,7 +152,7 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
         const double w = level_.edgeWeight[j];
         const double t = LinearAttraction ? w / d : w * std::pow(d, a - 2);
         for (unsigned k = 0; k < D; ++k) g[k] += t * (pu[k] - pv[k]);
-        if (!LinearAttraction) h += std::fabs(t) * attrCurvature;
+        h += std::fabs(t) * attrCurvature;
       }
       const double wu = level_.nodeWeight[u];
       if (wu != 0) {
@@ -175,25 +187,63 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
       }
       if (!finite)
         for (unsigned k = 0; k < D; ++k) nd[k] = 0;
+      if (gradientOut_ != nullptr)
+        for (unsigned k = 0; k < D; ++k) (*gradientOut_)[std::size_t{u} * D + k] = g[k];
       const double *od = &oldDir[std::size_t{u} * D];
+      double along = 0, ahead = 0;
       for (unsigned k = 0; k < D; ++k) {
         if (!std::isfinite(g[k])) continue;
-        s.alongOld += g[k] * od[k];
-        s.alongNew += g[k] * nd[k];
-        s.dirSquares += nd[k] * nd[k];
+        along += g[k] * od[k];
+        ahead += g[k] * nd[k];
       }
+      slopeOld_[u] = along;
+      slopeNew_[u] = ahead;
+      s.alongOld += along;
     }
     chunkSlopes_[c] = s;
   });
   Slopes total;
   for (const Slopes &s : chunkSlopes_) {
     total.alongOld += s.alongOld;
-    total.alongNew += s.alongNew;
-    total.dirSquares += s.dirSquares;
     total.edgeLength += s.edgeLength;
     total.edgeCount += s.edgeCount;
   }
   return total;
+}
+
+void LevelRefiner::adaptGains(bool afterStep, const std::vector<double> &dir, Slopes &slopes) {
+  const std::size_t n = level_.nodeCount();
+  const unsigned dim = settings_.dim;
+  const std::size_t chunks = chunkCount(n);
+  const double keep = afterStep ? momentum : 0.0;
+  chunkSums_.assign(2 * chunks, 0.0);
+  forEachChunk(n, [&](std::size_t c, std::size_t begin, std::size_t end) {
+    double ahead = 0, squares = 0;
+    for (std::size_t u = begin; u < end; ++u) {
+      if (level_.fixed[u]) continue;
+      // A node whose energy still falls along its last move steps farther
+      // next time; one that went past its lowest point steps shorter.
+      if (afterStep)
+        gain_[u] = slopeOld_[u] < 0 ? std::min(gain_[u] * gainRise, largestGain)
+                                    : std::max(gain_[u] * gainFall, smallestGain);
+      // The move keeps part of the last one, so that nodes that drift
+      // together (a cluster moving as a whole) speed up.
+      ahead += keep * slopeOld_[u] + gain_[u] * slopeNew_[u];
+      for (unsigned k = 0; k < dim; ++k) {
+        double &v = velocity_[u * dim + k];
+        v = keep * v + gain_[u] * dir[u * dim + k];
+        squares += v * v;
+      }
+    }
+    chunkSums_[2 * c] = ahead;
+    chunkSums_[2 * c + 1] = squares;
+  });
+  slopes.alongNew = 0;
+  slopes.dirSquares = 0;
+  for (std::size_t c = 0; c < chunks; ++c) {
+    slopes.alongNew += chunkSums_[2 * c];
+    slopes.dirSquares += chunkSums_[2 * c + 1];
+  }
 }
 
 double LevelRefiner::extent(const std::vector<double> &pos) const {
@@ -238,6 +288,18 @@ void LevelRefiner::step(const std::vector<double> &from, const std::vector<doubl
   });
 }
 
+std::vector<double> LevelRefiner::gradient(const std::vector<double> &positions) {
+  const std::size_t values = std::size_t{level_.nodeCount()} * settings_.dim;
+  std::vector<double> result(values, 0.0), none(values, 0.0), dir(values, 0.0);
+  gain_.assign(level_.nodeCount(), initialGain);
+  slopeOld_.assign(level_.nodeCount(), 0.0);
+  slopeNew_.assign(level_.nodeCount(), 0.0);
+  gradientOut_ = &result;
+  evaluate(positions, none, dir);
+  gradientOut_ = nullptr;
+  return result;
+}
+
 RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
                                    const std::function<bool(unsigned)> &keepGoing) {
   RefineOutcome outcome;
@@ -249,10 +311,20 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
   std::vector<double> trial(positions);
   std::vector<double> dir(values, 0.0);
   std::vector<double> nextDir(values, 0.0);
-  Slopes current = evaluate(positions, dir, nextDir);
-  dir.swap(nextDir);
+  gain_.assign(level_.nodeCount(), initialGain);
+  slopeOld_.assign(level_.nodeCount(), 0.0);
+  slopeNew_.assign(level_.nodeCount(), 0.0);
+  velocity_.assign(values, 0.0);
+  Slopes current = evaluate(positions, velocity_, dir);
+  adaptGains(false, dir, current);
   double alpha = 1.0;
   for (unsigned it = 1; it <= settings_.maxIterations; ++it) {
+    if (!(current.alongNew < 0)) {
+      // The kept share of the last move points uphill: start afresh.
+      std::fill(velocity_.begin(), velocity_.end(), 0.0);
+      std::fill(slopeOld_.begin(), slopeOld_.end(), 0.0);
+      adaptGains(false, dir, current);
+    }
     const double descent = -current.alongNew;
     if (!(descent > 0)) {
       outcome.converged = true;
@@ -260,10 +332,10 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
     }
     const double side = extent(positions);
     const double cap = side > 0 ? 0.25 * side : std::numeric_limits<double>::infinity();
-    step(positions, dir, alpha, cap, trial);
-    const Slopes next = evaluate(trial, dir, nextDir);
-    // The slope along the old directions at the new positions: below
-    // `descent` the energy fell (as far as a quadratic along the step says).
+    step(positions, velocity_, alpha, cap, trial);
+    Slopes next = evaluate(trial, velocity_, nextDir);
+    // The slope along the move at the new positions: below `descent` the
+    // energy fell (as far as a quadratic along the move says).
     const double slope = next.alongOld;
     const double secant = descent + slope > 0 ? descent / (descent + slope) : 2.0;
     outcome.iterations = it;
@@ -271,8 +343,9 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
       const double moved = alpha * std::sqrt(current.dirSquares);
       positions.swap(trial);
       dir.swap(nextDir);
+      adaptGains(true, dir, next);
       current = next;
-      alpha *= std::clamp(secant, 0.5, 2.0);
+      alpha = std::min(1.0, alpha * 1.5);
       const double edgeLength = current.edgeCount > 0 ? current.edgeLength / current.edgeCount
                                                       : side;
       if (moved / std::sqrt(std::max(movable_, 1.0)) < settings_.tolerance * edgeLength) {

@@ -56,6 +56,10 @@ public:
   RefineOutcome refine(std::vector<double> &positions,
                        const std::function<bool(unsigned)> &keepGoing);
 
+  /// The energy gradient at `positions` (zero for fixed nodes), with the
+  /// Barnes-Hut repulsion of the settings; for checks.
+  std::vector<double> gradient(const std::vector<double> &positions);
+
 private:
   struct Slopes {
     double alongOld = 0;  // gradient . previous directions
@@ -69,6 +73,7 @@ private:
   template <unsigned D, bool LinearAttraction, bool LogRepulsion>
   Slopes evaluateWith(const std::vector<double> &pos, const std::vector<double> &oldDir,
                       std::vector<double> &newDir);
+  void adaptGains(bool afterStep, const std::vector<double> &dir, Slopes &slopes);
   void computeBarycentre(const std::vector<double> &pos);
   double extent(const std::vector<double> &pos) const;
   void step(const std::vector<double> &from, const std::vector<double> &dir, double alpha,
@@ -81,6 +86,11 @@ private:
   std::vector<Slopes> chunkSlopes_;
   std::vector<double> chunkSums_;       // barycentre and gravitation sums per chunk
   double movable_ = 0;
+  std::vector<double> *gradientOut_ = nullptr;
+  std::vector<double> gain_;      // per-node step factor
+  std::vector<double> velocity_;  // the latest move, before the global step factor
+  std::vector<double> slopeOld_;  // per node: gradient . previous direction
+  std::vector<double> slopeNew_;  // per node: gradient . new direction
   double barycentre_[3] = {0, 0, 0};
   double barycentrePull_[3] = {0, 0, 0}; // sum_v w_v |p_v - b|^(a-2) (b - p_v) x gravFactor
   double weightSum_ = 0;

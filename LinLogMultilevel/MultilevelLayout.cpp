@@ -9,6 +9,7 @@
 #include <LinLogLayout/LinLogWeights.h>
 
 #include "CoarsestLayout.h"
+#include "LevelEnergy.h"
 #include "LevelRefiner.h"
 
 namespace linlog {
@@ -74,42 +75,31 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
                          coarsest.nodeCount() <= CoarsestLayout::exactLimit &&
                          std::count(coarsest.fixed.begin(), coarsest.fixed.end(), 0) > 0;
   const double engineWork = useEngine ? CoarsestLayout::plannedWork(coarsest.nodeCount()) : 0;
-  double planned = engineWork;
+  double planned = 0;
   for (std::size_t l = 0; l <= top; ++l)
     planned += static_cast<double>(levels_[l].nodeCount()) * iterationBudget(l);
+  if (useEngine)
+    planned += (coarsestCandidates - 1) * static_cast<double>(coarsest.nodeCount()) * iterationBudget(top) +
+               coarsestCandidates * engineWork;
   WorkProgress work(progress_, planned);
 
   std::vector<double> pos = start_[top];
   bool going = true;
-  if (!settings_.fromStartPositions) placeCoarsestAtRandom(pos);
   if (useEngine) {
-    const CoarsestSettings engineSettings{settings_.is3D, settings_.attrExponent,
-                                          settings_.repuExponent, settings_.gravitationFactor};
-    going = CoarsestLayout::place(coarsest, engineSettings, pos, work, engineWork);
-    if (work.cancelled()) return false;
-    work.advance(engineWork);
+    going = layOutCoarsest(pos, work, engineWork);
+  } else if (!settings_.fromStartPositions) {
+    placeCoarsestAtRandom(pos, 0);
   }
+  if (work.cancelled()) return false;
   std::vector<double> finer;
   for (std::size_t l = top + 1; l-- > 0;) {
     if (l < top) {
       prolong(l, pos, finer);
       pos.swap(finer);
     }
-    if (!going) continue;
-    RefineSettings refine;
-    refine.dim = dim_;
-    refine.attrExponent = settings_.attrExponent;
-    refine.repuExponent = settings_.repuExponent;
-    refine.repuFactor = repuFactor_;
-    refine.gravFactor = gravFactor_;
-    refine.theta = settings_.theta;
-    refine.maxIterations = iterationBudget(l);
-    const double size = levels_[l].nodeCount();
-    LevelRefiner refiner(levels_[l], refine);
-    const RefineOutcome outcome = refiner.refine(pos, [&](unsigned) { return work.advance(size); });
+    if (!going || (l == top && useEngine)) continue;
+    going = refineLevel(l, pos, work);
     if (work.cancelled()) return false;
-    going = outcome.completed;
-    if (going) work.advance(size * (refine.maxIterations - outcome.iterations));
   }
 
   const LevelGraph &finest = levels_[0];
@@ -120,6 +110,59 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
     layout.setNodeValue(vlt::node(u), p);
   }
   return !work.cancelled();
+}
+
+bool MultilevelLayout::refineLevel(std::size_t l, std::vector<double> &pos, WorkProgress &work) {
+  RefineSettings refine = refineSettings();
+  refine.maxIterations = iterationBudget(l);
+  const double size = levels_[l].nodeCount();
+  LevelRefiner refiner(levels_[l], refine);
+  const RefineOutcome outcome = refiner.refine(pos, [&](unsigned) { return work.advance(size); });
+  if (outcome.completed) work.advance(size * (refine.maxIterations - outcome.iterations));
+  return outcome.completed;
+}
+
+RefineSettings MultilevelLayout::refineSettings() const {
+  RefineSettings refine;
+  refine.dim = dim_;
+  refine.attrExponent = settings_.attrExponent;
+  refine.repuExponent = settings_.repuExponent;
+  refine.repuFactor = repuFactor_;
+  refine.gravFactor = gravFactor_;
+  refine.theta = settings_.theta;
+  return refine;
+}
+
+bool MultilevelLayout::layOutCoarsest(std::vector<double> &pos, WorkProgress &work,
+                                      double engineWork) {
+  // A few dozen nodes cost little, but a fold or a twist there would stay
+  // in every finer level: the engine lays the level out from several seeded
+  // starts and the refined layout of lowest energy goes on.
+  const std::size_t top = levels_.size() - 1;
+  const CoarsestSettings engineSettings{settings_.is3D, settings_.attrExponent,
+                                        settings_.repuExponent, settings_.gravitationFactor};
+  std::vector<double> candidate;
+  double best = std::numeric_limits<double>::infinity();
+  for (unsigned k = 0; k < coarsestCandidates; ++k) {
+    candidate = start_[top];
+    placeCoarsestAtRandom(candidate, k);
+    bool going = CoarsestLayout::place(levels_[top], engineSettings, candidate, work, engineWork);
+    if (going) {
+      work.advance(engineWork);
+      going = refineLevel(top, candidate, work);
+    }
+    const double energy = LevelEnergy::exact(levels_[top], candidate, refineSettings());
+    // A stopped candidate goes on only when no finished one is there.
+    if (!going) {
+      if (!(best < std::numeric_limits<double>::infinity())) pos = candidate;
+      return false;
+    }
+    if (energy < best || !(best < std::numeric_limits<double>::infinity())) {
+      best = energy;
+      pos = candidate;
+    }
+  }
+  return true;
 }
 
 void MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,
@@ -167,7 +210,7 @@ void MultilevelLayout::restrictStart(std::size_t level) {
       to[c * dim_ + k] = weight[c] > 0 ? sum[c * dim_ + k] / weight[c] : plain[c * dim_ + k] / count[c];
 }
 
-void MultilevelLayout::placeCoarsestAtRandom(std::vector<double> &pos) const {
+void MultilevelLayout::placeCoarsestAtRandom(std::vector<double> &pos, unsigned candidate) const {
   // Spread over the box of the start positions, as "Random layout" spreads a graph.
   const std::vector<double> &fine = start_[0];
   double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
@@ -190,7 +233,8 @@ void MultilevelLayout::placeCoarsestAtRandom(std::vector<double> &pos) const {
     if (coarsest.fixed[u]) continue;
     for (unsigned k = 0; k < dim_; ++k)
       pos[std::size_t{u} * dim_ + k] =
-          lo[k] + (hi[k] - lo[k]) * 0.5 * (1 + seededUnit(settings_.seed, top, u, k));
+          lo[k] + (hi[k] - lo[k]) * 0.5 *
+                      (1 + seededUnit(settings_.seed + candidate, top, u, k));
   }
 }
 
@@ -255,10 +299,14 @@ void MultilevelLayout::prolong(std::size_t level, const std::vector<double> &coa
 
 unsigned MultilevelLayout::iterationBudget(std::size_t level) const {
   // Coarse levels are cheap and shape the whole layout: they iterate much
-  // (up to their convergence), the finest levels little.
-  const double finest = 20.0 * settings_.quality;
-  const double ratio = static_cast<double>(levels_[0].nodeCount()) / levels_[level].nodeCount();
-  return static_cast<unsigned>(std::min(300.0 * settings_.quality, finest * std::sqrt(ratio)));
+  // (up to their convergence), the finest levels of large graphs little.
+  // Small levels get a share of a fixed number of node-iterations, so that
+  // a small graph is refined to its convergence.
+  const double q = settings_.quality;
+  const double n = levels_[level].nodeCount();
+  const double byDepth = 20 * q * std::sqrt(levels_[0].nodeCount() / n);
+  const double bySize = 1e5 * q / n;
+  return static_cast<unsigned>(std::min(500 * q, std::max(byDepth, bySize)));
 }
 
 } // namespace linlog

@@ -10,6 +10,7 @@
 
 #include "GraphCoarsener.h"
 #include "LevelGraph.h"
+#include "LevelRefiner.h"
 #include "WorkProgress.h"
 
 namespace linlog {
@@ -59,13 +60,17 @@ public:
   const std::vector<unsigned> &levelSizes() const { return levelSizes_; }
 
 private:
-  static constexpr unsigned coarsestNodes = 50;
+  static constexpr unsigned coarsestNodes = 32;
+  static constexpr unsigned coarsestCandidates = 4;
 
   bool runInArena(vlt::LayoutProperty &layout, const vlt::DoubleProperty *userWeight,
                   const vlt::BooleanProperty *skip);
   void buildHierarchy(const vlt::DoubleProperty *userWeight, const vlt::BooleanProperty *skip);
   void restrictStart(std::size_t level);
-  void placeCoarsestAtRandom(std::vector<double> &pos) const;
+  bool layOutCoarsest(std::vector<double> &pos, WorkProgress &work, double engineWork);
+  bool refineLevel(std::size_t level, std::vector<double> &pos, WorkProgress &work);
+  RefineSettings refineSettings() const;
+  void placeCoarsestAtRandom(std::vector<double> &pos, unsigned candidate) const;
   void prolong(std::size_t level, const std::vector<double> &coarse, std::vector<double> &fine) const;
   unsigned iterationBudget(std::size_t level) const;
   double offsetRadius(std::size_t level, const std::vector<double> &pos) const;

@@ -10,7 +10,8 @@
 // 100,000 nodes (slow: about ten minutes at 100k); --linlog-only runs only
 // LinLog. --save appends every
 // result line to FILE; --load takes earlier lines (for instance one LinLog
-// run kept from before) into the table.
+// run kept from before) into the table. One run alone, with parameters:
+//   multilevel_bench --case GRAPH ml|linlog THREADS ["NAME=VALUE"]...
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include <velto/DataSet.h>
 #include <velto/LayoutAlgorithm.h>
 #include <velto/LayoutProperty.h>
+#include <velto/ParameterValue.h>
 #include <velto/PluginLister.h>
 #include <velto/PluginLoader.h>
 #include <velto/RandomSequence.h>
@@ -143,7 +145,8 @@ std::uint64_t layoutHash(const vlt::LayoutProperty &layout) {
 }
 
 // One run in this process: prints "RESULT graph algo threads nodes edges seconds energy silhouette hash".
-int runCase(const std::string &graphName, const std::string &algo, unsigned threads) {
+int runCase(const std::string &graphName, const std::string &algo, unsigned threads,
+            const std::vector<std::string> &assignments) {
   const GraphSpec *spec = findSpec(graphName);
   if (spec == nullptr) return 2;
   BenchGraph g;
@@ -160,6 +163,20 @@ int runCase(const std::string &graphName, const std::string &algo, unsigned thre
   if (!algorithm) return 2;
   algorithm->buildDefaultDataSet(parameters);
   if (algo != "linlog") parameters.set("threads", threads);
+  for (const std::string &assignment : assignments) {
+    const std::size_t equals = assignment.find('=');
+    bool known = false;
+    for (const vlt::ParameterDescription &d : algorithm->getParameters()) {
+      std::string error;
+      if (equals == std::string::npos || d.name != assignment.substr(0, equals)) continue;
+      known = setParameterFromText(parameters, d, assignment.substr(equals + 1), error);
+      if (!known) std::cerr << error << "\n";
+    }
+    if (!known) {
+      std::cerr << "multilevel_bench: cannot set \"" << assignment << "\"\n";
+      return 2;
+    }
+  }
   const auto start = std::chrono::steady_clock::now();
   const bool ok = algorithm->run();
   const double seconds =
@@ -289,8 +306,10 @@ void printTable(const std::vector<std::string> &graphs, const std::map<ResultKey
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc == 5 && std::strcmp(argv[1], "--case") == 0)
-    return runCase(argv[2], argv[3], static_cast<unsigned>(std::stoul(argv[4])));
+  // One run: --case GRAPH ml|linlog THREADS ["NAME=VALUE"]...
+  if (argc >= 5 && std::strcmp(argv[1], "--case") == 0)
+    return runCase(argv[2], argv[3], static_cast<unsigned>(std::stoul(argv[4])),
+                   std::vector<std::string>(argv + 5, argv + argc));
   std::vector<std::string> graphs;
   bool withLinLog = false;
   bool withMultilevel = true;
