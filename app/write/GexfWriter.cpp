@@ -5,6 +5,7 @@
 
 #include "ExactNumberText.h"
 #include "NodeColouring.h"
+#include "XmlCharacters.h"
 #include "XmlPrintBatch.h"
 
 namespace {
@@ -57,7 +58,7 @@ void GexfWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
   {
     XmlPrintBatch batch(out, 2);
     for (const auto &[name, value] : document.graphAttributes)
-      if (name == "description") batch.add("description").text() = value.c_str();
+      if (name == "description") batch.add("description").text() = xmlCharacters(value).c_str();
   }
   out << "  </meta>\n  <graph mode=\"static\" defaultedgetype=\""
       << (document.directed ? "directed" : "undirected") << "\">\n";
@@ -75,7 +76,7 @@ void GexfWriter::writeAttributes(std::ostream &out, const char *domain, const st
   for (const Attribute &attribute : attributes) {
     pugi::xml_node element = batch.add("attribute");
     element.append_attribute("id") = attribute.id.c_str();
-    element.append_attribute("title") = attribute.column->name().c_str();
+    element.append_attribute("title") = xmlCharacters(attribute.column->name()).c_str();
     element.append_attribute("type") =
         attribute.column->kind() == AttributeColumn::Kind::Number ? "double" : "string";
   }
@@ -96,8 +97,8 @@ void GexfWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph,
     for (vlt::node n : document.graph.nodes()) {
       pugi::xml_node element = batch.add("node");
       const std::string &id = document.nodeIds[n.id];
-      element.append_attribute("id") = id.c_str();
-      element.append_attribute("label") = labels && labels->has(n.id) ? labels->text(n.id).c_str() : id.c_str();
+      element.append_attribute("id") = xmlCharacters(id).c_str();
+      element.append_attribute("label") = xmlCharacters(labels && labels->has(n.id) ? labels->text(n.id) : id).c_str();
       addValues(element, attributes, n.id);
       const vlt::Coord &p = graph.position(n);
       pugi::xml_node position = element.append_child("viz:position");
@@ -127,10 +128,10 @@ void GexfWriter::writeEdges(std::ostream &out, const LaidOutGraph &graph, const 
       const auto &[source, target] = g.edgeEnds(vlt::edge(id));
       pugi::xml_node element = batch.add("edge");
       element.append_attribute("id") = id;
-      element.append_attribute("source") = document.nodeIds[source.id].c_str();
-      element.append_attribute("target") = document.nodeIds[target.id].c_str();
+      element.append_attribute("source") = xmlCharacters(document.nodeIds[source.id]).c_str();
+      element.append_attribute("target") = xmlCharacters(document.nodeIds[target.id]).c_str();
       if (weights && weights->has(id)) element.append_attribute("weight") = gexfNumber(*weights->number(id)).c_str();
-      if (labels && labels->has(id)) element.append_attribute("label") = labels->text(id).c_str();
+      if (labels && labels->has(id)) element.append_attribute("label") = xmlCharacters(labels->text(id)).c_str();
       addValues(element, attributes, id);
     }
   }
@@ -144,6 +145,6 @@ void GexfWriter::addValues(pugi::xml_node element, const std::vector<Attribute> 
     if (!values) values = element.append_child("attvalues");
     pugi::xml_node value = values.append_child("attvalue");
     value.append_attribute("for") = attribute.id.c_str();
-    value.append_attribute("value") = valueText(*attribute.column, index).c_str();
+    value.append_attribute("value") = xmlCharacters(valueText(*attribute.column, index)).c_str();
   }
 }

@@ -14,7 +14,8 @@
 /// other node and edge column as a declared attribute (double or string), and
 /// for each node viz:position (x, y, z of the layout) and viz:color, the
 /// colour the pictures give it (by --color-by, else the one default colour),
-/// so that Gephi opens the layout as drawn. Elements are printed in batches,
+/// so that Gephi opens the layout as drawn. Characters XML cannot hold become
+/// U+FFFD (see xmlCharacters). Elements are printed in batches,
 /// so memory stays bounded. O(n + m) time.
 class GexfWriter {
 public:

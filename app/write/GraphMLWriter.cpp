@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "ExactNumberText.h"
+#include "XmlCharacters.h"
 #include "XmlPrintBatch.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::string valueText(const AttributeColumn &column, std::size_t index) {
 
 void fillData(pugi::xml_node data, const std::string &key, const std::string &value) {
   data.append_attribute("key") = key.c_str();
-  data.text() = value.c_str();
+  data.text() = xmlCharacters(value).c_str();
 }
 
 void addData(pugi::xml_node element, const std::string &key, const std::string &value) {
@@ -42,7 +43,7 @@ void addKey(pugi::xml_node key, const std::string &id, const char *domain, const
             const char *type) {
   key.append_attribute("id") = id.c_str();
   key.append_attribute("for") = domain;
-  key.append_attribute("attr.name") = name.c_str();
+  key.append_attribute("attr.name") = xmlCharacters(name).c_str();
   key.append_attribute("attr.type") = type;
 }
 
@@ -101,7 +102,7 @@ void GraphMLWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, con
   XmlPrintBatch batch(out, 2);
   for (vlt::node n : graph.document.graph.nodes()) {
     pugi::xml_node element = batch.add("node");
-    element.append_attribute("id") = graph.document.nodeIds[n.id].c_str();
+    element.append_attribute("id") = xmlCharacters(graph.document.nodeIds[n.id]).c_str();
     addColumnData(element, keys.node, n.id);
     const vlt::Coord &p = graph.position(n);
     for (unsigned axis = 0; axis < 3; ++axis) addData(element, XYZ_KEYS[axis], floatText(p[axis]));
@@ -114,8 +115,8 @@ void GraphMLWriter::writeEdges(std::ostream &out, const LaidOutGraph &graph, con
   for (std::uint32_t id = 0; id < g.edgeCount(); ++id) {
     const auto &[source, target] = g.edgeEnds(vlt::edge(id));
     pugi::xml_node element = batch.add("edge");
-    element.append_attribute("source") = graph.document.nodeIds[source.id].c_str();
-    element.append_attribute("target") = graph.document.nodeIds[target.id].c_str();
+    element.append_attribute("source") = xmlCharacters(graph.document.nodeIds[source.id]).c_str();
+    element.append_attribute("target") = xmlCharacters(graph.document.nodeIds[target.id]).c_str();
     addColumnData(element, keys.edge, id);
   }
 }

@@ -11,7 +11,8 @@ class xml_node;
 }
 
 /// Keeps the graph, node and edge data of the document and adds float node
-/// data "x", "y", "z" (replacing attributes of those names). Elements are built
+/// data "x", "y", "z" (replacing attributes of those names). Characters XML
+/// cannot hold become U+FFFD (see xmlCharacters). Elements are built
 /// with pugixml in small batches and printed as they fill, so memory stays
 /// bounded for graphs of millions of elements. O(n + m) time.
 class GraphMLWriter {

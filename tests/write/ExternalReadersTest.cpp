@@ -23,7 +23,7 @@ std::unique_ptr<GraphDocument> escapedDocument() {
   label.setText(0, "\xC3\x89mile\nsecond line");
   label.setText(1, "plain");
   label.setText(3, "seven");
-  document->nodeColumn("note", AttributeColumn::Kind::Text).setText(2, "x \"y\" & z\n\xE2\x80\x94");
+  document->nodeColumn("note", AttributeColumn::Kind::Text).setText(2, "x \"y\" & z\n\xE2\x80\x94\x01");
   document->nodeColumn("size", AttributeColumn::Kind::Number).setNumber(1, 1.5);
   const std::pair<int, int> ends[] = {{0, 1}, {1, 0}, {1, 2}, {3, 3}};
   for (const auto &[s, t] : ends) document->graph.addEdge(vlt::node(s), vlt::node(t));
@@ -105,21 +105,28 @@ std::string withCharacterReferences(const std::string &text) {
   return out;
 }
 
-/// Each reader, what its node keys are (the file's ids, or the labels), and
-/// whether it decodes every character reference.
+/// Text as XML can hold it: the control character U+0001 becomes U+FFFD.
+std::string inXml(std::string text) {
+  for (std::size_t at; (at = text.find('\x01')) != std::string::npos;) text.replace(at, 1, "\xEF\xBF\xBD");
+  return text;
+}
+
+/// Each reader, what its node keys are (the file's ids, or the labels),
+/// whether it decodes every character reference, and whether it reads XML.
 struct ExternalCase {
   const char *reader;
   const char *file;
   OutputFormat format;
   bool keysAreLabels;
   bool decodesAll;
+  bool xml;
 };
 const ExternalCase EXTERNAL_CASES[] = {
-    {"networkx-gml", "g.gml", OutputFormat::GML, false, true},
-    {"networkx-gml-label", "g.gml", OutputFormat::GML, true, true},
-    {"igraph-gml", "g.gml", OutputFormat::GML, false, false},
-    {"networkx-gexf", "g.gexf", OutputFormat::GEXF, false, true},
-    {"networkx-graphml", "g.graphml", OutputFormat::GraphML, false, true},
+    {"networkx-gml", "g.gml", OutputFormat::GML, false, true, false},
+    {"networkx-gml-label", "g.gml", OutputFormat::GML, true, true, false},
+    {"igraph-gml", "g.gml", OutputFormat::GML, false, false, false},
+    {"networkx-gexf", "g.gexf", OutputFormat::GEXF, false, true, true},
+    {"networkx-graphml", "g.graphml", OutputFormat::GraphML, false, true, true},
 };
 
 TEST(ExternalReaders, ReadBackIdsLabelsRepeatedEdgesAndText) {
@@ -139,7 +146,7 @@ TEST(ExternalReaders, ReadBackIdsLabelsRepeatedEdgesAndText) {
     }
     ASSERT_TRUE(graph.is_object());
     const auto asRead = [&c](const std::string &text) {
-      return c.decodesAll ? text : withCharacterReferences(text);
+      return c.xml ? inXml(text) : c.decodesAll ? text : withCharacterReferences(text);
     };
     std::vector<std::string> expected;
     for (std::size_t n = 0; n < document->nodeIds.size(); ++n)
