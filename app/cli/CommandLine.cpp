@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <ostream>
 #include <velto/Release.h>
@@ -16,8 +17,8 @@ std::string footer() {
   return "\nInput formats (by extension, or --from): " + inputFormatNames() +
          "\nOutput formats (by extension, or --to): " + outputFormatNames() +
          "\n\nWithout -o the positions go to standard output as CSV."
-         "\nCtrl-C once stops after the current iteration and writes the positions reached;"
-         "\nCtrl-C twice cancels and writes nothing."
+         "\nCtrl-C once stops at the algorithm's next progress report and writes the positions"
+         "\nreached; a second Ctrl-C (0.3 s or more later) cancels and writes nothing."
          "\n\nExit status: 0 done, 1 the algorithm failed or an output could not be written,"
          "\n2 bad command line or input, 130 cancelled with Ctrl-C.";
 }
@@ -80,7 +81,8 @@ CommandLine::CommandLine()
       ->allow_extra_args(false);
   app_.add_option("--color-by", options_.draw.colorBy, "Node attribute that colours pictures")
       ->type_name("ATTR");
-  app_.add_option("--labels", options_.draw.labels, "Node attribute drawn beside each node")
+  app_.add_option("--labels", options_.draw.labels,
+                  "Node attribute drawn beside each node; id: the node ids")
       ->type_name("ATTR");
   app_.add_option("--size", sizeText_, "Picture size in pixels (points for SVG and PDF)")
       ->type_name("WxH")
@@ -97,6 +99,19 @@ CommandLine::CommandLine()
                   "Node attribute whose groups the report measures: silhouette, size, radius, "
                   "nearest group")
       ->type_name("ATTR");
+  app_.add_option("--dot-scale", options_.draw.dotScale,
+                  "DOT output: points per layout unit (default: the median edge is 72 points)")
+      ->type_name("POINTS")
+      ->check(CLI::Validator(
+          [](const std::string &text) {
+            double value = 0;
+            const char *end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            return error == std::errc() && stop == end && std::isfinite(value) && value > 0
+                       ? std::string()
+                       : "takes a positive finite number, not \"" + text + "\"";
+          },
+          "POSITIVE"));
   app_.add_flag("--list", options_.list, "List the registered algorithms");
   app_.add_option("--describe", options_.describe, "Show the parameters of an algorithm")
       ->type_name("NAME");

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "ExactNumberText.h"
+#include "GraphPainter.h"
+#include "NodeColouring.h"
 
 namespace {
 bool isNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
@@ -72,23 +76,103 @@ void writeAttribute(std::ostream &out, const char *&separator, const std::string
 bool isStaleEdgeGeometry(const std::string &name) {
   return name == "pos" || name == "lp" || name == "head_lp" || name == "tail_lp";
 }
+
+/// A coordinate times `scale` as a float, the precision of the layout;
+/// beyond the float range as a double.
+std::string scaledText(float value, double scale) {
+  const double scaled = value * scale;
+  const auto rounded = static_cast<float>(scaled);
+  return std::isfinite(rounded) ? floatText(rounded) : doubleText(scaled);
+}
+
+std::string shortText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", value);
+  return text;
+}
+
+std::string hexColour(const Rgb &colour, double opacity) {
+  const auto byte = [](double v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+  };
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", byte(colour.red), byte(colour.green),
+                byte(colour.blue), byte(opacity));
+  return text;
+}
 } // namespace
 
 std::string DotWriter::identifier(const std::string &text) {
   return isName(text) || isNumeral(text) ? text : quotedString(text);
 }
 
+double DotWriter::defaultScale(const LaidOutGraph &graph) {
+  const vlt::Graph &g = graph.document.graph;
+  std::vector<double> lengths;
+  lengths.reserve(g.edgeCount());
+  for (std::uint32_t id = 0; id < g.edgeCount(); ++id) {
+    const auto &[source, target] = g.edgeEnds(vlt::edge(id));
+    const vlt::Coord &a = graph.position(source), &b = graph.position(target);
+    const double length = std::hypot(double(a.x()) - b.x(), double(a.y()) - b.y());
+    if (length > 0 && std::isfinite(length)) lengths.push_back(length);
+  }
+  if (lengths.empty()) return 1;
+  const auto middle = lengths.begin() + lengths.size() / 2;
+  std::nth_element(lengths.begin(), middle, lengths.end());
+  return MEDIAN_EDGE_POINTS / *middle;
+}
+
 void DotWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
+  const double scale = scale_ ? *scale_ : defaultScale(graph);
   out << (graph.document.directed ? "digraph {\n" : "graph {\n");
-  for (const auto &[name, value] : graph.document.graphAttributes)
-    if (name != "bb" && name != "lp")
-      out << "  " << identifier(name) << '=' << identifier(value) << ";\n";
-  writeNodes(out, graph);
+  bool ownOrder = false;
+  for (const auto &[name, value] : graph.document.graphAttributes) {
+    if (name == "bb" || name == "lp") continue;
+    out << "  " << identifier(name) << '=' << identifier(value) << ";\n";
+    ownOrder = ownOrder || name == "outputorder";
+  }
+  // Nodes over edges, as in the pictures.
+  if (!ownOrder) out << "  outputorder=edgesfirst;\n";
+  writeDrawingDefaults(out, graph, scale);
+  writeNodes(out, graph, scale);
   writeEdges(out, graph);
   out << "}\n";
 }
 
-void DotWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph) {
+// Sizes in the proportion to the drawing that the pictures give them: a
+// picture's drawing area at unit 1 is REFERENCE_SIDE less its margins, the
+// DOT drawing is the layout's larger extent in points.
+void DotWriter::writeDrawingDefaults(std::ostream &out, const LaidOutGraph &graph, double scale) {
+  const vlt::Graph &g = graph.document.graph;
+  float minX = 0, maxX = 0, minY = 0, maxY = 0;
+  bool first = true;
+  for (vlt::node n : g.nodes()) {
+    const vlt::Coord &p = graph.position(n);
+    minX = first ? p.x() : std::min(minX, p.x());
+    maxX = first ? p.x() : std::max(maxX, p.x());
+    minY = first ? p.y() : std::min(minY, p.y());
+    maxY = first ? p.y() : std::max(maxY, p.y());
+    first = false;
+  }
+  const double extent = std::max(double(maxX) - minX, double(maxY) - minY) * scale;
+  const double radius = GraphPainter::nodeRadiusFor(g.nodeCount(), 1);
+  const double side = GraphPainter::REFERENCE_SIDE - 2 * (GraphPainter::MARGIN + radius);
+  const double pointsPerPixel = extent > 0 && std::isfinite(extent) ? extent / side : 1;
+  const double diameter = std::clamp(2 * radius * pointsPerPixel, 1.5, 36.0);
+  const double penWidth =
+      std::clamp(GraphPainter::edgeWidthFor(g.edgeCount(), 1) * pointsPerPixel, 0.25, 3.0);
+  out << "  node [shape=point, width=" << shortText(diameter / 72) << ", color=\""
+      << hexColour(NodeColouring(1).colourOf(0), 1) << "\"];\n";
+  out << "  edge [color=\""
+      << hexColour(GraphPainter::EDGE_INK, GraphPainter::edgeOpacityFor(g.edgeCount()))
+      << "\", penwidth=" << shortText(penWidth);
+  // Graphviz arrows are 10 points long at arrowsize 1.
+  if (graph.document.directed)
+    out << ", arrowsize=" << shortText(std::clamp(1.6 * diameter / 20, 0.2, 2.0));
+  out << "];\n";
+}
+
+void DotWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, double scale) {
   const GraphDocument &document = graph.document;
   for (vlt::node n : document.graph.nodes()) {
     out << "  " << identifier(document.nodeIds[n.id]) << " [";
@@ -97,8 +181,8 @@ void DotWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph) {
       if (column->has(n.id) && column->name() != "pos")
         writeAttribute(out, separator, column->name(), valueText(*column, n.id));
     const vlt::Coord &p = graph.position(n);
-    std::string pos = floatText(p.x()) + ',' + floatText(p.y());
-    if (graph.is3D) pos += ',' + floatText(p.z());
+    std::string pos = scaledText(p.x(), scale) + ',' + scaledText(p.y(), scale);
+    if (graph.is3D) pos += ',' + scaledText(p.z(), scale);
     writeAttribute(out, separator, "pos", pos);
     out << "];\n";
   }

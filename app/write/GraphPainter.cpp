@@ -8,7 +8,7 @@
 
 namespace {
 constexpr std::size_t MAX_LABEL = 40;
-constexpr double REFERENCE_AREA = 1200.0 * 1200.0;
+constexpr double REFERENCE_AREA = GraphPainter::REFERENCE_SIDE * GraphPainter::REFERENCE_SIDE;
 /// Text shrinks with the picture only down to a size that stays readable.
 constexpr double MIN_TEXT_UNIT = 0.75;
 } // namespace
@@ -16,10 +16,23 @@ constexpr double MIN_TEXT_UNIT = 0.75;
 GraphPainter::GraphPainter(const LaidOutGraph &graph, const NodeColouring &colouring,
                            const AttributeColumn *labels, double unit)
     : graph_(graph), colouring_(colouring), labels_(labels), unit_(unit) {
-  // About a twentieth of the room each node would have on a uniform grid.
-  const double n = std::max(1u, graph.document.graph.nodeCount());
-  nodeRadius_ = std::clamp(0.06 * std::sqrt(REFERENCE_AREA / n), 0.8, 10.0) * unit;
+  nodeRadius_ = nodeRadiusFor(graph.document.graph.nodeCount(), unit);
   labelSize_ = 10 * std::max(unit, MIN_TEXT_UNIT);
+}
+
+double GraphPainter::nodeRadiusFor(std::size_t nodeCount, double unit) {
+  // About a twentieth of the room each node would have on a uniform grid.
+  const double n = std::max<std::size_t>(1, nodeCount);
+  return std::clamp(0.06 * std::sqrt(REFERENCE_AREA / n), 0.8, 10.0) * unit;
+}
+
+double GraphPainter::edgeOpacityFor(std::size_t edgeCount) {
+  return std::clamp(30 / std::sqrt(std::max<std::size_t>(1, edgeCount)), 0.03, 0.6);
+}
+
+double GraphPainter::edgeWidthFor(std::size_t edgeCount, double unit) {
+  const double m = std::max<std::size_t>(1, edgeCount);
+  return std::clamp(3 / std::pow(m, 0.25), 0.25, 1.5) * unit;
 }
 
 void GraphPainter::paint(cairo_t *cr, const Box &area, SvgTextLayer *texts) const {
@@ -31,9 +44,9 @@ void GraphPainter::paint(cairo_t *cr, const Box &area, SvgTextLayer *texts) cons
 
 void GraphPainter::paintEdges(cairo_t *cr, const PictureFrame &frame) const {
   const vlt::Graph &g = graph_.document.graph;
-  const double m = std::max(1u, g.edgeCount());
-  cairo_set_source_rgba(cr, 0.22, 0.24, 0.30, std::clamp(30 / std::sqrt(m), 0.03, 0.6));
-  cairo_set_line_width(cr, std::clamp(3 / std::pow(m, 0.25), 0.25, 1.5) * unit_);
+  cairo_set_source_rgba(cr, EDGE_INK.red, EDGE_INK.green, EDGE_INK.blue,
+                        edgeOpacityFor(g.edgeCount()));
+  cairo_set_line_width(cr, edgeWidthFor(g.edgeCount(), unit_));
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   // One stroke per edge, so that overlapping edges add up to darker bundles.
   for (std::uint32_t id = 0; id < g.edgeCount(); ++id) {

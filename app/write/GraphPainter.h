@@ -17,6 +17,17 @@ public:
   GraphPainter(const LaidOutGraph &graph, const NodeColouring &colouring,
                const AttributeColumn *labels, double unit);
 
+  /// The colour of edges; their opacity and width for a graph of `edgeCount`
+  /// edges, and the node radius for `nodeCount` nodes, at `unit`.
+  static constexpr Rgb EDGE_INK{0.22, 0.24, 0.30};
+  static double edgeOpacityFor(std::size_t edgeCount);
+  static double edgeWidthFor(std::size_t edgeCount, double unit);
+  static double nodeRadiusFor(std::size_t nodeCount, double unit);
+  /// The side of the picture that `unit` 1 stands for, and the margin around
+  /// the drawing at that unit (the node radius comes on top).
+  static constexpr double REFERENCE_SIDE = 1200;
+  static constexpr double MARGIN = 24;
+
   double nodeRadius() const { return nodeRadius_; }
   /// Widest label as drawn with `cr`'s fonts, 0 without labels.
   double widestLabel(cairo_t *cr) const;

@@ -16,6 +16,8 @@ struct DrawOptions {
   std::string labels;   ///< node attribute drawn beside each node; "" for none
   unsigned width = 1200;
   unsigned height = 1200;
+  /// DOT: points per layout unit; none picks DotWriter's default rule.
+  std::optional<double> dotScale = std::nullopt;
 };
 
 /// What only the HTML view shows, beside DrawOptions.

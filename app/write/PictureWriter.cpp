@@ -122,7 +122,7 @@ bool PictureWriter::write(std::ostream &out, const LaidOutGraph &graph, std::str
 void PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *texts) const {
   const GraphDocument &document = graph.document;
   const double width = options_.width, height = options_.height;
-  const double unit = std::min(width, height) / 1200;
+  const double unit = std::min(width, height) / GraphPainter::REFERENCE_SIDE;
   const std::size_t n = document.graph.nodeCount();
   const AttributeColumn *colourColumn =
       options_.colorBy.empty() ? nullptr : document.findNodeColumn(options_.colorBy);
@@ -141,7 +141,7 @@ void PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *t
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
 
-  const double margin = 24 * unit + painter.nodeRadius();
+  const double margin = GraphPainter::MARGIN * unit + painter.nodeRadius();
   Box area{margin, margin, width - 2 * margin, height - 2 * margin};
   // Labels run to the right of their nodes; the legend takes a column on the right.
   area.width -= std::min(painter.widestLabel(cr), width / 4);

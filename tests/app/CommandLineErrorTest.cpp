@@ -70,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SizeAboveTheLimit",
                   {"@/missing.graphml", "-o", "@/a.pdf", "--size", "100000x100000"},
                   "--size: picture size 100000x100000 is out of range (16 to 16384 a side)"},
+        UsageCase{"DotScaleNotPositive",
+                  {KARATE, "-o", "@/a.dot", "--dot-scale", "0"},
+                  "--dot-scale: takes a positive finite number, not \"0\" (see --help)"},
         UsageCase{"PngOfTooManyPixels",
                   {"@/missing.graphml", "-o", "@/a.csv", "-o", "@/a.png", "--size", "10000x10000"},
                   "--size: PNG size 10000x10000 has 100000000 pixels, more than 67108864 (64 Mpx, "

@@ -66,9 +66,12 @@ TEST(TextFormats, PositionsReadBackBitForBit) {
   ScratchFolder folder;
   auto document = awkwardDocument();
   auto layout = awkwardLayout(*document);
+  // DOT scales positions to points (DotScaleTest); at scale 1 they are the layout's.
+  DrawOptions unscaled;
+  unscaled.dotScale = 1;
   for (const TextCase &c : TEXT_CASES) {
     SCOPED_TRACE(c.file);
-    writeAndRead(folder.path(c.file), c.format, *document, *layout, c.is3D);
+    writeAndRead(folder.path(c.file), c.format, *document, *layout, c.is3D, unscaled);
     const auto positions = positionsIn(folder.path(c.file), c.format);
     ASSERT_EQ(positions.size(), document->graph.nodeCount());
     // Pos in 2D DOT has no z; every other format prints z even in 2D.
