@@ -25,6 +25,6 @@ const vlt::ParameterDescription *declaredParameter(const vlt::Plugin &algorithm,
 /// run ended well (a stop keeps the positions reached); otherwise `problem`
 /// says why, from the algorithm's check or its progress object, or "not
 /// enough memory".
-bool runLayoutAlgorithm(const vlt::Plugin &algorithm, vlt::Graph &graph,
-                        vlt::DataSet &parameters, vlt::PluginProgress &progress,
-                        vlt::LayoutProperty &layout, std::uint64_t seed, std::string &problem);
+bool runLayoutAlgorithm(const vlt::Plugin &algorithm, vlt::Graph &graph, vlt::DataSet &parameters,
+                        vlt::PluginProgress &progress, vlt::LayoutProperty &layout,
+                        std::uint64_t seed, std::string &problem);

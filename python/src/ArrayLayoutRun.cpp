@@ -54,9 +54,8 @@ bool ArrayLayoutRun::checkProperties(const ArrayGraph &input, std::string &error
   return true;
 }
 
-bool ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed,
-                         vlt::PluginProgress &progress, std::span<float> positions,
-                         std::string &problem) {
+bool ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed, vlt::PluginProgress &progress,
+                         std::span<float> positions, std::string &problem) {
   vlt::Graph graph;
   buildGraph(input, graph);
   // Made only when given, as velto-layout makes them only for its options.
@@ -79,9 +78,9 @@ bool ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed,
     initial = std::make_unique<vlt::LayoutProperty>(&graph, "initial layout");
     const double *xyz = input.initial.data();
     for (std::uint32_t n = 0; n < graph.nodeCount(); ++n, xyz += 3)
-      initial->setNodeValue(vlt::node(n), vlt::Coord(static_cast<float>(xyz[0]),
-                                                     static_cast<float>(xyz[1]),
-                                                     static_cast<float>(xyz[2])));
+      initial->setNodeValue(vlt::node(n),
+                            vlt::Coord(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]),
+                                       static_cast<float>(xyz[2])));
     parameters_.set("initial layout", initial.get());
   }
   vlt::LayoutProperty layout(&graph, "viewLayout");

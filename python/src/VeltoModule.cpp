@@ -7,9 +7,9 @@
 
 #include <chrono>
 #include <csignal>
-#include <ostream>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <velto/PluginLoader.h>
 
@@ -94,9 +94,12 @@ void raiseInterrupt(bool cancelled) {
 /// nothing when not asked for or when there is no sys.stderr.
 TerminalProgress::Display progressDisplay(bool showProgress, const py::object &stderrFile) {
   if (!showProgress || stderrFile.is_none()) return TerminalProgress::Display::Silent;
-  const bool terminal =
-      py::hasattr(stderrFile, "isatty") && py::bool_(stderrFile.attr("isatty")());
+  const bool terminal = py::hasattr(stderrFile, "isatty") && py::bool_(stderrFile.attr("isatty")());
   return terminal ? TerminalProgress::Display::Bar : TerminalProgress::Display::Lines;
+}
+
+unsigned terminalColumns() {
+  return py::module_::import("shutil").attr("get_terminal_size")().attr("columns").cast<unsigned>();
 }
 
 /// Runs `run` on `input` with the GIL released; Ctrl-C stops it at the
@@ -108,10 +111,7 @@ int runWithoutGil(ArrayLayoutRun &run, const ArrayGraph &input, const std::strin
   const py::object stderrFile = py::module_::import("sys").attr("stderr");
   const TerminalProgress::Display display = progressDisplay(showProgress, stderrFile);
   // A bar is cut to the terminal's width, so that it never wraps.
-  const unsigned columns =
-      display == TerminalProgress::Display::Bar
-          ? py::module_::import("shutil").attr("get_terminal_size")().attr("columns").cast<unsigned>()
-          : 0;
+  const unsigned columns = display == TerminalProgress::Display::Bar ? terminalColumns() : 0;
   PythonTextStream buffer(stderrFile);
   std::ostream err(&buffer);
   py::gil_scoped_release released;
@@ -146,19 +146,26 @@ py::tuple layout(const std::string &algorithmName, std::uint32_t nodeCount,
   ArrayLayoutRun run(*algorithm);
   if (!run.setParameters(assignments, error)) throw py::value_error(error);
   if (nodeCount == vlt::INVALID_ID) throw py::value_error("a graph has fewer than 2^32 - 1 nodes");
-  const ArrayGraph input{nodeCount, {edges.data(), static_cast<std::size_t>(edges.size())},
-                         view(weights), view(pinned), view(initial)};
+  if (edges.size() > 0 && (edges.ndim() != 2 || edges.shape(1) != 2))
+    throw py::value_error("edges must be an (m, 2) array");
+  ArrayGraph input;
+  input.nodeCount = nodeCount;
+  input.edgeEnds = {edges.data(), static_cast<std::size_t>(edges.size())};
+  input.weights = view(weights);
+  input.pinned = view(pinned);
+  input.initial = view(initial);
   if (!input.check(error) || !run.checkProperties(input, error)) throw py::value_error(error);
 
   Positions positions({static_cast<py::ssize_t>(nodeCount), py::ssize_t{3}});
   bool done = false;
   std::string problem;
-  const int presses = runWithoutGil(run, input, algorithm->name(), seed, progress,
-                                    {positions.mutable_data(), 3 * std::size_t{nodeCount}}, done,
-                                    problem);
+  const int presses =
+      runWithoutGil(run, input, algorithm->name(), seed, progress,
+                    {positions.mutable_data(), 3 * std::size_t{nodeCount}}, done, problem);
   if (presses > 0) raiseInterrupt(!done);
   if (!done)
-    throw std::runtime_error(algorithm->name() + " failed" + (problem.empty() ? "" : ": " + problem));
+    throw std::runtime_error(algorithm->name() + " failed" +
+                             (problem.empty() ? "" : ": " + problem));
   return py::make_tuple(positions, run.seconds(), run.warnings());
 }
 
