@@ -9,6 +9,8 @@ import sys
 
 import pytest
 
+pytest.importorskip("networkx")
+
 CHECK = """
 import velto, networkx as nx
 print(velto.__file__)
