@@ -17,6 +17,7 @@ struct Registration {
 struct Registry {
   std::vector<Registration> entries;
   unsigned calls = 0;
+  std::vector<std::string> *refusals = nullptr;
 };
 
 Registry &registry() {
@@ -40,7 +41,12 @@ void PluginLister::registerPlugin(FactoryInterface *factory) {
   if (!information) return;
   const std::string name = information->name();
   if (findRegistration(name)) {
-    std::cerr << "a plugin named \"" << name << "\" is already registered; the new one is ignored\n";
+    const std::string refusal =
+        "a plugin named \"" + name + "\" is already registered; the new one is ignored";
+    if (reg.refusals)
+      reg.refusals->push_back(refusal);
+    else
+      std::cerr << refusal << '\n';
     return;
   }
   reg.entries.push_back({name, factory, std::move(information)});
@@ -67,5 +73,11 @@ std::unique_ptr<Plugin> PluginLister::createPlugin(const std::string &name,
 }
 
 unsigned PluginLister::registrationCount() { return registry().calls; }
+
+std::vector<std::string> *PluginLister::setRefusalSink(std::vector<std::string> *sink) {
+  std::vector<std::string> *previous = registry().refusals;
+  registry().refusals = sink;
+  return previous;
+}
 
 } // namespace vlt

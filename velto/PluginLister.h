@@ -13,8 +13,13 @@ namespace vlt {
 class PluginLister {
 public:
   /// Records `factory` under the name of the plugin it makes. A second factory
-  /// for a name already taken is refused with one line on standard error.
+  /// for a name already taken is refused with one line: into the refusal sink
+  /// when one is set (the loader sets one while it opens a library, so that
+  /// the host decides how to tell its user), else on standard error.
   static void registerPlugin(FactoryInterface *factory);
+  /// Where refused registrations are told from now on; null for standard
+  /// error. Returns the sink set before, to be restored by the caller.
+  static std::vector<std::string> *setRefusalSink(std::vector<std::string> *sink);
 
   /// Names of every registered plugin, in registration order.
   static std::vector<std::string> availablePlugins();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <dlfcn.h>
 #include <filesystem>
+#include <velto/PluginLister.h>
 
 #ifndef VELTO_PLUGIN_SUBDIR
 #define VELTO_PLUGIN_SUBDIR "velto/plugins"
@@ -12,8 +13,12 @@ namespace vlt {
 
 PluginLoadResult loadPluginLibrary(const std::string &path) {
   PluginLoadResult result{path, false, ""};
+  // The library's static initialisation registers its factories now.
+  std::vector<std::string> *previous = PluginLister::setRefusalSink(&result.warnings);
   // Kept open for the life of the process: its factories stay registered.
-  if (dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+  void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  PluginLister::setRefusalSink(previous);
+  if (library) {
     result.loaded = true;
   } else {
     const char *reason = dlerror();

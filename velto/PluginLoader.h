@@ -11,6 +11,9 @@ struct PluginLoadResult {
   std::string path;
   bool loaded = false;
   std::string error; ///< the loader's reason when not loaded
+  /// What a loaded library's registrations were refused for, e.g. a plugin
+  /// name that another library registered first; the host tells its user.
+  std::vector<std::string> warnings{};
 };
 
 /// Loads one plugin library; on failure says why in the result.

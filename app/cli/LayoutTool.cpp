@@ -87,10 +87,11 @@ void LayoutTool::loadPlugins(const LayoutOptions &options) {
   std::vector<std::string> folders{vlt::defaultPluginDirectory()};
   folders.insert(folders.end(), options.pluginFolders.begin(), options.pluginFolders.end());
   for (const std::string &folder : folders)
-    for (const vlt::PluginLoadResult &result : vlt::loadPluginsFromDirectory(folder))
-      if (!result.loaded && !options.quiet)
-        err_ << TOOL_NAME << ": warning: plugin " << result.path << " not loaded: " << result.error
-             << '\n';
+    for (const vlt::PluginLoadResult &result : vlt::loadPluginsFromDirectory(folder)) {
+      if (!result.loaded) warn(options, "plugin " + result.path + " not loaded: " + result.error);
+      for (const std::string &warning : result.warnings)
+        warn(options, "plugin " + result.path + ": " + warning);
+    }
 }
 
 ExitStatus LayoutTool::showCatalogue(const LayoutOptions &options) {

@@ -77,11 +77,16 @@ std::string kindName(const vlt::ParameterDescription &parameter) {
   return vlt::parameterKindName(vlt::parameterKind(parameter.type));
 }
 
-/// "unsigned integer, default 100, mandatory" and how the command line sets it.
+/// "unsigned integer, default 100" and how the command line sets it. A
+/// declared default is passed whenever -p sets no value, so "mandatory"
+/// (the declaration's flag: the algorithm needs a value) concerns the user
+/// only for a parameter without one.
 std::string summary(const vlt::ParameterDescription &parameter) {
   std::string text = kindName(parameter);
-  text += parameter.defaultValue.empty() ? ", no default" : ", default " + parameter.defaultValue;
-  text += parameter.mandatory ? ", mandatory" : ", optional";
+  if (!parameter.defaultValue.empty())
+    text += ", default " + parameter.defaultValue;
+  else
+    text += parameter.mandatory ? ", no default, must be set" : ", optional, none by default";
   if (parameter.direction != vlt::IN_PARAM)
     text += std::string(", ") + directionName(parameter.direction);
   if (const AttributeOption *option = attributeOptionFor(parameter))
@@ -141,7 +146,7 @@ bool PluginCatalogue::describe(const std::string &name, std::string &error) cons
   }
   out_ << plugin->name() << " (" << plugin->category() << ", " << plugin->group()
        << "): " << parameters.size() << (parameters.size() == 1 ? " parameter" : " parameters")
-       << ", set with -p \"NAME=VALUE\"\n";
+       << ", set with -p \"NAME=VALUE\"; one left out takes its default\n";
   for (const vlt::ParameterDescription &parameter : parameters)
     printParameter(out_, parameter);
   return true;

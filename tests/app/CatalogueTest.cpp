@@ -1,5 +1,6 @@
 // --list and --describe, as text for people and as JSON for programs.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -83,10 +84,12 @@ TEST(CatalogueTest, DescribeTextIsPlainAndInDeclaredOrder) {
   const std::string &text = result.out;
   EXPECT_EQ(text.find_first_of("<>&"), std::string::npos) << text;
   EXPECT_EQ(
-      text.rfind("LinLog (Layout, Force Directed): 9 parameters, set with -p \"NAME=VALUE\"\n", 0),
+      text.rfind("LinLog (Layout, Force Directed): 9 parameters, set with -p \"NAME=VALUE\"; one "
+                 "left out takes its default\n",
+                 0),
       0u);
   EXPECT_NE(text.find("\nmax iterations\n"
-                      "  unsigned integer, default 100, mandatory\n"
+                      "  unsigned integer, default 100\n"
                       "  type: unsigned integer\n"
                       "  default: 100\n"
                       "  This parameter allows to limit the number of iterations. The value of 0 "
@@ -94,7 +97,7 @@ TEST(CatalogueTest, DescribeTextIsPlainAndInDeclaredOrder) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("\nedge weight\n"
-                      "  DoubleProperty, no default, optional, set with --weight ATTR\n"
+                      "  DoubleProperty, optional, none by default, set with --weight ATTR\n"
                       "  type: DoubleProperty\n"),
             std::string::npos);
   std::size_t previous = 0;
@@ -120,6 +123,25 @@ TEST(CatalogueTest, ABrokenPluginIsReportedAndTheOthersStillLoad) {
   EXPECT_NE(loud.out.find("LinLog\n"), std::string::npos);
   const ProgramResult quiet =
       runLayoutProgram({"--list", "-q", "--plugins", folder.path().string()});
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, loud.out);
+}
+
+// A second copy of a plugin registers a name already taken: the host's
+// registry refuses it, and the tool says so as a warning of its own.
+TEST(CatalogueTest, APluginNameRegisteredTwiceIsAWarningThatQuietSilences) {
+  const ScratchFolder folder;
+  const std::filesystem::path plugin = std::filesystem::path(VELTO_LAYOUT_EXE).parent_path() /
+                                       "../lib/velto/plugins/libveruvazuzovozad-4.3.0.so";
+  std::filesystem::copy_file(plugin, folder.file("libcopy.so"));
+  const ProgramResult loud = runLayoutProgram({"--list", "--plugins", folder.path().string()});
+  EXPECT_EQ(loud.status, 0);
+  EXPECT_EQ(loud.err, "velto-layout: warning: plugin " + folder.file("libcopy.so") +
+                          ": a plugin named \"LinLog\" is already registered; the new one is "
+                          "ignored\n");
+  const ProgramResult quiet =
+      runLayoutProgram({"--list", "-q", "--plugins", folder.path().string()});
+  EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
   EXPECT_EQ(quiet.out, loud.out);
 }
