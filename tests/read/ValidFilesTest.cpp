@@ -163,7 +163,7 @@ const std::vector<ValidFile> &validFiles() {
         {On::Edge, "weight", 1, Kind::Number, nullptr},
         {On::Edge, "label", 1, Kind::Text, "back"},
         {On::Edge, "strength", 1, Kind::Number, "0.75"}},
-       {}},
+       {{"creator", "Gephi"}}},
   };
   return files;
 }
