@@ -7,6 +7,11 @@ packages=(cmake ninja-build g++ clang-14 pkg-config
   zlib1g-dev python3-networkx python3-igraph
   python3-dev python3-pybind11 python3-numpy python3-scipy python3-pytest python3-matplotlib
   libclang-rt-14-dev libfuzzer-14-dev valgrind "$@")
+# The HTML view is bundled with node and npm and tested in Chromium. Debian's
+# nodejs and npm only where the machine has no node and npm yet (NodeSource's
+# nodejs carries its own npm and conflicts with Debian's).
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+packages+=(chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
