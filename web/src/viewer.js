@@ -118,7 +118,11 @@ function start() {
     showNode(node);
     const at = renderer.getNodeDisplayData(node);
     const camera = renderer.getCamera();
-    return camera.animate({ x: at.x, y: at.y, ratio: Math.min(camera.ratio, HIGHLIGHT_RATIO) }, { duration: 300 });
+    // Resolves once the last step of the animation is drawn: sigma draws
+    // camera moves on the next animation frame.
+    return camera
+      .animate({ x: at.x, y: at.y, ratio: Math.min(camera.ratio, HIGHLIGHT_RATIO) }, { duration: 300 })
+      .then(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
   };
 
   const matches = document.getElementById("matches");
