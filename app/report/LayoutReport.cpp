@@ -6,6 +6,7 @@
 
 #include "EdgeLengthStatistics.h"
 #include "EnergyReport.h"
+#include "ExactNumberText.h"
 #include "GroupSeparation.h"
 #include "LayoutPoints.h"
 #include "RunParameters.h"
@@ -28,9 +29,10 @@ Json energyJson(const EnergyReport &energy) {
           {"repulsion", energy.terms.repulsion},
           {"gravitation", energy.terms.gravitation},
           {"exact", energy.terms.exact},
-          {"attractionExponent", energy.attractionExponent},
-          {"repulsionExponent", energy.repulsionExponent},
-          {"gravitationFactor", energy.gravitationFactor},
+          // The parameters are floats: shown as their shortest text (0.05, not 0.0500000007).
+          {"attractionExponent", floatAsShortDouble(float(energy.attractionExponent))},
+          {"repulsionExponent", floatAsShortDouble(float(energy.repulsionExponent))},
+          {"gravitationFactor", floatAsShortDouble(float(energy.gravitationFactor))},
           {"modelFrom", energy.modelSource}};
 }
 
