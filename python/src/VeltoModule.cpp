@@ -61,6 +61,7 @@ py::list loadPlugins(const std::string &folder) {
     entry["path"] = result.path;
     entry["loaded"] = result.loaded;
     entry["error"] = result.error;
+    entry["warnings"] = result.warnings;
     results.append(entry);
   }
   return results;
@@ -176,7 +177,8 @@ PYBIND11_MODULE(_velto, module) {
   module.def("default_plugin_folder", &vlt::defaultPluginDirectory,
              "The plugin folder beside the core library, where the build and the install put it.");
   module.def("load_plugins", &loadPlugins, py::arg("folder"),
-             "Loads every plugin library of `folder`; one dict (path, loaded, error) per library.");
+             "Loads every plugin library of `folder`; one dict (path, loaded, error, warnings) per "
+             "library.");
   module.def("algorithms_json", &algorithmsJson, "velto-layout --list --json, as text.");
   module.def("describe_json", &describeJson, py::arg("name"),
              "velto-layout --describe NAME --json, as text; ValueError for an unknown name.");

@@ -27,7 +27,8 @@ _PROPERTY_KEYWORDS = {"DoubleProperty": "weight", "BooleanProperty": "pinned",
 def load_plugins(folder):
     """Loads every plugin library of `folder` (as velto-layout --plugins does).
 
-    Returns one dict per library: "path", "loaded" and the loader's "error".
+    Returns one dict per library: "path", "loaded", the loader's "error" and
+    the "warnings" of registrations it refused (a name taken by another library).
     """
     return _velto.load_plugins(str(folder))
 
@@ -178,6 +179,8 @@ def _load_default_plugins():
     for result in _velto.load_plugins(_velto.default_plugin_folder()):
         if not result["loaded"]:
             warnings.warn(f"plugin {result['path']} not loaded: {result['error']}", RuntimeWarning)
+        for refused in result["warnings"]:  # e.g. a name another library registered first
+            warnings.warn(f"plugin {result['path']}: {refused}", RuntimeWarning)
 
 
 _load_default_plugins()
