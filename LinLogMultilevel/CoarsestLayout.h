@@ -25,7 +25,7 @@ struct CoarsestSettings {
 class CoarsestLayout {
 public:
   static constexpr unsigned exactLimit = 1000;
-  static constexpr unsigned exactIterations = 300;
+  static constexpr unsigned exactIterations = 100;
   static constexpr unsigned octreeIterations = 100;
 
   /// Moves `positions` (x[u * dim + k]); false when the host stopped or

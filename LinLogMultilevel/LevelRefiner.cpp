@@ -34,6 +34,8 @@ template <class Body> void forEachChunk(std::size_t items, Body &&body) {
 
 } // namespace
 
+const double LevelRefiner::farthest = std::numeric_limits<float>::max() / 64;
+
 LevelRefiner::LevelRefiner(const LevelGraph &level, const RefineSettings &settings)
     : level_(level), settings_(settings) {
   settings_.dim = settings.dim == 3 ? 3 : 2;
@@ -274,13 +276,15 @@ void LevelRefiner::step(const std::vector<double> &from, const std::vector<doubl
         move[k] = alpha * dir[u * dim + k];
         length2 += move[k] * move[k];
       }
-      // No node jumps farther than a fraction of the layout's size in one step.
+      // No node jumps farther than a fraction of the layout's size in one
+      // step, nor beyond `farthest` (an energy without a lower bound, from
+      // negative weights, would drive nodes out of the float range).
       const double scale = length2 > cap * cap ? cap / std::sqrt(length2) : 1.0;
       bool finite = true;
       for (unsigned k = 0; k < dim; ++k) {
         to[u * dim + k] = from[u * dim + k] + scale * move[k];
         finite = finite && std::isfinite(to[u * dim + k]) &&
-                 std::fabs(to[u * dim + k]) <= std::numeric_limits<float>::max();
+                 std::fabs(to[u * dim + k]) <= farthest;
       }
       if (!finite)
         for (unsigned k = 0; k < dim; ++k) to[u * dim + k] = from[u * dim + k];

@@ -48,6 +48,10 @@ struct RefineOutcome {
 /// One iteration is O(n log n + m); buffers are allocated once per level.
 class LevelRefiner {
 public:
+  /// No coordinate goes beyond this: sums of positions (barycentres, offsets)
+  /// stay finite, and every position stays a finite float.
+  static const double farthest;
+
   LevelRefiner(const LevelGraph &level, const RefineSettings &settings);
 
   /// Moves the positions (x[u * dim + k]) of the movable nodes. `keepGoing`

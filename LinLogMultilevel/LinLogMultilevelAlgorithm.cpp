@@ -34,8 +34,8 @@ const char *const paramHelp[] = {
     "disconnected parts stay near one another.",
     "Nodes set to true keep their positions; they still act on the others and are never "
     "merged with other nodes.",
-    "The layout to start from: coarse levels move whole clusters of it, the finest level "
-    "refines it. If none is given the algorithm lays the graph out afresh.",
+    "The layout to start from, refined where it stands (without coarse levels). If none is "
+    "given the algorithm lays the graph out afresh.",
     "The number of threads; 0 uses every hardware thread. The layout is the same for any number.",
     "Barnes-Hut opening angle: a group of nodes narrower than this share of its distance acts "
     "as one body. Smaller is more accurate and slower; between 0 and 2.",

@@ -106,8 +106,13 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
   for (unsigned u = 0; u < n; ++u) {
     if (finest.fixed[u]) continue;
     vlt::Coord p = layout.getNodeValue(vlt::node(u));
-    for (unsigned k = 0; k < dim_; ++k) p[k] = static_cast<float>(pos[std::size_t{u} * dim_ + k]);
-    layout.setNodeValue(vlt::node(u), p);
+    bool finite = true;
+    for (unsigned k = 0; k < dim_; ++k) {
+      p[k] = static_cast<float>(pos[std::size_t{u} * dim_ + k]);
+      finite = finite && std::isfinite(p[k]);
+    }
+    // A node never leaves a non-finite position: it keeps its start.
+    if (finite) layout.setNodeValue(vlt::node(u), p);
   }
   return !work.cancelled();
 }
@@ -174,7 +179,9 @@ void MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,
   repuFactor_ = factors.repuFactor;
   gravFactor_ = factors.gravFactor;
   levels_.push_back(LevelGraph::fromGraph(graph_, weights, skip));
-  while (levels_.back().nodeCount() > coarsestNodes) {
+  // A layout to start from is refined where it stands: coarse levels would
+  // move whole clusters of it by an energy that only approximates its own.
+  while (!settings_.fromStartPositions && levels_.back().nodeCount() > coarsestNodes) {
     Coarsening step = GraphCoarsener::coarsen(levels_.back());
     const double before = levels_.back().nodeCount();
     if (step.coarse.nodeCount() > (1 - leastShrink) * before) break;
@@ -275,7 +282,6 @@ void MultilevelLayout::prolong(std::size_t level, const std::vector<double> &coa
   const LevelGraph &g = levels_[level];
   const std::vector<std::uint32_t> &parent = parents_[level];
   const std::vector<double> &startFine = start_[level];
-  const std::vector<double> &startCoarse = start_[level + 1];
   std::vector<std::uint32_t> children(levels_[level + 1].nodeCount(), 0);
   for (std::uint32_t c : parent) ++children[c];
   const double radius = offsetRadius(level + 1, coarse);
@@ -287,12 +293,11 @@ void MultilevelLayout::prolong(std::size_t level, const std::vector<double> &coa
       const std::size_t ci = std::size_t{c} * dim_ + k;
       if (g.fixed[u])
         fine[i] = startFine[i];
-      else if (settings_.fromStartPositions)
-        fine[i] = startFine[i] + (coarse[ci] - startCoarse[ci]);
       else if (children[c] == 1)
         fine[i] = coarse[ci];
       else
         fine[i] = coarse[ci] + radius * seededUnit(settings_.seed, level, u, k);
+      if (!(std::fabs(fine[i]) <= LevelRefiner::farthest)) fine[i] = coarse[ci];
     }
   }
 }
@@ -304,7 +309,9 @@ unsigned MultilevelLayout::iterationBudget(std::size_t level) const {
   // a small graph is refined to its convergence.
   const double q = settings_.quality;
   const double n = levels_[level].nodeCount();
-  const double byDepth = 20 * q * std::sqrt(levels_[0].nodeCount() / n);
+  // A layout refined where it stands has no coarse levels to shape it.
+  const double finest = settings_.fromStartPositions ? 50 * q : 20 * q;
+  const double byDepth = finest * std::sqrt(levels_[0].nodeCount() / n);
   const double bySize = 1e5 * q / n;
   return static_cast<unsigned>(std::min(500 * q, std::max(byDepth, bySize)));
 }

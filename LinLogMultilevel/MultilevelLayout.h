@@ -26,7 +26,7 @@ struct MultilevelSettings {
   double theta = 0.7;
   /// 1 (fast) and up: scales the iterations of every level.
   unsigned quality = 2;
-  /// Start from the given positions (true) or lay the graph out afresh.
+  /// Refine the given positions (true) or lay the graph out afresh.
   bool fromStartPositions = false;
   /// Seeds the coarsest start and the offsets of children from their parent.
   std::uint64_t seed = 1;
@@ -39,10 +39,9 @@ struct MultilevelSettings {
 /// with the LinLog engine (CoarsestLayout), then for every finer level
 /// places each node at its cluster's position with a small seeded offset
 /// and refines all nodes at once (LevelRefiner), coarse levels with many
-/// iterations, fine ones with few. With start positions, the coarse levels
-/// start at their clusters' barycentres and each node follows its cluster's
-/// moves. Fixed nodes ("skip nodes" and isolated ones) keep their start
-/// positions at every level. The same input, settings and seed give the
+/// iterations, fine ones with few. Start positions given by the user are
+/// refined where they stand, on the finest level only. Fixed nodes ("skip
+/// nodes" and isolated ones) keep their start positions at every level. The same input, settings and seed give the
 /// same layout whatever the thread count. About O((n log n + m) x
 /// iterations of the finest level).
 class MultilevelLayout {

@@ -1,0 +1,194 @@
+// The pieces of the multilevel minimiser: the refinement's gradient is the
+// gradient of the energy it is scored by, and coarsening keeps the weights
+// and the fixed nodes as the energy needs them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <random>
+
+#include <LinLogEnergy/LinLogEnergy.h>
+#include <LinLogMultilevel/GraphCoarsener.h>
+#include <LinLogMultilevel/LevelEnergy.h>
+#include <LinLogMultilevel/LevelRefiner.h>
+
+namespace {
+
+using linlog::LevelGraph;
+
+// A small graph with every kind of edge: random ones, a self-loop, a
+// doubled edge, a leaf and an isolated node; weights from a formula.
+struct SmallGraph {
+  vlt::Graph graph;
+  vlt::DoubleProperty weight{&graph};
+  SmallGraph() {
+    graph.addNodes(42);
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<unsigned> pick(0, 39);
+    for (unsigned i = 0; i < 90; ++i) graph.addEdge(vlt::node(pick(rng)), vlt::node(pick(rng)));
+    graph.addEdge(vlt::node(5), vlt::node(5));
+    graph.addEdge(vlt::node(6), vlt::node(7));
+    graph.addEdge(vlt::node(7), vlt::node(6));
+    graph.addEdge(vlt::node(40), vlt::node(2));
+    for (unsigned e = 0; e < graph.edgeCount(); ++e) weight.setEdgeValue(vlt::edge(e), 0.01 * (e % 5));
+  }
+};
+
+struct Exponents {
+  double attraction, repulsion;
+};
+const Exponents exponentCases[] = {{1, 0}, {1, -1}, {1, 0.5}, {2, 0}, {0.5, -0.5}, {3, 1}};
+
+linlog::RefineSettings settingsFor(const vlt::Graph &graph, const linlog::LinLogWeights &w,
+                                   Exponents x, unsigned dim) {
+  const auto factors = linlog::EnergyFactors::scale(graph, w, x.attraction, x.repulsion, 0.05);
+  linlog::RefineSettings s;
+  s.dim = dim;
+  s.attrExponent = x.attraction;
+  s.repuExponent = x.repulsion;
+  s.repuFactor = factors.repuFactor;
+  s.gravFactor = factors.gravFactor;
+  s.theta = 1e-9;  // every cell opened: the repulsion is exact
+  return s;
+}
+
+std::vector<double> randomPositions(std::size_t values, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> coordinate(0, 20);
+  std::vector<double> p(values);
+  for (double &x : p) x = coordinate(rng);
+  return p;
+}
+
+// The energy a level minimises is, on the finest level, the energy every
+// LinLog layout is scored by.
+TEST(MultilevelInternals, LevelEnergyIsTheLinLogEnergy) {
+  SmallGraph g;
+  const auto w = linlog::LinLogWeights::compute(g.graph, &g.weight);
+  const LevelGraph level = LevelGraph::fromGraph(g.graph, w, nullptr);
+  for (const Exponents &x : exponentCases)
+    for (unsigned dim : {2u, 3u}) {
+      const auto s = settingsFor(g.graph, w, x, dim);
+      const auto p = randomPositions(std::size_t{42} * dim, 22);
+      vlt::LayoutProperty layout(&g.graph);
+      for (unsigned u = 0; u < 42; ++u)
+        layout.setNodeValue(vlt::node(u), vlt::Coord(float(p[u * dim]), float(p[u * dim + 1]),
+                                                     dim == 3 ? float(p[u * dim + 2]) : 0.0f));
+      std::vector<double> rounded(p.size());
+      for (unsigned u = 0; u < 42; ++u)
+        for (unsigned k = 0; k < dim; ++k) rounded[u * dim + k] = layout.getNodeValue(vlt::node(u))[k];
+      const double expected = linlog::LinLogEnergy::evaluate(g.graph, layout, &g.weight, x.attraction,
+                                                             x.repulsion, 0.05, dim == 3).total();
+      EXPECT_NEAR(linlog::LevelEnergy::exact(level, rounded, s), expected, 1e-9 * std::fabs(expected))
+          << "a " << x.attraction << " r " << x.repulsion << " dim " << dim;
+    }
+}
+
+// Central differences of the exact energy against the refinement's
+// gradient, on the finest level and on a coarse one.
+TEST(MultilevelInternals, GradientIsTheEnergysGradient) {
+  SmallGraph g;
+  const auto w = linlog::LinLogWeights::compute(g.graph, &g.weight);
+  const LevelGraph fine = LevelGraph::fromGraph(g.graph, w, nullptr);
+  const LevelGraph coarse = linlog::GraphCoarsener::coarsen(fine).coarse;
+  for (const LevelGraph *level : {&fine, &coarse})
+    for (const Exponents &x : exponentCases)
+      for (unsigned dim : {2u, 3u}) {
+        const auto s = settingsFor(g.graph, w, x, dim);
+        const auto p = randomPositions(std::size_t{level->nodeCount()} * dim, 23);
+        linlog::LevelRefiner refiner(*level, s);
+        const auto gradient = refiner.gradient(p);
+        double worst = 0;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+          if (level->fixed[i / dim]) continue;
+          auto q = p;
+          const double h = 1e-4;
+          q[i] = p[i] + h;
+          const double above = linlog::LevelEnergy::exact(*level, q, s);
+          q[i] = p[i] - h;
+          const double below = linlog::LevelEnergy::exact(*level, q, s);
+          const double difference = (above - below) / (2 * h);
+          worst = std::max(worst, std::fabs(difference - gradient[i]) / (1 + std::fabs(difference)));
+        }
+        EXPECT_LT(worst, 1e-4) << (level == &fine ? "fine" : "coarse") << " a " << x.attraction
+                               << " r " << x.repulsion << " dim " << dim;
+      }
+}
+
+struct CoarseningCase {
+  const char *name;
+  std::function<void(vlt::Graph &)> build;
+};
+
+// Over a family of graphs: weights are summed (nothing lost but the edges
+// inside clusters), fixed nodes stay alone, every cluster holds nodes that
+// are joined (or have no edges at all), and the hierarchy shrinks.
+TEST(MultilevelInternals, CoarseningKeepsWeightsAndFixedNodes) {
+  const CoarseningCase cases[] = {
+      {"Star", [](vlt::Graph &g) { g.addNodes(500); for (unsigned u = 1; u < 500; ++u) g.addEdge(vlt::node(0), vlt::node(u)); }},
+      {"Path", [](vlt::Graph &g) { g.addNodes(300); for (unsigned u = 0; u + 1 < 300; ++u) g.addEdge(vlt::node(u), vlt::node(u + 1)); }},
+      {"Grid", [](vlt::Graph &g) {
+         g.addNodes(400);
+         for (unsigned u = 0; u < 400; ++u) {
+           if (u % 20 != 19) g.addEdge(vlt::node(u), vlt::node(u + 1));
+           if (u + 20 < 400) g.addEdge(vlt::node(u), vlt::node(u + 20));
+         }
+       }},
+      {"Pairs", [](vlt::Graph &g) { g.addNodes(300); for (unsigned u = 0; u < 300; u += 2) g.addEdge(vlt::node(u), vlt::node(u + 1)); }},
+      {"Random", [](vlt::Graph &g) {
+         g.addNodes(500);
+         std::mt19937 rng(24);
+         std::uniform_int_distribution<unsigned> pick(0, 499);
+         for (unsigned i = 0; i < 1500; ++i) g.addEdge(vlt::node(pick(rng)), vlt::node(pick(rng)));
+       }},
+  };
+  for (const CoarseningCase &c : cases) {
+    vlt::Graph graph;
+    c.build(graph);
+    vlt::BooleanProperty skip(&graph);
+    for (vlt::node u : graph.nodes()) skip.setNodeValue(u, u.id % 50 == 7);
+    const auto w = linlog::LinLogWeights::compute(graph, nullptr);
+    LevelGraph level = LevelGraph::fromGraph(graph, w, &skip);
+    unsigned steps = 0;
+    while (level.nodeCount() > 40 && steps < 40) {
+      const linlog::Coarsening step = linlog::GraphCoarsener::coarsen(level);
+      const LevelGraph &coarse = step.coarse;
+      ASSERT_LT(coarse.nodeCount(), level.nodeCount()) << c.name;
+      std::vector<unsigned> members(coarse.nodeCount(), 0);
+      double intra = 0;
+      for (std::uint32_t u = 0; u < level.nodeCount(); ++u) {
+        ++members[step.parent[u]];
+        for (std::uint64_t j = level.offset[u]; j < level.offset[u + 1]; ++j)
+          if (step.parent[level.neighbour[j]] == step.parent[u]) intra += level.edgeWeight[j];
+      }
+      for (std::uint32_t u = 0; u < level.nodeCount(); ++u) {
+        if (level.fixed[u]) {
+          EXPECT_EQ(members[step.parent[u]], 1u) << c.name << ": fixed node merged";
+          EXPECT_TRUE(coarse.fixed[step.parent[u]]) << c.name;
+        }
+        // A member of a larger cluster has a neighbour in it, or no edge at all.
+        bool joined = members[step.parent[u]] == 1 || level.degree(u) == 0;
+        for (std::uint64_t j = level.offset[u]; j < level.offset[u + 1]; ++j)
+          joined = joined || step.parent[level.neighbour[j]] == step.parent[u];
+        EXPECT_TRUE(joined) << c.name << ": node " << u << " in a cluster it has no edge into";
+      }
+      auto sum = [](const std::vector<double> &v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+      EXPECT_NEAR(sum(coarse.nodeWeight), sum(level.nodeWeight), 1e-9 * sum(level.nodeWeight)) << c.name;
+      EXPECT_NEAR(sum(coarse.edgeWeight), sum(level.edgeWeight) - intra, 1e-9 * sum(level.edgeWeight)) << c.name;
+      for (std::uint32_t u = 0; u < coarse.nodeCount(); ++u)
+        for (std::uint64_t j = coarse.offset[u]; j < coarse.offset[u + 1]; ++j) {
+          EXPECT_NE(coarse.neighbour[j], u) << c.name << ": self-loop kept";
+          if (j > coarse.offset[u]) {
+            EXPECT_LT(coarse.neighbour[j - 1], coarse.neighbour[j]) << c.name;
+          }
+        }
+      level = step.coarse;
+      ++steps;
+    }
+    // Only the fixed nodes (one in fifty) may be left beside a few dozen others.
+    EXPECT_LE(level.nodeCount(), 40u + graph.nodeCount() / 50) << c.name;
+  }
+}
+
+} // namespace
