@@ -1,0 +1,34 @@
+#!/bin/bash
+# Installs the build tree into a fresh prefix and builds the host example
+# against it twice, as a user of the installed velto would: with
+# find_package(Velto) and with pkg-config. Each host must load the installed
+# plugin and lay out its graph. Usage: SCRIPT BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+
+cmake --install "$build" --prefix "$prefix" > "$scratch/install.log"
+
+check_host() { # the host prints one "id x y" line per node of its six
+  local output
+  output=$("$1")
+  if [ "$(printf '%s\n' "$output" | wc -l)" != 6 ]; then
+    echo "$1 printed:"; printf '%s\n' "$output"; exit 1
+  fi
+}
+
+cmake -S "$source/examples/host" -B "$scratch/cmake-host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$prefix" > "$scratch/configure.log" ||
+  { cat "$scratch/configure.log"; exit 1; }
+cmake --build "$scratch/cmake-host" > "$scratch/build.log" || { cat "$scratch/build.log"; exit 1; }
+check_host "$scratch/cmake-host/host"
+
+libdir=$(dirname "$(find "$prefix" -name velto.pc -path '*/pkgconfig/*')")
+flags=$(PKG_CONFIG_PATH=$libdir pkg-config --cflags --libs velto)
+# shellcheck disable=SC2086 # the flags are words
+c++ "$source/examples/host/host.cpp" $flags -o "$scratch/pkg-config-host"
+check_host "$scratch/pkg-config-host"
+echo "find_package(Velto) and pkg-config velto hosts built and ran against $prefix"
