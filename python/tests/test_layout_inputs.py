@@ -78,8 +78,11 @@ def test_igraph_gives_a_layout_of_its_arrays():
     assert isinstance(result, ig.Layout) and len(result) == g.vcount() and result.dim == 2
     arrays = (g.vcount(), np.array(g.get_edgelist()), np.array(g.es["w"], dtype=float))
     assert np.array_equal(np.array(result.coords), velto.layout(arrays, seed=2))
-    # A Layout starts another layout, and igraph's own plotting code reads it.
-    assert len(velto.layout(g, pos=result, pinned={0, 1}, max_iterations=5)) == g.vcount()
+    # A Layout starts another layout; vertices are pinned by id or by name.
+    g.vs["name"] = [f"member {i}" for i in range(g.vcount())]
+    by_id = velto.layout(g, pos=result, pinned={0, 1}, max_iterations=5)
+    by_name = velto.layout(g, pos=result, pinned={"member 0", "member 1"}, max_iterations=5)
+    assert by_id.coords == by_name.coords and by_id.coords[:2] == result.coords[:2]
 
 
 @pytest.mark.parametrize("symmetric", [True, False])

@@ -32,7 +32,13 @@ class GraphArrays:
         return len(self.edges)
 
     def index_of(self, node):
-        """The host id of `node` (a NetworkX node, else an integer id), or None."""
+        """The host id of `node` (a NetworkX node; an igraph vertex id or name;
+        else an integer id), or None."""
+        if self.kind == "igraph" and isinstance(node, str):
+            try:
+                return self.graph.vs.find(name=node).index
+            except (KeyError, ValueError):
+                return None
         if self.nodes is not None:
             if self._index is None:
                 self._index = {v: i for i, v in enumerate(self.nodes)}
