@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <istream>
 #include <cctype>
 #include <optional>
@@ -37,26 +38,64 @@ Separator separatorOf(std::string_view line) {
   return Separator::Whitespace;
 }
 
-std::string_view unquoted(std::string_view text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
-  return text;
+/// Texts of quoted fields that held a doubled quote, valid for one line.
+using Scratch = std::deque<std::string>;
+
+/// The field that starts with the '"' at `open`: as in RFC 4180 it runs to
+/// the next lone '"', holds separators and spaces, and "" in it is one quote.
+/// Gives its text and the position after the closing quote; false when the
+/// quote is never closed (the field is then read as it stands).
+bool quotedField(std::string_view line, std::size_t open, Scratch &scratch, std::string_view &text,
+                 std::size_t &after) {
+  bool doubled = false;
+  std::size_t close = open + 1;
+  for (; close < line.size(); ++close) {
+    if (line[close] != '"') continue;
+    if (close + 1 < line.size() && line[close + 1] == '"') {
+      doubled = true;
+      ++close;
+      continue;
+    }
+    break;
+  }
+  if (close >= line.size()) return false;
+  text = line.substr(open + 1, close - open - 1);
+  after = close + 1;
+  if (doubled) {
+    std::string &unescaped = scratch.emplace_back();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      unescaped += text[i];
+      if (text[i] == '"') ++i;
+    }
+    text = unescaped;
+  }
+  return true;
 }
 
 /// Calls `sink(field)` for each field of `line`, at most `most` of them;
 /// returns how many it found.
 template <typename Sink>
-std::size_t forEachField(std::string_view line, Separator separator, std::size_t most, Sink &&sink) {
+std::size_t forEachField(std::string_view line, Separator separator, std::size_t most, Scratch &scratch,
+                         Sink &&sink) {
   std::size_t count = 0;
   std::size_t pos = 0;
   const std::size_t size = line.size();
+  std::string_view quoted;
+  std::size_t after = 0;
   if (separator == Separator::Whitespace) {
     while (count < most) {
       while (pos < size && isBlank(line[pos])) ++pos;
       if (pos == size) break;
       const std::size_t start = pos;
-      while (pos < size && !isBlank(line[pos])) ++pos;
-      sink(Field{unquoted(line.substr(start, pos - start)), start + 1});
+      if (line[pos] == '"' && quotedField(line, pos, scratch, quoted, after)) {
+        sink(Field{quoted, start + 1});
+        pos = after;
+      } else {
+        while (pos < size && !isBlank(line[pos])) ++pos;
+        sink(Field{line.substr(start, pos - start), start + 1});
+      }
       ++count;
+      while (pos < size && !isBlank(line[pos])) ++pos; // text glued to a closing quote
     }
     return count;
   }
@@ -65,10 +104,18 @@ std::size_t forEachField(std::string_view line, Separator separator, std::size_t
     std::size_t stop = line.find(mark, pos);
     if (stop == std::string_view::npos) stop = size;
     std::size_t first = pos;
+    while (first < stop && isBlank(line[first])) ++first;
+    if (first < stop && line[first] == '"' && quotedField(line, first, scratch, quoted, after)) {
+      sink(Field{quoted, first + 1});
+      ++count;
+      stop = line.find(mark, after);
+      if (stop == std::string_view::npos) break;
+      pos = stop + 1;
+      continue;
+    }
     std::size_t last = stop;
-    while (first < last && isBlank(line[first])) ++first;
     while (last > first && isBlank(line[last - 1])) --last;
-    sink(Field{unquoted(line.substr(first, last - first)), first + 1});
+    sink(Field{line.substr(first, last - first), first + 1});
     ++count;
     pos = stop + 1;
   }
@@ -76,19 +123,19 @@ std::size_t forEachField(std::string_view line, Separator separator, std::size_t
 }
 
 /// Splits `line` into at most FIELDS_USED fields; returns how many it found.
-std::size_t splitFields(std::string_view line, Separator separator,
+std::size_t splitFields(std::string_view line, Separator separator, Scratch &scratch,
                         std::array<Field, FIELDS_USED> &fields) {
   std::size_t count = 0;
-  forEachField(line, separator, FIELDS_USED, [&](const Field &field) { fields[count++] = field; });
+  forEachField(line, separator, FIELDS_USED, scratch, [&](const Field &field) { fields[count++] = field; });
   // A trailing separator leaves an empty last field that is no value.
   if (count > 0 && fields[count - 1].text.empty() && count > 2) --count;
   return count;
 }
 
 /// Splits the whole of `line` into `fields` (reused, so no allocation per line).
-void splitAllFields(std::string_view line, Separator separator, std::vector<Field> &fields) {
+void splitAllFields(std::string_view line, Separator separator, Scratch &scratch, std::vector<Field> &fields) {
   fields.clear();
-  forEachField(line, separator, SIZE_MAX, [&](const Field &field) { fields.push_back(field); });
+  forEachField(line, separator, SIZE_MAX, scratch, [&](const Field &field) { fields.push_back(field); });
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -163,44 +210,35 @@ void refuseOtherFormat(std::string_view line, std::size_t lineNumber, std::size_
     throw ReadFailure(lineNumber, start + 1, std::string("this is ") + format + ", not an edge list");
 }
 
-/// The values of one column a header names, kept as numbers while every value
-/// is one; the first that is not turns the column into text.
+/// The values of one column a header names, written straight into the
+/// document's edge column: numeric while every value is a number, turned
+/// into text by the first that is not.
 class HeaderColumn {
 public:
-  explicit HeaderColumn(std::string name) : name_(std::move(name)) {}
-
-  void add(std::size_t edge, std::string_view text) {
-    if (present_.size() <= edge) present_.resize(edge + 1, 0);
-    present_[edge] = 1;
-    double number = 0;
-    if (!isText_ && parseDouble(text, number)) {
-      if (numbers_.size() <= edge) numbers_.resize(edge + 1, 0.0);
-      numbers_[edge] = number;
-      return;
-    }
-    if (!isText_) becomeText();
-    if (texts_.size() <= edge) texts_.resize(edge + 1);
-    texts_[edge].assign(text);
+  HeaderColumn(GraphDocument &document, const std::string &name, std::size_t expectedEdges)
+      : name_(name), column_(&document.edgeColumn(name, AttributeColumn::Kind::Number)) {
+    column_->reserve(expectedEdges);
   }
 
-  void fill(GraphDocument &document) const {
-    AttributeColumn &column =
-        document.edgeColumn(name_, isText_ ? AttributeColumn::Kind::Text : AttributeColumn::Kind::Number);
-    for (std::size_t e = present_.size(); e-- > 0;) {
-      if (!present_[e]) continue;
-      if (isText_) column.setText(e, texts_[e]);
-      else column.setNumber(e, numbers_[e]);
+  void add(std::size_t edge, std::string_view text) {
+    double number = 0;
+    if (column_->kind() == AttributeColumn::Kind::Number && parseDouble(text, number)) {
+      column_->setNumber(edge, number);
+      return;
     }
+    column_->convertToText();
+    column_->setText(edge, text);
   }
 
   /// Directed or Undirected (Gephi's edge "Type") on every edge that has a value.
   std::optional<bool> commonDirection() const {
-    if (!isText_ || !equalsIgnoringCase(name_, "type")) return std::nullopt;
+    if (column_->kind() != AttributeColumn::Kind::Text || !equalsIgnoringCase(name_, "type")) return std::nullopt;
     std::optional<bool> directed;
-    for (std::size_t e = 0; e < present_.size(); ++e) {
-      if (!present_[e]) continue;
-      const bool isDirected = equalsIgnoringCase(texts_[e], "directed");
-      if (!isDirected && !equalsIgnoringCase(texts_[e], "undirected")) return std::nullopt;
+    for (std::size_t e = 0; e < column_->size(); ++e) {
+      if (!column_->has(e)) continue;
+      const std::string value = column_->text(e);
+      const bool isDirected = equalsIgnoringCase(value, "directed");
+      if (!isDirected && !equalsIgnoringCase(value, "undirected")) return std::nullopt;
       if (directed && *directed != isDirected) return std::nullopt;
       directed = isDirected;
     }
@@ -208,23 +246,8 @@ public:
   }
 
 private:
-  void becomeText() {
-    isText_ = true;
-    texts_.resize(numbers_.size());
-    for (std::size_t e = 0; e < numbers_.size(); ++e) {
-      if (!present_[e]) continue;
-      char digits[32];
-      auto [end, ec] = std::to_chars(digits, digits + sizeof digits, numbers_[e]);
-      texts_[e].assign(digits, end);
-    }
-    numbers_.clear();
-  }
-
   std::string name_;
-  bool isText_ = false;
-  std::vector<std::uint8_t> present_;
-  std::vector<double> numbers_;
-  std::vector<std::string> texts_;
+  AttributeColumn *column_;
 };
 
 /// Edges whose ends are still to be looked up and added. The lookups and the
@@ -380,7 +403,8 @@ std::size_t expectedEdges(std::istream &in) {
 void EdgeListReader::read(GraphDocument &document) {
   LineSource lines(in_);
   NodeLookup nodes(document);
-  EdgeBatch batch(document, nodes, expectedEdges(in_));
+  const std::size_t expected = expectedEdges(in_);
+  EdgeBatch batch(document, nodes, expected);
   std::string_view line;
   bool seenData = false;
   Separator separator = Separator::Whitespace;
@@ -389,7 +413,9 @@ void EdgeListReader::read(GraphDocument &document) {
   std::vector<Field> allFields;
   std::vector<HeaderColumn> columns;
   std::size_t edges = 0;
+  Scratch scratch;
   while (lines.next(line)) {
+    if (!scratch.empty()) scratch.clear();
     std::size_t start = 0;
     while (start < line.size() && isBlank(line[start])) ++start;
     const std::size_t lineNumber = lines.lineNumber();
@@ -399,21 +425,21 @@ void EdgeListReader::read(GraphDocument &document) {
       seenData = true;
       refuseOtherFormat(line, lineNumber, start);
       separator = separatorOf(line);
-      splitAllFields(line, separator, allFields);
+      splitAllFields(line, separator, scratch, allFields);
       header = headerOf(allFields);
       if (header) {
-        for (const auto &[index, name] : header->attributes) columns.emplace_back(name);
+        for (const auto &[index, name] : header->attributes) columns.emplace_back(document, name, expected);
         continue;
       }
     }
     if (!header) {
-      const std::size_t count = splitFields(line, separator, fields);
+      const std::size_t count = splitFields(line, separator, scratch, fields);
       if (count < 2)
         throw ReadFailure(lineNumber, fields[0].column, "expected two node identifiers on the line");
       batch.add(fields[0], fields[1], count >= 3 ? &fields[2] : nullptr, lineNumber);
       continue;
     }
-    splitAllFields(line, separator, allFields);
+    splitAllFields(line, separator, scratch, allFields);
     if (allFields.size() <= std::max(header->source, header->target))
       throw ReadFailure(lineNumber, allFields.empty() ? 1 : allFields.back().column,
                         "expected the source and target columns that the header names");
@@ -426,8 +452,6 @@ void EdgeListReader::read(GraphDocument &document) {
   }
   if (lines.readFailed()) throw ReadFailure(lines.lineNumber(), 0, "the input could not be read");
   batch.flush();
-  for (const HeaderColumn &column : columns) {
-    column.fill(document);
+  for (const HeaderColumn &column : columns)
     if (const std::optional<bool> directed = column.commonDirection()) document.directed = *directed;
-  }
 }

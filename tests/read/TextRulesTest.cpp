@@ -135,6 +135,8 @@ const HeaderCase headerCases[] = {
      {{"y", "x"}, {"x", "z"}}, "weight", AttributeColumn::Kind::Number, {"0.5", nullptr}},
     {"a column with a word becomes text", "src dst note\na b 7\nb c seven\n", false, {{"a", "b"}, {"b", "c"}},
      "note", AttributeColumn::Kind::Text, {"7", "seven"}},
+    {"quoted labels hold commas", "Source,Target,Label\na,b,\"x, y\"\nb,a,\"say \"\"no\"\"\"\n", false,
+     {{"a", "b"}, {"b", "a"}}, "Label", AttributeColumn::Kind::Text, {"x, y", "say \"no\""}},
     {"a header without end names keeps the first two", "u v w\n1 2 0.5\n", false, {{"1", "2"}}, "w",
      AttributeColumn::Kind::Number, {"0.5"}},
     {"no header: the third field is the weight", "1 2 0.5\n2 3\n", false, {{"1", "2"}, {"2", "3"}}, "weight",
