@@ -154,3 +154,35 @@ def test_progress_goes_to_sys_stderr(capsys):
     assert out == "" and "LinLog" in err and "100%" in err
     velto.layout(nx.karate_club_graph(), max_iterations=20)
     assert capsys.readouterr() == ("", "")
+
+
+def test_graph_tool_gives_a_vertex_property_of_its_arrays():
+    gt = pytest.importorskip("graph_tool", reason="python3-graph-tool is not installed")
+    g = gt.Graph(directed=False)
+    g.add_vertex(36)  # the karate club and two isolated vertices
+    g.add_edge_list(list(nx.karate_club_graph().edges()))
+    g.ep["w"] = g.new_edge_property("double", vals=[1 + e % 3 for e in range(g.num_edges())])
+    pos = velto.layout(g, weight="w", seed=2)
+    assert pos.value_type() == "vector<double>"
+    arrays = (36, g.get_edges(), g.ep["w"].a)
+    assert np.array_equal(pos.get_2d_array([0, 1]).T, velto.layout(arrays, seed=2))
+    # A view without vertex 5: the others keep their order, without a gap.
+    view = gt.GraphView(g, vfilt=lambda v: int(v) != 5)
+    kept = np.array([v for v in range(36) if v != 5])
+    host = {v: i for i, v in enumerate(kept)}
+    edges = [(host[int(e.source())], host[int(e.target())]) for e in view.edges()]
+    on_view = velto.layout(view, seed=3)
+    assert np.array_equal(on_view.get_2d_array([0, 1]).T, velto.layout((35, edges), seed=3))
+    # Start positions and pinned vertices as vertex properties (vertices
+    # 34 and 35 have no edges, so nothing moves them).
+    start = view.new_vertex_property("vector<double>")
+    start.set_2d_array(np.random.default_rng(7).uniform(0, 100, (2, 35)))
+    pinned = view.new_vertex_property("bool")
+    for v in kept:
+        pinned[v] = v % 4 == 0
+    moved = velto.layout(view, pos=start, pinned=pinned, seed=4, max_iterations=5)
+    for v in kept:
+        same = np.array_equal(moved[v], np.float32(start[v]))
+        assert same == (v % 4 == 0 or v >= 34), v
+    with pytest.raises(ValueError, match="pinned node 5 is not a node"):
+        velto.layout(view, pos=start, pinned={5})

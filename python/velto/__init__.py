@@ -1,5 +1,5 @@
 """LinLog and the other layout algorithms of the Velto plugin registry, for
-graphs of NetworkX, igraph, SciPy and NumPy.
+graphs of NetworkX, igraph, graph-tool, SciPy and NumPy.
 
     >>> import velto, networkx as nx
     >>> pos = velto.layout(nx.karate_club_graph())   # {node: array([x, y])}
@@ -49,17 +49,21 @@ def layout(graph, algorithm="LinLog", *, dim=2, weight=None, pinned=None, pos=No
     """Positions of the nodes of `graph` laid out by the registered `algorithm`.
 
     graph: a NetworkX graph (Graph, DiGraph, MultiGraph, MultiDiGraph), an
-        igraph Graph, a SciPy sparse adjacency matrix (symmetric: undirected,
+        igraph Graph, a graph-tool Graph (or a view of one), a SciPy sparse
+        adjacency matrix (symmetric: undirected,
         each edge once), or (n, edges) / (n, edges, weights) with edges an
         (m, 2) integer array of node ids 0..n-1.
     dim: 2 or 3 (the algorithm's "3D layout").
     weight: an edge attribute name (NetworkX, igraph; an edge without it
-        weighs 1), True for a sparse matrix's values, or an (m,) array in the
-        graph's edge order: the algorithm's "edge weight".
-    pinned: a set of nodes, or a boolean array, that keep their positions
-        from `pos` ("skip nodes"); needs `pos`.
+        weighs 1; a graph-tool edge property name or map), True for a sparse
+        matrix's values, or an (m,) array in the graph's edge order: the
+        algorithm's "edge weight".
+    pinned: a set of nodes, or a boolean array (graph-tool: or a boolean
+        vertex property), that keep their positions from `pos` ("skip
+        nodes"); needs `pos`.
     pos: start positions for every node ("initial layout"): a dict
-        node -> coordinates, an (n, dim) array or an igraph Layout.
+        node -> coordinates, an (n, dim) array, an igraph Layout or a
+        graph-tool vector<double> vertex property.
     seed: seed of the random start (same seed, same input: same positions);
         None picks one at random.
     threads: the algorithm's "threads" parameter; ValueError for an
@@ -69,6 +73,7 @@ def layout(graph, algorithm="LinLog", *, dim=2, weight=None, pinned=None, pos=No
         blanks written as underscores: max_iterations=500, octtree=False.
 
     Returns a dict node -> array for NetworkX, an igraph.Layout for igraph,
+    a vector<double> vertex property for graph-tool (as its sfdp_layout),
     else an (n, dim) float64 array. Ctrl-C stops the run and raises
     KeyboardInterrupt. Layouts in one process run one at a time.
     """

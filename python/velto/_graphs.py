@@ -11,19 +11,20 @@ import numpy as np
 
 _MAX_NODES = 2**32 - 2  # the host's node ids are 32 bits, all bits set meaning "none"
 
-_ACCEPTED = ("a NetworkX graph, an igraph Graph, a SciPy sparse adjacency matrix, "
-             "or (n, edges) / (n, edges, weights) with edges an (m, 2) integer array")
+_ACCEPTED = ("a NetworkX graph, an igraph Graph, a graph-tool Graph, a SciPy sparse adjacency "
+             "matrix, or (n, edges) / (n, edges, weights) with edges an (m, 2) integer array")
 
 
 class GraphArrays:
     """One graph as arrays, and how to name its nodes and to return positions."""
 
     def __init__(self, kind, node_count, edges, weights=None, nodes=None, graph=None):
-        self.kind = kind              # "networkx", "igraph" or "array"
+        self.kind = kind              # "networkx", "igraph", "graph-tool" or "array"
         self.node_count = node_count
         self.edges = edges            # (m, 2) uint32, C order
         self.weights = weights        # (m,) float64 or None
-        self.nodes = nodes            # NetworkX nodes in host order, else None
+        self.nodes = nodes            # NetworkX nodes in host order (graph-tool: vertex
+                                      # indices, which a filtered view leaves with gaps)
         self.graph = graph
         self._index = None
 
@@ -33,12 +34,14 @@ class GraphArrays:
 
     def index_of(self, node):
         """The host id of `node` (a NetworkX node; an igraph vertex id or name;
-        else an integer id), or None."""
+        a graph-tool vertex or its index; else an integer id), or None."""
         if self.kind == "igraph" and isinstance(node, str):
             try:
                 return self.graph.vs.find(name=node).index
             except (KeyError, ValueError):
                 return None
+        if self.kind == "graph-tool" and type(node).__name__ == "Vertex":
+            node = int(node)
         if self.nodes is not None:
             if self._index is None:
                 self._index = {v: i for i, v in enumerate(self.nodes)}
@@ -63,6 +66,10 @@ class GraphArrays:
             return dict(zip(self.nodes, positions))
         if self.kind == "igraph":
             return sys.modules["igraph"].Layout(positions.tolist())
+        if self.kind == "graph-tool":  # as graph-tool's own layouts return them
+            pos = self.graph.new_vertex_property("vector<double>")
+            pos.set_2d_array(np.ascontiguousarray(positions.T))
+            return pos
         return positions
 
 
@@ -79,6 +86,9 @@ def to_arrays(graph, weight):
     ig_graph = _module_type("igraph", "Graph")
     if ig_graph is not None and isinstance(graph, ig_graph):
         return _from_igraph(graph, weight)
+    gt_graph = _module_type("graph_tool", "Graph")
+    if gt_graph is not None and isinstance(graph, gt_graph):
+        return _from_graph_tool(graph, weight)
     issparse = _module_type("scipy.sparse", "issparse")
     if issparse is not None and issparse(graph):
         return _from_sparse(graph, weight)
@@ -202,6 +212,29 @@ def _from_igraph(g, weight):
     return arrays
 
 
+def _from_graph_tool(g, weight):
+    vertices = g.get_vertices()
+    n = len(vertices)
+    ends = g.get_edges()  # in the order of g.edges()
+    gaps = n > 0 and vertices[-1] != n - 1  # a view with a vertex filter
+    if gaps:
+        host = np.full(int(vertices[-1]) + 1, -1, dtype=np.int64)
+        host[vertices] = np.arange(n)
+        ends = host[ends]
+    arrays = GraphArrays("graph-tool", n, _edge_array(ends.reshape(-1, 2), n), graph=g,
+                         nodes=vertices.tolist() if gaps else None)
+    if isinstance(weight, str):
+        if weight not in g.edge_properties:
+            have = ", ".join(map(repr, g.edge_properties.keys())) or "none"
+            raise ValueError(f"no edge property {weight!r} for weight= (edge properties: {have})")
+        weight = g.edge_properties[weight]
+    if type(weight).__name__ == "EdgePropertyMap":
+        weight = g.get_edges([weight])[:, 2]
+    if weight is not None:
+        arrays.weights = weight_array(weight, arrays)
+    return arrays
+
+
 def _from_sparse(matrix, weight):
     if matrix.ndim != 2 or matrix.shape[0] != matrix.shape[1]:
         raise ValueError(f"an adjacency matrix is square, not of shape {matrix.shape}")
@@ -244,6 +277,8 @@ def _from_tuple(graph, weight):
 
 def pinned_mask(pinned, arrays):
     """(n,) uint8, 1 for the nodes that keep their start positions."""
+    if arrays.kind == "graph-tool" and type(pinned).__name__ == "VertexPropertyMap":
+        pinned = np.asarray(pinned.fa, dtype=bool)  # the values of the vertices in view
     flags = np.asarray(pinned) if isinstance(pinned, np.ndarray) else None
     if flags is not None and flags.dtype == np.bool_:
         if flags.shape != (arrays.node_count,):
@@ -268,6 +303,8 @@ def start_positions(pos, arrays, dim):
     """(n, 3) float64 start positions from a position dict, an array or an igraph Layout."""
     n = arrays.node_count
     coords = getattr(pos, "coords", None) if arrays.kind == "igraph" else None
+    if arrays.kind == "graph-tool" and type(pos).__name__ == "VertexPropertyMap":
+        coords = pos.get_2d_array(list(range(dim))).T
     if isinstance(pos, dict):
         xyz = np.zeros((n, 3))
         seen = np.zeros(n, dtype=bool)
