@@ -15,6 +15,7 @@ namespace {
 
 std::string footer() {
   return "\nInput formats (by extension, or --from): " + inputFormatNames() +
+         "\n  each may be gzip-compressed (graph.graphml.gz); text must be UTF-8" +
          "\nOutput formats (by extension, or --to): " + outputFormatNames() +
          "\n\nWithout -o the positions go to standard output as CSV."
          "\nCtrl-C once stops at the algorithm's next progress report and writes the positions"
