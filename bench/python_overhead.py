@@ -8,7 +8,8 @@ For each input: the whole velto.layout call, the algorithm's own run (timed
 inside the extension, without building the host graph), and their difference
 (converting the input, building the host graph and the properties, copying
 the positions back). For NetworkX also the conversion alone, for integer and
-for string node names, and for scale NetworkX's own iteration over its edges. Medians of the repeats. Not run by CI.
+for string node names, and for scale NetworkX's own iteration over its edges;
+the conversion of the same graph from igraph and graph-tool where installed. Medians of the repeats. Not run by CI.
 """
 
 import argparse
@@ -46,6 +47,25 @@ def measure(label, graph, algorithm, repeats, parameters):
     return result
 
 
+def _igraph(n, edges):
+    try:
+        import igraph
+    except ImportError:
+        return None
+    return igraph.Graph(n=n, edges=edges.tolist())
+
+
+def _graph_tool(n, edges):
+    try:
+        import graph_tool
+    except ImportError:
+        return None
+    g = graph_tool.Graph(directed=False)
+    g.add_vertex(n)
+    g.add_edge_list(edges)
+    return g
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--nodes", type=int, default=100_000)
@@ -74,6 +94,13 @@ def main():
         iterate, _ = median_seconds(args.repeats, lambda: sum(1 for _ in graph.edges()))
         convert, _ = median_seconds(args.repeats, lambda: _graphs.to_arrays(graph, None))
         print(f"| {label} | {iterate:.3f} | {convert:.3f} |")
+    print()
+    print("| other input | velto's conversion to arrays (s) |\n|---|--:|")
+    for label, make in (("igraph Graph", _igraph), ("graph-tool Graph", _graph_tool)):
+        graph = make(args.nodes, arrays[1])
+        if graph is not None:
+            convert, _ = median_seconds(args.repeats, lambda: _graphs.to_arrays(graph, None))
+            print(f"| {label} | {convert:.3f} |")
     print()
 
     names = [a["name"] for a in velto.algorithms()]

@@ -195,7 +195,10 @@ def _networkx_weights(G, name, arrays):
 
 def _from_igraph(g, weight):
     n = g.vcount()
-    ends = _edge_array(np.array(g.get_edgelist(), dtype=np.int64).reshape(-1, 2), n)
+    m = g.ecount()
+    ends = np.fromiter(itertools.chain.from_iterable(g.get_edgelist()), dtype=np.int64,
+                       count=2 * m)
+    ends = _edge_array(ends.reshape(m, 2), n)
     arrays = GraphArrays("igraph", n, ends, graph=g)
     if isinstance(weight, str):
         if weight not in g.es.attributes():
