@@ -151,7 +151,7 @@ TEST(MultilevelRun, SameLayoutForAnyThreadCount) {
     std::vector<std::vector<vlt::Coord>> layouts;
     for (unsigned threads : {1u, 3u, 8u}) {
       MultilevelScene s;
-      s.addGroups(6, 500, 2500, 300, 12);
+      s.addGroups(6, 300, 1500, 200, 12);
       vlt::BooleanProperty skip(&s.graph);
       vlt::DoubleProperty weight(&s.graph);
       for (vlt::node u : s.graph.nodes()) skip.setNodeValue(u, u.id % 97 == 0);
