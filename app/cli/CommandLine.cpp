@@ -112,7 +112,7 @@ CommandLine::CommandLine()
                        ? std::string()
                        : "takes a positive finite number, not \"" + text + "\"";
           },
-          "POSITIVE"));
+          ""));
   app_.add_flag("--list", options_.list, "List the registered algorithms");
   app_.add_option("--describe", options_.describe, "Show the parameters of an algorithm")
       ->type_name("NAME");
