@@ -1,6 +1,6 @@
-"""Graphs of NetworkX, igraph, SciPy and plain arrays as the flat arrays the
-extension takes (nodes 0..n-1, an (m, 2) uint32 edge array, optional (m,)
-weights), and positions back in the type each library expects."""
+"""Graphs of NetworkX, igraph, graph-tool, SciPy and plain arrays as the flat
+arrays the extension takes (nodes 0..n-1, an (m, 2) uint32 edge array,
+optional (m,) weights), and positions back in the type each library expects."""
 
 import itertools
 import math
