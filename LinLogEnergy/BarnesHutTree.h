@@ -44,6 +44,13 @@ public:
   template <class Body>
   void forEachBody(const double *p, double theta, Body &&body) const;
 
+  /// The same sum for the point at `self` in Morton order (order()[self]),
+  /// leaving that point out: a cell that holds it is opened, never taken
+  /// whole, so wide opening angles never count a point's own weight. D is
+  /// the dimension, fixed at compile time for the walk's inner loop.
+  template <unsigned D, class Body>
+  void forEachBodyExcept(std::uint32_t self, double theta, Body &&body) const;
+
   const std::vector<Cell> &cells() const { return cells_; }
   unsigned dimension() const { return dim_; }
   /// Original index of the i-th point in Morton order.
@@ -88,6 +95,34 @@ void BarnesHutTree::forEachBody(const double *p, double theta,
       for (std::uint32_t j = cell.firstPoint;
            j < cell.firstPoint + cell.pointCount; ++j)
         body(&points_[3 * std::size_t{j}], pointWeights_[j]);
+      i = cell.next;
+    } else {
+      ++i;
+    }
+  }
+}
+
+template <unsigned D, class Body>
+void BarnesHutTree::forEachBodyExcept(std::uint32_t self, double theta, Body &&body) const {
+  const double *p = &points_[3 * std::size_t{self}];
+  const double theta2 = theta * theta;
+  const std::uint32_t end = static_cast<std::uint32_t>(cells_.size());
+  std::uint32_t i = 0;
+  while (i < end) {
+    const Cell &cell = cells_[i];
+    // Unsigned: true exactly when self lies in [firstPoint, firstPoint + pointCount).
+    const bool holdsSelf = self - cell.firstPoint < cell.pointCount;
+    double d2 = 0;
+    for (unsigned k = 0; k < D; ++k) {
+      const double d = cell.centre[k] - p[k];
+      d2 += d * d;
+    }
+    if (!holdsSelf && cell.width * cell.width < theta2 * d2) {
+      body(cell.centre, cell.weight);
+      i = cell.next;
+    } else if (cell.leaf) {
+      for (std::uint32_t j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j)
+        if (j != self) body(&points_[3 * std::size_t{j}], pointWeights_[j]);
       i = cell.next;
     } else {
       ++i;

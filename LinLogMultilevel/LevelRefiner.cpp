@@ -77,7 +77,7 @@ void LevelRefiner::computeBarycentre(const std::vector<double> &pos) {
         d2 += d * d;
       }
       if (!(d2 > 0)) continue;
-      const double t = level_.nodeWeight[u] * std::pow(d2, 0.5 * (a - 2));
+      const double t = level_.nodeWeight[u] * (a == 1 ? 1 / std::sqrt(d2) : std::pow(d2, 0.5 * (a - 2)));
       for (unsigned k = 0; k < dim; ++k) sum[k] += t * (barycentre_[k] - pos[u * dim + k]);
     }
     std::copy(sum, sum + 4, &chunkSums_[4 * c]);
@@ -160,10 +160,11 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
       if (wu != 0) {
         const double coefficient = R * wu;
         double hRepulsion = 0;
-        tree_.forEachBody(pu, theta, [&](const double *centre, double weight) {
+        // Nodes of non-zero weight come first in visit order, at their place in the tree.
+        tree_.forEachBodyExcept<D>(static_cast<std::uint32_t>(i), theta, [&](const double *centre, double weight) {
           double d2 = 0;
           for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - centre[k]) * (pu[k] - centre[k]);
-          // A body on u's own spot (u itself, a coincident node) pushes nowhere.
+          // A body on u's own spot (a coincident node) pushes nowhere.
           if (!(d2 > 0)) return;
           const double t = LogRepulsion ? coefficient * weight / d2
                                         : coefficient * weight * std::pow(d2, 0.5 * (r - 2));
@@ -174,7 +175,8 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
         double d2 = 0;
         for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - b[k]) * (pu[k] - b[k]);
         if (d2 > 0) {
-          const double t = G * wu * std::pow(d2, 0.5 * (a - 2));
+          const double t = LinearAttraction ? G * wu / std::sqrt(d2)
+                                            : G * wu * std::pow(d2, 0.5 * (a - 2));
           for (unsigned k = 0; k < D; ++k) g[k] += t * (pu[k] - b[k]);
           h += std::fabs(t) * attrCurvature;
         }

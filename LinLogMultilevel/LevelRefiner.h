@@ -19,7 +19,7 @@ struct RefineSettings {
   double repuFactor = 1.0;
   double gravFactor = 0.0;
   /// Barnes-Hut opening angle: a cell narrower than theta x its distance acts as one body.
-  double theta = 0.7;
+  double theta = 1.0;
   unsigned maxIterations = 100;
   /// Converged when an accepted step moves the nodes by less than this
   /// fraction of the mean edge length (root mean square).

@@ -54,7 +54,7 @@ LinLogMultilevelAlgorithm::LinLogMultilevelAlgorithm(const vlt::PluginContext *c
   addInParameter<vlt::BooleanProperty *>("skip nodes", paramHelp[5], "", false);
   addInParameter<vlt::LayoutProperty *>("initial layout", paramHelp[6], "", false);
   addInParameter<unsigned int>("threads", paramHelp[7], "0", true);
-  addInParameter<float>("opening angle", paramHelp[8], "0.7", true);
+  addInParameter<float>("opening angle", paramHelp[8], "1.0", true);
   addInParameter<unsigned int>("quality", paramHelp[9], "2", true);
 }
 
@@ -88,7 +88,7 @@ bool LinLogMultilevelAlgorithm::run() {
   vlt::BooleanProperty *skipNodes = nullptr;
   vlt::LayoutProperty *initial = nullptr;
   unsigned int threads = 0;
-  float angle = 0.7f;
+  float angle = 1.0f;
   unsigned int quality = 2;
   if (dataSet) {
     dataSet->get("3D layout", is3D);

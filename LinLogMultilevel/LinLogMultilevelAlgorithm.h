@@ -20,7 +20,7 @@ class DoubleProperty;
 /// "skip nodes"          | BooleanProperty | none
 /// "initial layout"      | LayoutProperty  | none (start from "Random layout")
 /// "threads"             | unsigned int    | 0 (every hardware thread)
-/// "opening angle"       | float           | 0.7
+/// "opening angle"       | float           | 1.0
 /// "quality"             | unsigned int    | 2
 ///
 /// An absent parameter takes its declared default. Cost: about

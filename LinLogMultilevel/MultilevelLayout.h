@@ -23,7 +23,7 @@ struct MultilevelSettings {
   /// The user's gravitation factor, scaled as LinLog scales it.
   double gravitationFactor = 0.05;
   /// Barnes-Hut opening angle of the refinement.
-  double theta = 0.7;
+  double theta = 1.0;
   /// 1 (fast) and up: scales the iterations of every level.
   unsigned quality = 2;
   /// Refine the given positions (true) or lay the graph out afresh.
