@@ -21,6 +21,7 @@ VALUE_ERRORS = [  # graph, arguments, words the message must hold
     (KARATE, {"gravitation_factor": float("nan")}, ['"gravitation factor" takes a float']),
     (KARATE, {"edge_weight": 3}, ['"edge weight" takes a DoubleProperty', "weight="]),
     (KARATE, {"threads": 4}, ['LinLog has no parameter "threads"']),
+    (KARATE, {"3D layout": True}, ['"3D layout" is set with dim=']),
     (KARATE, {"dim": 4}, ["dim must be 2 or 3"]),
     (KARATE, {"weight": "strength"}, ["no edge has the attribute 'strength'"]),
     (KARATE, {"weight": [1.0, 2.0]}, ["78 numbers, one per edge"]),
