@@ -3,6 +3,7 @@
 // the colour legend and the layout report.
 import Graph from "graphology";
 import Sigma from "sigma";
+import { EdgeLineProgram } from "sigma/rendering";
 
 import { readPageData } from "./pageData.js";
 import { fillLegend, fillNodeDetails, fillReport } from "./panels.js";
@@ -12,6 +13,7 @@ const MAX_SIZE = 9;
 // Opaque: the WebGL edge layer draws translucent colours unreliably.
 const EDGE_COLOUR = "#cccccc";
 const HIGHLIGHT_RATIO = 0.15;
+const LARGE_EDGE_COUNT = 100000;
 
 /** Node sizes from the chosen values: area grows with the value, from MIN_SIZE to MAX_SIZE. */
 function nodeSizes(values, count) {
@@ -30,6 +32,8 @@ function nodeSizes(values, count) {
   }
   return sizes;
 }
+
+const hideEdge = () => ({ hidden: true });
 
 function buildGraph(data) {
   const graph = new Graph({ type: data.directed ? "directed" : "undirected", multi: true, allowSelfLoops: true });
@@ -70,13 +74,16 @@ function findNodes(data, graph, text, limit) {
 function start() {
   const started = performance.now();
   const data = readPageData(document.getElementById("velto-data"));
+  const decoded = performance.now();
   const name = data.title.split("/").pop();
   document.title = `${name} - velto-layout`;
   document.getElementById("title").textContent = name;
   document.getElementById("title").title = data.title;
   document.getElementById("counts").textContent = `${data.nodeCount} nodes, ${data.edgeCount} edges`;
   const graph = buildGraph(data);
-  const view = { graph, data, renderer: null, firstFrameMs: null, buildMs: performance.now() - started };
+  // Times in ms from the start of the script, for the load benchmark.
+  const view = { graph, data, renderer: null, firstFrameMs: null,
+    timings: { start: started, decode: decoded - started, graph: performance.now() - decoded, renderer: 0 } };
   window.veltoView = view;
 
   const container = document.getElementById("stage");
@@ -85,7 +92,10 @@ function start() {
     renderer = new Sigma(graph, container, {
       defaultEdgeColor: EDGE_COLOUR,
       defaultEdgeType: data.directed ? "arrow" : "line",
-      hideEdgesOnMove: data.edgeCount > 100000,
+      hideEdgesOnMove: data.edgeCount > LARGE_EDGE_COUNT,
+      // Hairlines (one GL line per edge) cost a third of sigma's default
+      // quads, which counts when a large graph is drawn without a GPU.
+      ...(data.edgeCount > LARGE_EDGE_COUNT ? { edgeProgramClasses: { line: EdgeLineProgram } } : {}),
       labelRenderedSizeThreshold: 7,
       zIndex: true,
     });
@@ -95,6 +105,7 @@ function start() {
     return;
   }
   view.renderer = renderer;
+  view.timings.renderer = performance.now() - started - view.timings.decode - view.timings.graph;
   // Sigma draws the first frame inside its constructor; the frame after the
   // next one is on screen.
   requestAnimationFrame(() =>
@@ -151,7 +162,7 @@ function start() {
 
   const edgesBox = document.getElementById("show-edges");
   edgesBox.addEventListener("change", () => {
-    renderer.setSetting("edgeReducer", edgesBox.checked ? null : () => ({ hidden: true }));
+    renderer.setSetting("edgeReducer", edgesBox.checked ? null : hideEdge);
   });
 }
 
