@@ -1,9 +1,11 @@
 #include "GexfWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "ExactNumberText.h"
+#include "GraphPainter.h"
 #include "NodeColouring.h"
 #include "XmlCharacters.h"
 #include "XmlPrintBatch.h"
@@ -22,6 +24,28 @@ std::string gexfNumber(double value) {
 std::string valueText(const AttributeColumn &column, std::size_t index) {
   if (column.kind() == AttributeColumn::Kind::Text) return column.text(index);
   return gexfNumber(*column.number(index));
+}
+
+/// The node diameter, in layout units, in the proportion to the drawing that
+/// the pictures give it: Gephi draws sizes in the units of the positions, so
+/// its default size would make a blob of a layout a few units wide.
+double nodeDiameter(const LaidOutGraph &graph) {
+  const vlt::Graph &g = graph.document.graph;
+  float minX = 0, maxX = 0, minY = 0, maxY = 0;
+  bool first = true;
+  for (vlt::node n : g.nodes()) {
+    const vlt::Coord &p = graph.position(n);
+    minX = first ? p.x() : std::min(minX, p.x());
+    maxX = first ? p.x() : std::max(maxX, p.x());
+    minY = first ? p.y() : std::min(minY, p.y());
+    maxY = first ? p.y() : std::max(maxY, p.y());
+    first = false;
+  }
+  const double extent = std::max(double(maxX) - minX, double(maxY) - minY);
+  const double radius = GraphPainter::nodeRadiusFor(g.nodeCount(), 1);
+  const double side = GraphPainter::REFERENCE_SIDE - 2 * (GraphPainter::MARGIN + radius);
+  const double unitsPerPixel = extent > 0 && std::isfinite(extent) ? extent / side : 1;
+  return 2 * radius * unitsPerPixel;
 }
 
 int colourByte(double component) {
@@ -91,6 +115,7 @@ void GexfWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph,
   const AttributeColumn *colourBy = options_.colorBy.empty() ? nullptr : document.findNodeColumn(options_.colorBy);
   const NodeColouring colouring = colourBy ? NodeColouring(count, *colourBy) : NodeColouring(count);
   const AttributeColumn *labels = document.findNodeColumn("label");
+  const std::string size = doubleText(nodeDiameter(graph));
   out << "    <nodes>\n";
   {
     XmlPrintBatch batch(out, 3);
@@ -110,6 +135,7 @@ void GexfWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph,
       viz.append_attribute("r") = colourByte(colour.red);
       viz.append_attribute("g") = colourByte(colour.green);
       viz.append_attribute("b") = colourByte(colour.blue);
+      element.append_child("viz:size").append_attribute("value") = size.c_str();
     }
   }
   out << "    </nodes>\n";

@@ -12,9 +12,10 @@
 /// and their "label" column as label (the id where there is none), edges with
 /// the Number column "weight" as weight and the column "label" as label, every
 /// other node and edge column as a declared attribute (double or string), and
-/// for each node viz:position (x, y, z of the layout) and viz:color, the
-/// colour the pictures give it (by --color-by, else the one default colour),
-/// so that Gephi opens the layout as drawn. Characters XML cannot hold become
+/// for each node viz:position (x, y, z of the layout), viz:color, the colour
+/// the pictures give it (by --color-by, else the one default colour), and
+/// viz:size, the diameter the pictures give it relative to the drawing, in
+/// layout units, so that Gephi opens the layout as drawn. Characters XML cannot hold become
 /// U+FFFD (see xmlCharacters). Elements are printed in batches,
 /// so memory stays bounded. O(n + m) time.
 class GexfWriter {

@@ -193,6 +193,11 @@ TEST(ExternalReaders, NetworkxFindsTheGexfPositionsAndColours) {
   }
   // Three labels and one node without: four colours, as in the pictures.
   EXPECT_EQ(colours.size(), 4u);
+  // Nodes are sized to the drawing (positions span about 1000 units), not
+  // left at Gephi's default of 10 units.
+  const double size = graph["nodes"][0][1]["viz"]["size"].get<double>();
+  EXPECT_GT(size, 10.0);
+  EXPECT_LT(size, 100.0);
 }
 
 } // namespace
