@@ -115,7 +115,7 @@ void GexfWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph,
   const AttributeColumn *colourBy = options_.colorBy.empty() ? nullptr : document.findNodeColumn(options_.colorBy);
   const NodeColouring colouring = colourBy ? NodeColouring(count, *colourBy) : NodeColouring(count);
   const AttributeColumn *labels = document.findNodeColumn("label");
-  const std::string size = doubleText(nodeDiameter(graph));
+  const std::string size = floatText(static_cast<float>(nodeDiameter(graph)));
   out << "    <nodes>\n";
   {
     XmlPrintBatch batch(out, 3);
