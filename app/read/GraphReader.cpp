@@ -141,6 +141,11 @@ bool readGraph(std::istream &in, InputFormat format, const std::string &fileLabe
 
 bool readGraphFile(const std::string &path, std::optional<InputFormat> format,
                    GraphDocument &document, ReadError &error) {
+  std::error_code ec;
+  if (path != "-" && std::filesystem::is_directory(path, ec)) {
+    error = ReadError{path, 0, 0, "is a folder, not a graph file"};
+    return false;
+  }
   if (!format && path != "-") format = inputFormatFromName(path);
   if (!format) {
     error = ReadError{path, 0, 0,
@@ -150,11 +155,6 @@ bool readGraphFile(const std::string &path, std::optional<InputFormat> format,
     return false;
   }
   if (path == "-") return readGraph(std::cin, *format, "-", document, error);
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = ReadError{path, 0, 0, "is a folder, not a graph file"};
-    return false;
-  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = ReadError{path, 0, 0, std::string("cannot open the file: ") + std::strerror(errno)};

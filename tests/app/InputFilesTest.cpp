@@ -88,9 +88,12 @@ TEST(InputFiles, WrongContentAndFoldersAreNamedAsSuch) {
   ProgramResult result = runLayoutProgram({json, "-o", folder.file("out.csv")});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "velto-layout: " + json + ":1:1: this is JSON, not an edge list\n");
-  result = runLayoutProgram({folder.path().string() + "/", "--from", "graphml"});
-  EXPECT_EQ(result.status, 2);
-  EXPECT_NE(result.err.find("is a folder, not a graph file"), std::string::npos) << result.err;
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{folder.path().string()}, {folder.path().string() + "/", "--from", "graphml"}}) {
+    result = runLayoutProgram(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "velto-layout: " + args[0] + ": is a folder, not a graph file\n");
+  }
   const std::string latin1 = write(folder, "latin1.gml", "graph [\n node [ id 1 label \"caf\xE9\" ]\n]\n");
   result = runLayoutProgram({latin1});
   EXPECT_EQ(result.status, 2);
