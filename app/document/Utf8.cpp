@@ -52,6 +52,13 @@ std::size_t invalidUtf8Offset(std::string_view text) {
   return std::string_view::npos;
 }
 
+std::string latin1ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) appendUtf8(out, static_cast<unsigned char>(c));
+  return out;
+}
+
 std::uint32_t decodeUtf8(std::string_view text, std::size_t &pos) {
   const auto lead = static_cast<unsigned char>(text[pos++]);
   if (lead < 0x80) return lead;

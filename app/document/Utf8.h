@@ -15,6 +15,9 @@ void appendUtf8(std::string &out, std::uint32_t code);
 /// Linear, with a fast path for ASCII.
 std::size_t invalidUtf8Offset(std::string_view text);
 
+/// The UTF-8 text of Latin-1 (ISO-8859-1) bytes.
+std::string latin1ToUtf8(std::string_view text);
+
 /// Decodes the UTF-8 sequence starting at `text[pos]` (which must be
 /// well-formed), advances `pos` past it and returns the code point.
 std::uint32_t decodeUtf8(std::string_view text, std::size_t &pos);

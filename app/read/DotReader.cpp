@@ -1,6 +1,7 @@
 #include "DotReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <graphviz/cgraph.h>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "ReadFailure.h"
 #include "StreamText.h"
 #include "TextPosition.h"
+#include "Utf8.h"
 #include "Utf8Input.h"
 
 namespace {
@@ -93,6 +95,24 @@ std::size_t splitPosition(std::string_view pos, double (&xyz)[3]) {
     pos.remove_prefix(comma + 1);
   }
   return count >= 2 && count <= 3 ? count : 0;
+}
+
+/// True if the text sets charset to Latin-1 (as "latin1", "latin-1", "l1" or
+/// "ISO-8859-1", in any case), the one other encoding Graphviz reads.
+bool declaresLatin1(std::string_view text) {
+  for (std::size_t at = text.find("charset"); at != std::string_view::npos; at = text.find("charset", at + 1)) {
+    std::size_t pos = at + 7;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    if (pos == text.size() || text[pos] != '=') continue;
+    ++pos;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '"')) ++pos;
+    std::string value;
+    while (pos < text.size() && (std::isalnum(static_cast<unsigned char>(text[pos])) || text[pos] == '-'))
+      value += static_cast<char>(std::tolower(static_cast<unsigned char>(text[pos++])));
+    if (value == "latin1" || value == "latin-1" || value == "l1" || value == "iso-8859-1" || value == "iso88591")
+      return true;
+  }
+  return false;
 }
 
 class DotGraph {
@@ -179,13 +199,16 @@ private:
 } // namespace
 
 void DotReader::read(GraphDocument &document) {
-  const std::string text = readWholeStream(in_);
+  std::string text = readWholeStream(in_);
   // cgraph reads up to the first NUL; what follows would be lost unseen.
   const std::size_t nul = text.find('\0');
   if (nul != std::string::npos) {
     const TextPosition position = TextPosition::of(text, nul);
     throw ReadFailure(position.line, position.column, "unexpected NUL byte");
   }
+  // Graphviz reads a graph that says charset=latin1 as Latin-1, others as UTF-8.
+  const bool latin1 = invalidUtf8Offset(text) != std::string::npos && declaresLatin1(text);
+  if (latin1) text = latin1ToUtf8(text);
   requireUtf8(text);
   // cgraph takes a UTF-8 byte order mark for part of the first token.
   const char *start = text.c_str();
@@ -200,4 +223,7 @@ void DotReader::read(GraphDocument &document) {
     throw syntaxFailure(cgraphMessages);
   }
   DotGraph(graph.get(), document).copy();
+  // The text is UTF-8 now; a written copy must not claim otherwise.
+  if (latin1)
+    std::erase_if(document.graphAttributes, [](const auto &attribute) { return attribute.first == "charset"; });
 }

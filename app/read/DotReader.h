@@ -11,7 +11,9 @@
 /// edge attribute with a non-empty value is kept as text; a node's "pos"
 /// ("x,y" or "x,y,z", optionally ending in '!') is also split into the Number
 /// columns x, y and z. Graph attributes go to the graph attributes. Subgraph
-/// membership is not kept. cgraph has global state, so reads are serialised.
+/// membership is not kept. The text must be UTF-8, unless it is not and the
+/// graph says charset=latin1: it is then converted, and the charset dropped.
+/// cgraph has global state, so reads are serialised.
 /// Time O(n + m log m).
 class DotReader {
 public:

@@ -60,12 +60,16 @@ TEST(Utf8Rule, WellFormedSequencesOnly) {
   for (const auto &[text, offset] : cases) EXPECT_EQ(invalidUtf8Offset(text), offset) << text;
 }
 
-TEST(Utf8Rule, XmlDeclaredLatin1IsConverted) {
+TEST(Utf8Rule, DeclaredLatin1IsConverted) {
   const ReadOutcome outcome = readText(
       "<?xml version='1.0' encoding='ISO-8859-1'?>\n<graphml><graph><node id='caf\xE9'/></graph></graphml>",
       InputFormat::GraphML);
   ASSERT_TRUE(outcome.ok) << outcome.error.toString();
   EXPECT_EQ(outcome.document->nodeIds, std::vector<std::string>{"caf\xC3\xA9"});
+  const ReadOutcome dot = readText("graph { charset = \"Latin1\"; caf\xE9 }", InputFormat::DOT);
+  ASSERT_TRUE(dot.ok) << dot.error.toString();
+  EXPECT_EQ(dot.document->nodeIds, std::vector<std::string>{"caf\xC3\xA9"});
+  EXPECT_TRUE(dot.document->graphAttributes.empty()) << "the converted text is no longer Latin-1";
   const ReadOutcome other = readText("<?xml version='1.0' encoding='windows-1252'?>\n<gexf/>", InputFormat::GEXF);
   EXPECT_EQ(other.error.toString(), "text:1:21: unsupported encoding 'windows-1252' (UTF-8, UTF-16 or ISO-8859-1)");
 }
