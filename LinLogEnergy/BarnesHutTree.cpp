@@ -15,6 +15,8 @@ namespace {
 // A run of this many points or fewer is a leaf, summed point by point when
 // opened.
 constexpr std::uint32_t leafPoints = 8;
+// Points per chunk when the points of non-zero weight are gathered.
+constexpr std::size_t gatherChunk = 4096;
 // Subtrees of more points than this are built as tasks of their own.
 constexpr std::uint32_t parallelPoints = 16384;
 
@@ -70,12 +72,27 @@ void BarnesHutTree::build(std::span<const double> positions,
 
 void BarnesHutTree::sortByMortonCode(std::span<const double> positions,
                                      std::span<const double> weights) {
+  // The points of non-zero weight in index order, gathered chunk by chunk
+  // in parallel; the buffers keep their memory from one build to the next.
   const std::size_t n = weights.size();
-  order_.clear();
-  for (std::size_t i = 0; i < n; ++i)
-    if (weights[i] != 0)
-      order_.push_back(static_cast<std::uint32_t>(i));
-  const std::size_t count = order_.size();
+  const std::size_t chunks = (n + gatherChunk - 1) / gatherChunk;
+  chunkStart_.assign(chunks + 1, 0);
+  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t c) {
+    std::uint32_t kept = 0;
+    for (std::size_t i = c * gatherChunk; i < std::min(n, (c + 1) * gatherChunk); ++i)
+      kept += weights[i] != 0;
+    chunkStart_[c + 1] = kept;
+  });
+  for (std::size_t c = 0; c < chunks; ++c)
+    chunkStart_[c + 1] += chunkStart_[c];
+  const std::size_t count = chunkStart_[chunks];
+  order_.resize(count);
+  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t c) {
+    std::size_t at = chunkStart_[c];
+    for (std::size_t i = c * gatherChunk; i < std::min(n, (c + 1) * gatherChunk); ++i)
+      if (weights[i] != 0)
+        order_[at++] = static_cast<std::uint32_t>(i);
+  });
   const unsigned dim = dim_;
   // Minimum and maximum are exact in any order, so the box needs no fixed
   // reduction order.
@@ -102,7 +119,8 @@ void BarnesHutTree::sortByMortonCode(std::span<const double> positions,
   rootWidth_ = side;
   const double cellsPerAxis = std::ldexp(1.0, static_cast<int>(bitsPerAxis_));
   const double maxCell = cellsPerAxis - 1;
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(count);
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> &keyed = keyed_;
+  keyed.resize(count);
   tbb::parallel_for(
       tbb::blocked_range<std::size_t>(0, count),
       [&](const tbb::blocked_range<std::size_t> &r) {
@@ -125,7 +143,7 @@ void BarnesHutTree::sortByMortonCode(std::span<const double> positions,
   // thread count.
   tbb::parallel_sort(keyed.begin(), keyed.end());
   codes_.resize(count);
-  points_.assign(3 * count, 0.0);
+  points_.resize(3 * count);
   pointWeights_.resize(count);
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
                     [&](const tbb::blocked_range<std::size_t> &r) {
@@ -134,9 +152,9 @@ void BarnesHutTree::sortByMortonCode(std::span<const double> positions,
                         codes_[i] = keyed[i].first;
                         order_[i] = p;
                         pointWeights_[i] = weights[p];
-                        for (unsigned k = 0; k < dim; ++k)
+                        for (unsigned k = 0; k < 3; ++k)
                           points_[3 * i + k] =
-                              positions[p * std::size_t{dim} + k];
+                              k < dim ? positions[p * std::size_t{dim} + k] : 0.0;
                       }
                     });
 }
@@ -180,15 +198,25 @@ void BarnesHutTree::buildCells(std::uint32_t begin, std::uint32_t end,
       // in the same places as a sequential build.
       std::vector<std::vector<Cell>> parts(children);
       tbb::parallel_for(0u, children, [&](unsigned c) {
-        if (bounds[c] < bounds[c + 1])
+        if (bounds[c] < bounds[c + 1]) {
+          // A subtree has fewer cells than half its points plus a few.
+          parts[c].reserve((bounds[c + 1] - bounds[c]) / 2 + 16);
           buildCells(bounds[c], bounds[c + 1], level + 1, parts[c]);
+        }
       });
-      for (auto &part : parts) {
-        const auto base = static_cast<std::uint32_t>(out.size());
-        for (Cell &c : part)
-          c.next += base;
-        out.insert(out.end(), part.begin(), part.end());
-      }
+      // The parts are copied into place side by side, each by its own task.
+      std::uint32_t base[9];
+      base[0] = static_cast<std::uint32_t>(out.size());
+      for (unsigned c = 0; c < children; ++c)
+        base[c + 1] = base[c] + static_cast<std::uint32_t>(parts[c].size());
+      out.resize(base[children]);
+      tbb::parallel_for(0u, children, [&](unsigned c) {
+        for (std::size_t j = 0; j < parts[c].size(); ++j) {
+          Cell moved = parts[c][j];
+          moved.next += base[c];
+          out[base[c] + j] = moved;
+        }
+      });
     } else {
       for (unsigned c = 0; c < children; ++c)
         if (bounds[c] < bounds[c + 1])

@@ -2,6 +2,7 @@
 // A Barnes-Hut tree over weighted points, built in parallel and laid out flat.
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace linlog {
@@ -73,6 +74,8 @@ private:
   std::vector<double> points_;       // sorted positions, 3 per point
   std::vector<double> pointWeights_; // sorted weights
   std::vector<Cell> cells_;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed_; // sort buffer
+  std::vector<std::size_t> chunkStart_; // where each chunk's points go in order_
 };
 
 template <class Body>

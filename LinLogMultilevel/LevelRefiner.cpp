@@ -39,7 +39,10 @@ const double LevelRefiner::farthest = std::numeric_limits<float>::max() / 64;
 LevelRefiner::LevelRefiner(const LevelGraph &level, const RefineSettings &settings)
     : level_(level), settings_(settings) {
   settings_.dim = settings.dim == 3 ? 3 : 2;
-  for (std::uint8_t f : level.fixed) movable_ += f ? 0 : 1;
+  for (std::uint32_t u = 0; u < level.nodeCount(); ++u) {
+    movable_ += level.fixed[u] ? 0 : 1;
+    if (level.nodeWeight[u] == 0 && !level.fixed[u]) weightless_.push_back(u);
+  }
 }
 
 void LevelRefiner::computeBarycentre(const std::vector<double> &pos) {
@@ -112,9 +115,12 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
   computeBarycentre(pos);
   tree_.build(std::span<const double>(pos.data(), n * D),
               std::span<const double>(level_.nodeWeight.data(), n), D);
-  visit_.assign(tree_.order().begin(), tree_.order().end());
-  for (std::uint32_t u = 0; u < n; ++u)
-    if (level_.nodeWeight[u] == 0 && !level_.fixed[u]) visit_.push_back(u);
+  const std::vector<std::uint32_t> &order = tree_.order();
+  visit_.resize(order.size() + weightless_.size());
+  forEachChunk(order.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+    std::copy(order.begin() + begin, order.begin() + end, visit_.begin() + begin);
+  });
+  std::copy(weightless_.begin(), weightless_.end(), visit_.begin() + order.size());
   const std::size_t chunks = chunkCount(visit_.size());
   chunkSlopes_.assign(chunks, Slopes{});
 
@@ -250,20 +256,33 @@ void LevelRefiner::adaptGains(bool afterStep, const std::vector<double> &dir, Sl
   }
 }
 
-double LevelRefiner::extent(const std::vector<double> &pos) const {
+double LevelRefiner::extent(const std::vector<double> &pos) {
   const unsigned dim = settings_.dim;
-  double lo[3], hi[3];
-  for (unsigned k = 0; k < 3; ++k) {
-    lo[k] = std::numeric_limits<double>::infinity();
-    hi[k] = -lo[k];
-  }
-  for (std::size_t u = 0; u < level_.nodeCount(); ++u)
-    for (unsigned k = 0; k < dim; ++k) {
-      lo[k] = std::min(lo[k], pos[u * dim + k]);
-      hi[k] = std::max(hi[k], pos[u * dim + k]);
+  const std::size_t n = level_.nodeCount();
+  const std::size_t chunks = chunkCount(n);
+  // Minimum and maximum are exact in any order.
+  chunkSums_.resize(6 * chunks);
+  forEachChunk(n, [&](std::size_t c, std::size_t begin, std::size_t end) {
+    double *lo = &chunkSums_[6 * c], *hi = lo + 3;
+    for (unsigned k = 0; k < 3; ++k) {
+      lo[k] = std::numeric_limits<double>::infinity();
+      hi[k] = -lo[k];
     }
+    for (std::size_t u = begin; u < end; ++u)
+      for (unsigned k = 0; k < dim; ++k) {
+        lo[k] = std::min(lo[k], pos[u * dim + k]);
+        hi[k] = std::max(hi[k], pos[u * dim + k]);
+      }
+  });
   double side = 0;
-  for (unsigned k = 0; k < dim; ++k) side = std::max(side, hi[k] - lo[k]);
+  for (unsigned k = 0; k < dim; ++k) {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (std::size_t c = 0; c < chunks; ++c) {
+      lo = std::min(lo, chunkSums_[6 * c + k]);
+      hi = std::max(hi, chunkSums_[6 * c + 3 + k]);
+    }
+    side = std::max(side, hi - lo);
+  }
   return side;
 }
 

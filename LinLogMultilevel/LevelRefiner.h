@@ -79,7 +79,7 @@ private:
                       std::vector<double> &newDir);
   void adaptGains(bool afterStep, const std::vector<double> &dir, Slopes &slopes);
   void computeBarycentre(const std::vector<double> &pos);
-  double extent(const std::vector<double> &pos) const;
+  double extent(const std::vector<double> &pos);
   void step(const std::vector<double> &from, const std::vector<double> &dir, double alpha,
             double cap, std::vector<double> &to) const;
 
@@ -87,6 +87,7 @@ private:
   RefineSettings settings_;
   BarnesHutTree tree_;
   std::vector<std::uint32_t> visit_;    // nodes in tree order, then the weightless movable ones
+  std::vector<std::uint32_t> weightless_;  // movable nodes of weight 0 (not in the tree)
   std::vector<Slopes> chunkSlopes_;
   std::vector<double> chunkSums_;       // barycentre and gravitation sums per chunk
   double movable_ = 0;
