@@ -207,6 +207,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--report", "--groups", "conference"},
                     FOOTBALL + ": no node attribute \"conference\" for --groups (node "
                                "attributes: label, value)"},
+        RefusalCase{"GroupsWithoutReport",
+                    {"--groups", "value"},
+                    "--groups goes with --report or an HTML output (-o NAME.html)"},
+        RefusalCase{"SizeByWithoutPage",
+                    {"--size-by", "value"},
+                    "--size-by goes with an HTML output (-o NAME.html)"},
         RefusalCase{"SizeByText",
                     {"-o", "FOLDER/page.html", "--size-by", "label"},
                     FOOTBALL + ": node attribute \"label\" for --size-by is not numeric"}),
