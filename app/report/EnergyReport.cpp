@@ -12,12 +12,13 @@ EnergyReport EnergyReport::measure(const LaidOutGraph &graph, const RunParameter
   report.repulsionExponent = repulsion.value_or(report.repulsionExponent);
   report.gravitationFactor = gravitation.value_or(report.gravitationFactor);
   const int fromRun = attraction.has_value() + repulsion.has_value() + gravitation.has_value();
-  report.modelSource = fromRun == 3 ? "run" : fromRun == 0 ? "LinLog defaults"
-                                                           : "run and LinLog defaults";
+  report.modelSource = fromRun == 3   ? "run"
+                       : fromRun == 0 ? "LinLog defaults"
+                                      : "run and LinLog defaults";
   vlt::DoubleProperty *weight = nullptr;
   parameters.get("edge weight", weight);
-  report.terms = linlog::LinLogEnergy::evaluate(
-      graph.document.graph, graph.layout, weight, report.attractionExponent,
-      report.repulsionExponent, report.gravitationFactor, graph.is3D);
+  report.terms = linlog::LinLogEnergy::evaluate(graph.document.graph, graph.layout, weight,
+                                                report.attractionExponent, report.repulsionExponent,
+                                                report.gravitationFactor, graph.is3D);
   return report;
 }

@@ -38,7 +38,8 @@ Membership groupNodes(std::size_t nodeCount, const AttributeColumn &column) {
     group = static_cast<std::uint32_t>(members.values.size());
     members.values.push_back(key.second);
   }
-  for (std::size_t node : members.nodes) members.group.push_back(index.at(keys[node]));
+  for (std::size_t node : members.nodes)
+    members.group.push_back(index.at(keys[node]));
   return members;
 }
 
@@ -48,7 +49,8 @@ std::vector<std::size_t> sampleOf(std::size_t total, std::size_t count) {
   std::vector<std::size_t> all(total);
   std::iota(all.begin(), all.end(), 0);
   std::mt19937_64 random(20240601);
-  for (std::size_t i = 0; i < count; ++i) std::swap(all[i], all[i + random() % (total - i)]);
+  for (std::size_t i = 0; i < count; ++i)
+    std::swap(all[i], all[i + random() % (total - i)]);
   all.resize(count);
   std::sort(all.begin(), all.end());
   return all;
@@ -57,7 +59,8 @@ std::vector<std::size_t> sampleOf(std::size_t total, std::size_t count) {
 double silhouetteOf(const LayoutPoints &points, const std::vector<std::size_t> &nodes,
                     const std::vector<std::uint32_t> &group, std::size_t groupCount) {
   std::vector<std::size_t> sizes(groupCount, 0);
-  for (std::uint32_t g : group) ++sizes[g];
+  for (std::uint32_t g : group)
+    ++sizes[g];
   std::vector<double> s(nodes.size(), 0.0);
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, nodes.size(), 64),
                     [&](const tbb::blocked_range<std::size_t> &range) {
@@ -87,10 +90,12 @@ std::vector<double> describeGroups(const LayoutPoints &points, const Membership 
   for (std::size_t i = 0; i < members.nodes.size(); ++i) {
     const std::uint32_t g = members.group[i];
     ++groups[g].size;
-    for (unsigned k = 0; k < dim; ++k) centroid[g * dim + k] += points.at(members.nodes[i])[k];
+    for (unsigned k = 0; k < dim; ++k)
+      centroid[g * dim + k] += points.at(members.nodes[i])[k];
   }
   for (std::size_t g = 0; g < groups.size(); ++g)
-    for (unsigned k = 0; k < dim; ++k) centroid[g * dim + k] /= double(groups[g].size);
+    for (unsigned k = 0; k < dim; ++k)
+      centroid[g * dim + k] /= double(groups[g].size);
   std::vector<double> squares(groups.size(), 0.0);
   for (std::size_t i = 0; i < members.nodes.size(); ++i) {
     const std::uint32_t g = members.group[i];
@@ -112,7 +117,8 @@ void findNearestGroups(const std::vector<double> &centroid, unsigned dim,
   std::vector<std::size_t> byX(k);
   std::iota(byX.begin(), byX.end(), 0);
   std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) {
-    return centroid[a * dim] < centroid[b * dim] || (centroid[a * dim] == centroid[b * dim] && a < b);
+    return centroid[a * dim] < centroid[b * dim] ||
+           (centroid[a * dim] == centroid[b * dim] && a < b);
   });
   const auto distance = [&](std::size_t a, std::size_t b) {
     double sum = 0;
@@ -167,7 +173,6 @@ GroupSeparation GroupSeparation::measure(const LayoutPoints &points,
   result.silhouetteNodes = nodes.size();
   const bool twoGroups =
       std::any_of(group.begin(), group.end(), [&](std::uint32_t g) { return g != group[0]; });
-  if (twoGroups)
-    result.silhouette = silhouetteOf(points, nodes, group, result.groups.size());
+  if (twoGroups) result.silhouette = silhouetteOf(points, nodes, group, result.groups.size());
   return result;
 }

@@ -37,8 +37,8 @@ Json energyJson(const EnergyReport &energy) {
 }
 
 Json edgeLengthJson(const EdgeLengthStatistics &lengths) {
-  return {{"count", lengths.count}, {"selfLoops", lengths.selfLoops}, {"min", lengths.min},
-          {"median", lengths.median}, {"mean", lengths.mean},         {"max", lengths.max}};
+  return {{"count", lengths.count},   {"selfLoops", lengths.selfLoops}, {"min", lengths.min},
+          {"median", lengths.median}, {"mean", lengths.mean},           {"max", lengths.max}};
 }
 
 Json sharedJson(const SharedPositions &shared) {
@@ -51,13 +51,12 @@ Json sharedJson(const SharedPositions &shared) {
 Json groupsJson(const GroupSeparation &separation) {
   Json list = Json::array();
   for (const GroupSeparation::Group &group : separation.groups)
-    list.push_back({{"value", group.value},
-                    {"size", group.size},
-                    {"radius", group.radius},
-                    {"nearest", group.nearest ? Json(separation.groups[*group.nearest].value)
-                                              : Json(nullptr)},
-                    {"nearestDistance",
-                     group.nearest ? Json(group.nearestDistance) : Json(nullptr)}});
+    list.push_back(
+        {{"value", group.value},
+         {"size", group.size},
+         {"radius", group.radius},
+         {"nearest", group.nearest ? Json(separation.groups[*group.nearest].value) : Json(nullptr)},
+         {"nearestDistance", group.nearest ? Json(group.nearestDistance) : Json(nullptr)}});
   return {{"attribute", separation.attribute},
           {"silhouette", separation.silhouette ? Json(*separation.silhouette) : Json(nullptr)},
           {"silhouetteMethod", separation.sampled ? "sampled" : "exact"},

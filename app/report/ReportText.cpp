@@ -61,8 +61,8 @@ void printMeasures(std::ostream &out, const Json &report) {
   if (lengths["count"].get<std::size_t>() == 0)
     out << "no edges between two nodes\n";
   else
-    out << "min " << number(lengths["min"]) << ", median " << number(lengths["median"])
-        << ", mean " << number(lengths["mean"]) << ", max " << number(lengths["max"]) << " ("
+    out << "min " << number(lengths["min"]) << ", median " << number(lengths["median"]) << ", mean "
+        << number(lengths["mean"]) << ", max " << number(lengths["max"]) << " ("
         << plural(lengths["count"].get<std::size_t>(), "edge", "edges") << ")\n";
   const Json &shared = report["sharedPositions"];
   out << "  shared places   ";
@@ -70,7 +70,8 @@ void printMeasures(std::ostream &out, const Json &report) {
     out << "none: every node has a position of its own\n";
   } else {
     std::string at;
-    for (const Json &c : shared["largestAt"]) at += (at.empty() ? "" : ", ") + number(c);
+    for (const Json &c : shared["largestAt"])
+      at += (at.empty() ? "" : ", ") + number(c);
     out << plural(shared["nodes"].get<std::size_t>(), "node", "nodes") << " on "
         << plural(shared["positions"].get<std::size_t>(), "position", "positions")
         << " that another node has too; the largest pile: " << shared["largest"] << " at (" << at
@@ -79,8 +80,8 @@ void printMeasures(std::ostream &out, const Json &report) {
 }
 
 void printGroups(std::ostream &out, const Json &groups) {
-  out << "  groups          by \"" << groups["attribute"].get<std::string>() << "\": "
-      << plural(groups["count"].get<std::size_t>(), "group", "groups");
+  out << "  groups          by \"" << groups["attribute"].get<std::string>()
+      << "\": " << plural(groups["count"].get<std::size_t>(), "group", "groups");
   if (groups["nodesWithoutValue"].get<std::size_t>() > 0)
     out << ", " << plural(groups["nodesWithoutValue"].get<std::size_t>(), "node", "nodes")
         << " without a value left out";
@@ -92,7 +93,8 @@ void printGroups(std::ostream &out, const Json &groups) {
         << (groups["silhouetteMethod"] == "exact" ? "exact over " : "a fixed sample of ")
         << groups["silhouetteNodes"] << " nodes; 1: groups far apart, 0: mixed)\n";
   std::vector<const Json *> list;
-  for (const Json &group : groups["list"]) list.push_back(&group);
+  for (const Json &group : groups["list"])
+    list.push_back(&group);
   std::stable_sort(list.begin(), list.end(), [](const Json *a, const Json *b) {
     return (*a)["size"].get<std::size_t>() > (*b)["size"].get<std::size_t>();
   });
@@ -108,7 +110,8 @@ void printGroups(std::ostream &out, const Json &groups) {
     out << line;
   }
   const std::size_t hidden = groups["count"].get<std::size_t>() - list.size();
-  if (hidden > 0) out << "    ... " << plural(hidden, "more group", "more groups") << " in --report FILE.json\n";
+  if (hidden > 0)
+    out << "    ... " << plural(hidden, "more group", "more groups") << " in --report FILE.json\n";
 }
 } // namespace
 

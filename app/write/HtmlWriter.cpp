@@ -14,8 +14,10 @@ std::string scriptSafe(const std::string &json) {
   std::string safe;
   safe.reserve(json.size());
   for (char c : json)
-    if (c == '<') safe += "\\u003c";
-    else safe += c;
+    if (c == '<')
+      safe += "\\u003c";
+    else
+      safe += c;
   return safe;
 }
 } // namespace
@@ -42,8 +44,9 @@ bool HtmlWriter::write(std::ostream &out, const LaidOutGraph &graph, std::string
   const std::size_t marker = page.find(DATA_MARKER);
   // Invalid UTF-8 in ids or values is replaced (U+FFFD) rather than refused:
   // the page shows the rest of the graph as it is.
-  const std::string data = PageData::build(graph, options_, page_).dump(
-      -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  const std::string data =
+      PageData::build(graph, options_, page_)
+          .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   out << page.substr(0, marker) << scriptSafe(data) << page.substr(marker + DATA_MARKER.size());
   if (!out) error = "the page could not be written";
   return bool(out);

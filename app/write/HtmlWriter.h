@@ -11,7 +11,8 @@
 /// no network. O(n + m) time; the page is about 170 KB plus the data.
 class HtmlWriter {
 public:
-  HtmlWriter(const DrawOptions &options, const PageOptions &page) : options_(options), page_(page) {}
+  HtmlWriter(const DrawOptions &options, const PageOptions &page)
+      : options_(options), page_(page) {}
   /// False with a one-line `error` when this build has no HTML view.
   static bool available(std::string &error);
   /// False with a one-line `error` when --size-by names no numeric node attribute.

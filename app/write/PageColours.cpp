@@ -47,7 +47,8 @@ bool wantsRamp(const AttributeColumn &column, std::size_t nodeCount) {
 }
 
 void categories(PageColours &page, const NodeColouring &colouring, std::size_t nodeCount) {
-  for (const auto &entry : colouring.legend()) page.palette.push_back(entry.colour);
+  for (const auto &entry : colouring.legend())
+    page.palette.push_back(entry.colour);
   if (page.palette.empty() && nodeCount > 0) page.palette.push_back(colouring.colourOf(0));
   page.legend = colouring.legend();
   page.codes.resize(nodeCount);
@@ -72,7 +73,8 @@ void ramp(PageColours &page, const AttributeColumn &column, std::size_t nodeCoun
   for (unsigned step = 0; step < PageColours::rampSteps; ++step)
     page.palette.push_back(rampColour(step / double(PageColours::rampSteps - 1)));
   page.palette.push_back(NO_VALUE);
-  for (const Rgb &stop : VIRIDIS) page.rampStops.push_back(stop);
+  for (const Rgb &stop : VIRIDIS)
+    page.rampStops.push_back(stop);
   const double span = page.rampMax - page.rampMin;
   page.codes.assign(nodeCount, std::uint8_t(PageColours::rampSteps));
   bool missing = false;

@@ -36,12 +36,15 @@ double plainSilhouette(const LayoutPoints &points, const std::vector<int> &group
     std::map<int, std::pair<double, double>> others;
     for (std::size_t j = 0; j < n; ++j) {
       if (j == i) continue;
-      if (group[j] == group[i]) own += points.distance(i, j), ++ownCount;
-      else others[group[j]].first += points.distance(i, j), ++others[group[j]].second;
+      if (group[j] == group[i])
+        own += points.distance(i, j), ++ownCount;
+      else
+        others[group[j]].first += points.distance(i, j), ++others[group[j]].second;
     }
     if (ownCount == 0) continue;
     double b = std::numeric_limits<double>::infinity();
-    for (const auto &[g, total] : others) b = std::min(b, total.first / total.second);
+    for (const auto &[g, total] : others)
+      b = std::min(b, total.first / total.second);
     const double a = own / ownCount;
     sum += std::max(a, b) > 0 ? (b - a) / std::max(a, b) : 0;
   }

@@ -25,8 +25,8 @@ std::string fileText(const std::string &path) {
 /// (far, 0), or with far = 0 and spread = 0 every node on one point. Every
 /// node is pinned, so that with --init --skip pinned the layout stays as given.
 std::string twoCliques(double far, double spread) {
-  nlohmann::json graph = {{"directed", false}, {"nodes", nlohmann::json::array()},
-                          {"links", nlohmann::json::array()}};
+  nlohmann::json graph = {
+      {"directed", false}, {"nodes", nlohmann::json::array()}, {"links", nlohmann::json::array()}};
   for (int side = 0; side < 2; ++side)
     for (int i = 0; i < 5; ++i) {
       const std::string id = (side ? "r" : "l") + std::to_string(i);
@@ -36,7 +36,8 @@ std::string twoCliques(double far, double spread) {
                                 {"pinned", 1},
                                 {"team", side ? "right" : "left"}});
       for (int j = 0; j < i; ++j)
-        graph["links"].push_back({{"source", id}, {"target", (side ? "r" : "l") + std::to_string(j)}});
+        graph["links"].push_back(
+            {{"source", id}, {"target", (side ? "r" : "l") + std::to_string(j)}});
     }
   return graph.dump();
 }
@@ -49,7 +50,9 @@ std::string writeGraph(const ScratchFolder &folder, const std::string &json) {
 
 nlohmann::json reportOf(const std::string &input, const ScratchFolder &folder,
                         std::vector<std::string> extra = {}) {
-  std::vector<std::string> args{input, "--init", "--skip", "pinned", "-o", folder.file("out.csv"),
+  std::vector<std::string> args{input,      "--init",
+                                "--skip",   "pinned",
+                                "-o",       folder.file("out.csv"),
                                 "--report", folder.file("report.json")};
   args.insert(args.end(), extra.begin(), extra.end());
   const ProgramResult result = runLayoutProgram(args);
@@ -91,8 +94,8 @@ TEST(Report, EveryNodeOnOnePointSharesIt) {
 // The JSON file's schema: every field, its type, in every report.
 TEST(Report, JsonSchema) {
   const ScratchFolder folder;
-  const nlohmann::json report = reportOf(writeGraph(folder, twoCliques(50, 3)), folder,
-                                         {"--groups", "team", "--seed", "7"});
+  const nlohmann::json report =
+      reportOf(writeGraph(folder, twoCliques(50, 3)), folder, {"--groups", "team", "--seed", "7"});
   using T = nlohmann::json::value_t;
   const std::vector<std::pair<std::string, std::vector<T>>> fields = {
       {"/input", {T::string}},
@@ -164,9 +167,9 @@ TEST(Report, TextOnStandardErrorEvenWithQuiet) {
   const ProgramResult result =
       runLayoutProgram({FOOTBALL, "-q", "--report", "--groups", "value", "-o", "-"});
   ASSERT_EQ(result.status, 0) << result.err;
-  for (const char *line : {"layout report\n", "  algorithm       LinLog (3D layout=false",
-                           "  LinLog energy   ", "  edge lengths    min ", "  silhouette      0.",
-                           "12 groups", "(exact over 115 nodes"})
+  for (const char *line :
+       {"layout report\n", "  algorithm       LinLog (3D layout=false", "  LinLog energy   ",
+        "  edge lengths    min ", "  silhouette      0.", "12 groups", "(exact over 115 nodes"})
     EXPECT_NE(result.err.find(line), std::string::npos) << line << " in\n" << result.err;
 }
 
@@ -221,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A node id that closes the script element must stay inside the page's data.
 TEST(HtmlView, DataCannotCloseItsScriptElement) {
   const ScratchFolder folder;
-  const std::string input = writeGraph(
-      folder, R"({"nodes": [{"id": "</script><script>alert(1)</script>"}, {"id": "b"}],
+  const std::string input =
+      writeGraph(folder, R"({"nodes": [{"id": "</script><script>alert(1)</script>"}, {"id": "b"}],
                   "links": [{"source": "b", "target": "</script><script>alert(1)</script>"}]})");
   const ProgramResult result = runLayoutProgram({input, "-q", "-o", folder.file("page.html")});
   if (result.status == 2 && result.err.find("has no HTML view") != std::string::npos)
