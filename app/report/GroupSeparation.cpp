@@ -30,7 +30,10 @@ Membership groupNodes(std::size_t nodeCount, const AttributeColumn &column) {
   Membership members;
   for (std::size_t node = 0; node < nodeCount; ++node) {
     if (!column.has(node)) continue;
-    keys[node] = {numeric ? column.number(node).value_or(0) : 0, column.text(node)};
+    // A numeric column's non-numbers (NaN) sort last, so that the order stays strict.
+    const std::optional<double> number = numeric ? column.number(node) : std::nullopt;
+    keys[node] = {number && !std::isnan(*number) ? *number : std::numeric_limits<double>::infinity(),
+                  column.text(node)};
     index.emplace(keys[node], 0);
     members.nodes.push_back(node);
   }

@@ -99,9 +99,14 @@ TEST(GroupSeparation, NumbersInNumericOrderAndNodesWithoutValueLeftOut) {
     points.coordinates.insert(points.coordinates.end(), {value, 0});
   }
   points.coordinates.insert(points.coordinates.end(), {0, 0}); // no value
+  for (const char *text : {"abc", "xyz"}) { // not numbers: one group "nan", last
+    groups.setText(points.size(), text);
+    points.coordinates.insert(points.coordinates.end(), {100, 0});
+  }
   const GroupSeparation separation = GroupSeparation::measure(points, groups);
   EXPECT_EQ(separation.nodesWithoutValue, 1u);
-  ASSERT_EQ(separation.groups.size(), 3u);
+  ASSERT_EQ(separation.groups.size(), 4u);
+  EXPECT_EQ(separation.groups[3].size, 2u);
   EXPECT_EQ(separation.groups[0].value, "2");
   EXPECT_EQ(separation.groups[1].value, "9");
   EXPECT_EQ(separation.groups[2].value, "10");
