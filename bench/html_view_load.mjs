@@ -74,8 +74,9 @@ for (let run = 1; run <= 3; run++) {
   await tab.waitForFunction(() => document.documentElement.dataset.veltoReady, { timeout: 120000, polling: 50 });
   const { firstFrameMs, timings } = await tab.evaluate(() => ({ firstFrameMs: window.veltoView.firstFrameMs, timings: window.veltoView.timings }));
   const seconds = (ms) => (ms / 1000).toFixed(2);
-  console.log(`load ${run}: first frame ${seconds(firstFrameMs)} s after navigation (data decoded in ` +
-    `script started at ${seconds(timings.start)} s, ${seconds(timings.decode)} s, graph built in ${seconds(timings.graph)} s, sigma set up in ${seconds(timings.renderer)} s)`);
+  console.log(`load ${run}: first frame ${seconds(firstFrameMs)} s after navigation (script started at ` +
+    `${seconds(timings.start)} s; data decoded in ${seconds(timings.decode)} s, graph built in ` +
+    `${seconds(timings.graph)} s, sigma set up in ${seconds(timings.renderer)} s)`);
   // The edges, when the page opened without them: time until they are drawn.
   if (!(await tab.$eval("#show-edges", (box) => box.checked))) {
     const shownMs = await tab.evaluate(() => {
