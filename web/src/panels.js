@@ -8,6 +8,11 @@ function element(tag, className, text) {
   return e;
 }
 
+/** "1 node", "2 nodes". */
+export function count(n, one, many = `${one}s`) {
+  return `${n} ${n === 1 ? one : many}`;
+}
+
 function number(value, digits = 4) {
   if (value === null || value === undefined) return "none";
   if (typeof value !== "number") return String(value);
@@ -62,7 +67,8 @@ function reportLines(report) {
     .map(([name, value]) => `${name}=${value === null ? "none" : value}`)
     .join(", ");
   lines.push(["algorithm", `${report.algorithm}${parameters ? ` (${parameters})` : ""}, seed ${report.seed}`]);
-  lines.push(["graph", `${report.graph.nodes} nodes, ${report.graph.edges} edges, ${report.graph.dimensions}D`]);
+  const graph = report.graph;
+  lines.push(["graph", `${count(graph.nodes, "node")}, ${count(graph.edges, "edge")}, ${graph.dimensions}D`]);
   const run = report.run;
   lines.push([
     "time",
@@ -90,7 +96,7 @@ function reportLines(report) {
   const s = report.sharedPositions;
   lines.push([
     "shared places",
-    s.nodes === 0 ? "none" : `${s.nodes} nodes on ${s.positions} positions; largest pile ${s.largest}`,
+    s.nodes === 0 ? "none" : `${count(s.nodes, "node")} on ${count(s.positions, "position")}; largest pile ${s.largest}`,
   ]);
   if (report.groups) {
     const g = report.groups;

@@ -6,7 +6,7 @@ import Sigma from "sigma";
 import { EdgeLineProgram } from "sigma/rendering";
 
 import { readPageData } from "./pageData.js";
-import { fillLegend, fillNodeDetails, fillReport } from "./panels.js";
+import { count, fillLegend, fillNodeDetails, fillReport } from "./panels.js";
 
 const MIN_SIZE = 2;
 const MAX_SIZE = 9;
@@ -79,7 +79,7 @@ function start() {
   document.title = `${name} - velto-layout`;
   document.getElementById("title").textContent = name;
   document.getElementById("title").title = data.title;
-  document.getElementById("counts").textContent = `${data.nodeCount} nodes, ${data.edgeCount} edges`;
+  document.getElementById("counts").textContent = `${count(data.nodeCount, "node")}, ${count(data.edgeCount, "edge")}`;
   const graph = buildGraph(data);
   // Times in ms from the start of the script, for the load benchmark.
   const view = { graph, data, renderer: null, firstFrameMs: null,
