@@ -12,7 +12,8 @@ const MIN_SIZE = 2;
 const MAX_SIZE = 9;
 // Opaque: the WebGL edge layer draws translucent colours unreliably.
 const EDGE_COLOUR = "#cccccc";
-const HIGHLIGHT_RATIO = 0.15;
+// Zoom of a found node: close enough to pick it out, with its neighbourhood around it.
+const HIGHLIGHT_RATIO = 0.3;
 const LARGE_EDGE_COUNT = 100000;
 
 /** Node sizes from the chosen values: area grows with the value, from MIN_SIZE to MAX_SIZE. */
