@@ -31,7 +31,8 @@ bool LayoutReporting::report(const LaidOutGraph &graph, const vlt::Plugin &algor
       LayoutReport::measure(graph, algorithm, parameters, describe(run), groups);
   page.report = report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   if (!options_.report) return true;
-  ReportText::print(err_, report);
+  // -q keeps the text back only where the JSON file takes the report.
+  if (!options_.quiet || options_.reportFile.empty()) ReportText::print(err_, report);
   if (options_.reportFile.empty()) return true;
   AtomicFile file;
   if (!file.open(options_.reportFile, error)) return false;

@@ -19,9 +19,10 @@ public:
   bool wanted() const;
   /// `run` with what the command line knows: the input and the sources of property parameters.
   RunRecord describe(RunRecord run) const;
-  /// Measures `graph`, prints the report (--report, even with -q: it was asked
-  /// for), writes --report FILE.json and puts the JSON into `page` for the HTML view.
-  /// False with a one-line `error` when the JSON file could not be written.
+  /// Measures `graph`, prints the report (--report; with -q only when there is
+  /// no FILE.json to take it), writes --report FILE.json and puts the JSON into
+  /// `page` for the HTML view. False with a one-line `error` when the JSON file
+  /// could not be written.
   bool report(const LaidOutGraph &graph, const vlt::Plugin &algorithm,
               const vlt::DataSet &parameters, const RunRecord &run, PageOptions &page,
               std::string &error) const;

@@ -163,6 +163,7 @@ TEST(Report, JsonSchema) {
   EXPECT_EQ(report["run"]["iterations"], report["run"]["maxIterations"]);
 }
 
+// The text was asked for, so -q does not hold it back unless a JSON file takes the report.
 TEST(Report, TextOnStandardErrorEvenWithQuiet) {
   const ProgramResult result =
       runLayoutProgram({FOOTBALL, "-q", "--report", "--groups", "value", "-o", "-"});
@@ -171,6 +172,11 @@ TEST(Report, TextOnStandardErrorEvenWithQuiet) {
        {"layout report\n", "  algorithm       LinLog (3D layout=false", "  LinLog energy   ",
         "  edge lengths    min ", "  silhouette      0.", "12 groups", "(exact over 115 nodes"})
     EXPECT_NE(result.err.find(line), std::string::npos) << line << " in\n" << result.err;
+  const ScratchFolder folder;
+  const ProgramResult quiet = runLayoutProgram(
+      {FOOTBALL, "-q", "--report", folder.file("r.json"), "-o", folder.file("out.csv")});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
 }
 
 struct RefusalCase {
