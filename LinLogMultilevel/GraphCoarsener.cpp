@@ -1,6 +1,8 @@
 #include "GraphCoarsener.h"
 
 #include <numeric>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 #include <tbb/parallel_sort.h>
 
 namespace linlog {
@@ -91,24 +93,46 @@ LevelGraph GraphCoarsener::buildCoarse(const LevelGraph &fine,
                                        const std::vector<std::uint32_t> &parent,
                                        std::uint32_t coarseCount) {
   const std::uint32_t n = fine.nodeCount();
+  // The members of every cluster, in id order.
+  std::vector<std::uint32_t> memberStart(std::size_t{coarseCount} + 1, 0), members(n);
+  for (std::uint32_t u = 0; u < n; ++u) ++memberStart[parent[u] + 1];
+  for (std::uint32_t c = 0; c < coarseCount; ++c) memberStart[c + 1] += memberStart[c];
+  {
+    std::vector<std::uint32_t> fill(memberStart.begin(), memberStart.end() - 1);
+    for (std::uint32_t u = 0; u < n; ++u) members[fill[parent[u]]++] = u;
+  }
   LevelGraph coarse;
   coarse.nodeWeight.assign(coarseCount, 0.0);
   coarse.fixed.assign(coarseCount, 0);
   std::vector<std::uint64_t> rowStart(std::size_t{coarseCount} + 1, 0);
-  for (std::uint32_t u = 0; u < n; ++u) {
-    const std::uint32_t c = parent[u];
-    coarse.nodeWeight[c] += fine.nodeWeight[u];
-    if (fine.fixed[u]) coarse.fixed[c] = 1;
-    rowStart[c + 1] += fine.degree(u);
-  }
+  tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, coarseCount),
+                    [&](const tbb::blocked_range<std::uint32_t> &r) {
+                      for (std::uint32_t c = r.begin(); c < r.end(); ++c) {
+                        double weight = 0;
+                        std::uint64_t arcs = 0;
+                        for (std::uint32_t i = memberStart[c]; i < memberStart[c + 1]; ++i) {
+                          const std::uint32_t u = members[i];
+                          weight += fine.nodeWeight[u];
+                          arcs += fine.degree(u);
+                          if (fine.fixed[u]) coarse.fixed[c] = 1;
+                        }
+                        coarse.nodeWeight[c] = weight;
+                        rowStart[c + 1] = arcs;
+                      }
+                    });
   for (std::uint32_t c = 0; c < coarseCount; ++c) rowStart[c + 1] += rowStart[c];
-  std::vector<LevelGraph::Arc> arcs(rowStart[coarseCount]);
-  std::vector<std::uint64_t> fill(rowStart.begin(), rowStart.end() - 1);
-  for (std::uint32_t u = 0; u < n; ++u) {
-    std::uint64_t &at = fill[parent[u]];
-    for (std::uint64_t j = fine.offset[u]; j < fine.offset[u + 1]; ++j)
-      arcs[at++] = {parent[fine.neighbour[j]], fine.edgeWeight[j]};
-  }
+  RawVector<LevelGraph::Arc> arcs(rowStart[coarseCount]);
+  tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, coarseCount),
+                    [&](const tbb::blocked_range<std::uint32_t> &r) {
+                      for (std::uint32_t c = r.begin(); c < r.end(); ++c) {
+                        std::uint64_t at = rowStart[c];
+                        for (std::uint32_t i = memberStart[c]; i < memberStart[c + 1]; ++i) {
+                          const std::uint32_t u = members[i];
+                          for (std::uint64_t j = fine.offset[u]; j < fine.offset[u + 1]; ++j)
+                            arcs[at++] = {parent[fine.neighbour[j]], fine.edgeWeight[j]};
+                        }
+                      }
+                    });
   coarse.setRows(rowStart, arcs);
   return coarse;
 }

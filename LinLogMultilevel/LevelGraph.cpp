@@ -17,7 +17,7 @@ LevelGraph LevelGraph::fromGraph(const vlt::Graph &graph, const LinLogWeights &w
     rowStart[u + 1] = rowStart[u] + graph.degree(vlt::node(u));
     level.fixed[u] = skip != nullptr && skip->getNodeValue(vlt::node(u));
   }
-  std::vector<Arc> arcs(rowStart[n]);
+  RawVector<Arc> arcs(rowStart[n]);
   tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, n),
                     [&](const tbb::blocked_range<std::uint32_t> &r) {
                       for (std::uint32_t u = r.begin(); u < r.end(); ++u) {
@@ -36,7 +36,7 @@ LevelGraph LevelGraph::fromGraph(const vlt::Graph &graph, const LinLogWeights &w
   return level;
 }
 
-void LevelGraph::setRows(const std::vector<std::uint64_t> &rowStart, std::vector<Arc> &arcs) {
+void LevelGraph::setRows(const std::vector<std::uint64_t> &rowStart, RawVector<Arc> &arcs) {
   const std::uint32_t n = static_cast<std::uint32_t>(rowStart.size() - 1);
   std::vector<std::uint32_t> kept(n);
   // Each row is sorted and merged in place, its kept arcs at its front.

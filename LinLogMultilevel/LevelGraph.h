@@ -7,6 +7,8 @@
 
 #include <LinLogLayout/LinLogWeights.h>
 
+#include "UninitialisedAllocator.h"
+
 namespace linlog {
 
 /// A weighted undirected graph in compressed rows: node i's neighbours are
@@ -16,8 +18,8 @@ namespace linlog {
 /// `fixed` nodes never move and are never merged. O(n + m) memory.
 struct LevelGraph {
   std::vector<std::uint64_t> offset{0};
-  std::vector<std::uint32_t> neighbour;
-  std::vector<double> edgeWeight;
+  RawVector<std::uint32_t> neighbour;
+  RawVector<double> edgeWeight;
   std::vector<double> nodeWeight;
   std::vector<std::uint8_t> fixed;
 
@@ -42,7 +44,7 @@ struct LevelGraph {
   /// rowStart[i + 1])), listed from both ends: sorts each row, sums parallel
   /// arcs and drops self-loops of row `i` (target i). Parallel over rows;
   /// `arcs` is reordered.
-  void setRows(const std::vector<std::uint64_t> &rowStart, std::vector<Arc> &arcs);
+  void setRows(const std::vector<std::uint64_t> &rowStart, RawVector<Arc> &arcs);
 };
 
 } // namespace linlog

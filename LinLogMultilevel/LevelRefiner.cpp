@@ -10,9 +10,10 @@ namespace linlog {
 
 namespace {
 
-// Nodes per chunk of every parallel loop. Chunks are the units of every sum,
-// added in chunk order, so the thread count never changes a result.
-constexpr std::size_t chunkSize = 256;
+// Nodes per chunk of the parallel loops of a level with few edges per node.
+// Chunks are the units of every sum, added in chunk order, so the thread
+// count never changes a result.
+constexpr std::size_t widestChunk = 256;
 
 // Per-node step factors: start, growth, shrinking and bounds.
 constexpr double initialGain = 0.5;
@@ -23,12 +24,12 @@ constexpr double smallestGain = 0.01;
 // The share of the last move that the next one keeps.
 constexpr double momentum = 0.6;
 
-std::size_t chunkCount(std::size_t items) { return (items + chunkSize - 1) / chunkSize; }
+std::size_t chunkCount(std::size_t items, std::size_t size) { return (items + size - 1) / size; }
 
 // Runs body(chunk, begin, end) for every chunk of [0, items), in parallel.
-template <class Body> void forEachChunk(std::size_t items, Body &&body) {
-  tbb::parallel_for(std::size_t{0}, chunkCount(items), [&](std::size_t c) {
-    body(c, c * chunkSize, std::min(items, (c + 1) * chunkSize));
+template <class Body> void forEachChunk(std::size_t items, std::size_t size, Body &&body) {
+  tbb::parallel_for(std::size_t{0}, chunkCount(items, size), [&](std::size_t c) {
+    body(c, c * size, std::min(items, (c + 1) * size));
   });
 }
 
@@ -39,6 +40,11 @@ const double LevelRefiner::farthest = std::numeric_limits<float>::max() / 64;
 LevelRefiner::LevelRefiner(const LevelGraph &level, const RefineSettings &settings)
     : level_(level), settings_(settings) {
   settings_.dim = settings.dim == 3 ? 3 : 2;
+  // Coarse levels have few nodes with many edges each: smaller chunks keep
+  // every thread busy. The size depends on the level only.
+  const double meanDegree = level.nodeCount() > 0 ? double(level.arcCount()) / level.nodeCount() : 0;
+  chunk_ = static_cast<std::size_t>(widestChunk * 64 / (64 + meanDegree));
+  chunk_ = std::clamp<std::size_t>(std::min<std::size_t>(chunk_, level.nodeCount() / 64), 8, widestChunk);
   for (std::uint32_t u = 0; u < level.nodeCount(); ++u) {
     movable_ += level.fixed[u] ? 0 : 1;
     if (level.nodeWeight[u] == 0 && !level.fixed[u]) weightless_.push_back(u);
@@ -48,9 +54,9 @@ LevelRefiner::LevelRefiner(const LevelGraph &level, const RefineSettings &settin
 void LevelRefiner::computeBarycentre(const std::vector<double> &pos) {
   const std::size_t n = level_.nodeCount();
   const unsigned dim = settings_.dim;
-  const std::size_t chunks = chunkCount(n);
+  const std::size_t chunks = chunkCount(n, chunk_);
   chunkSums_.assign(4 * chunks, 0.0);
-  forEachChunk(n, [&](std::size_t c, std::size_t begin, std::size_t end) {
+  forEachChunk(n, chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
     double sum[4] = {0, 0, 0, 0};
     for (std::size_t u = begin; u < end; ++u) {
       const double w = level_.nodeWeight[u];
@@ -71,7 +77,7 @@ void LevelRefiner::computeBarycentre(const std::vector<double> &pos) {
   // Moving one node moves the barycentre too; the gravitation of every node
   // towards it adds this pull, shared by the nodes in proportion to their weight.
   const double a = settings_.attrExponent;
-  forEachChunk(n, [&](std::size_t c, std::size_t begin, std::size_t end) {
+  forEachChunk(n, chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
     double sum[4] = {0, 0, 0, 0};
     for (std::size_t u = begin; u < end; ++u) {
       double d2 = 0;
@@ -117,11 +123,11 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
               std::span<const double>(level_.nodeWeight.data(), n), D);
   const std::vector<std::uint32_t> &order = tree_.order();
   visit_.resize(order.size() + weightless_.size());
-  forEachChunk(order.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+  forEachChunk(order.size(), chunk_, [&](std::size_t, std::size_t begin, std::size_t end) {
     std::copy(order.begin() + begin, order.begin() + end, visit_.begin() + begin);
   });
   std::copy(weightless_.begin(), weightless_.end(), visit_.begin() + order.size());
-  const std::size_t chunks = chunkCount(visit_.size());
+  const std::size_t chunks = chunkCount(visit_.size(), chunk_);
   chunkSlopes_.assign(chunks, Slopes{});
 
   const double a = settings_.attrExponent;
@@ -136,7 +142,7 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
   const double G = settings_.gravFactor;
   const double *b = barycentre_;
 
-  forEachChunk(visit_.size(), [&](std::size_t c, std::size_t begin, std::size_t end) {
+  forEachChunk(visit_.size(), chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
     Slopes s;
     for (std::size_t i = begin; i < end; ++i) {
       const std::uint32_t u = visit_[i];
@@ -224,10 +230,10 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
 void LevelRefiner::adaptGains(bool afterStep, const std::vector<double> &dir, Slopes &slopes) {
   const std::size_t n = level_.nodeCount();
   const unsigned dim = settings_.dim;
-  const std::size_t chunks = chunkCount(n);
+  const std::size_t chunks = chunkCount(n, chunk_);
   const double keep = afterStep ? momentum : 0.0;
   chunkSums_.assign(2 * chunks, 0.0);
-  forEachChunk(n, [&](std::size_t c, std::size_t begin, std::size_t end) {
+  forEachChunk(n, chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
     double ahead = 0, squares = 0;
     for (std::size_t u = begin; u < end; ++u) {
       if (level_.fixed[u]) continue;
@@ -259,10 +265,10 @@ void LevelRefiner::adaptGains(bool afterStep, const std::vector<double> &dir, Sl
 double LevelRefiner::extent(const std::vector<double> &pos) {
   const unsigned dim = settings_.dim;
   const std::size_t n = level_.nodeCount();
-  const std::size_t chunks = chunkCount(n);
+  const std::size_t chunks = chunkCount(n, chunk_);
   // Minimum and maximum are exact in any order.
   chunkSums_.resize(6 * chunks);
-  forEachChunk(n, [&](std::size_t c, std::size_t begin, std::size_t end) {
+  forEachChunk(n, chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
     double *lo = &chunkSums_[6 * c], *hi = lo + 3;
     for (unsigned k = 0; k < 3; ++k) {
       lo[k] = std::numeric_limits<double>::infinity();
@@ -289,7 +295,7 @@ double LevelRefiner::extent(const std::vector<double> &pos) {
 void LevelRefiner::step(const std::vector<double> &from, const std::vector<double> &dir,
                         double alpha, double cap, std::vector<double> &to) const {
   const unsigned dim = settings_.dim;
-  forEachChunk(level_.nodeCount(), [&](std::size_t, std::size_t begin, std::size_t end) {
+  forEachChunk(level_.nodeCount(), chunk_, [&](std::size_t, std::size_t begin, std::size_t end) {
     for (std::size_t u = begin; u < end; ++u) {
       double move[3] = {0, 0, 0};
       double length2 = 0;

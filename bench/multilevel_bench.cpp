@@ -151,7 +151,8 @@ int runCase(const std::string &graphName, const std::string &algo, unsigned thre
   if (spec == nullptr) return 2;
   BenchGraph g;
   if (!spec->make(g)) return 2;
-  for (const auto &r : vlt::loadPluginsFromDirectory(VELTO_PLUGIN_BUILD_DIR))
+  // The plugin folder beside the core library: this build's, or a copy of it.
+  for (const auto &r : vlt::loadPluginsFromDirectory(vlt::defaultPluginDirectory()))
     if (!r.loaded) std::cerr << "cannot load " << r.path << ": " << r.error << "\n";
   const std::string name = algo == "linlog" ? "LinLog" : "LinLog Multilevel";
   vlt::setSeedOfRandomSequence(1);

@@ -173,7 +173,7 @@ TEST(MultilevelInternals, CoarseningKeepsWeightsAndFixedNodes) {
           joined = joined || step.parent[level.neighbour[j]] == step.parent[u];
         EXPECT_TRUE(joined) << c.name << ": node " << u << " in a cluster it has no edge into";
       }
-      auto sum = [](const std::vector<double> &v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+      auto sum = [](const auto &v) { return std::accumulate(v.begin(), v.end(), 0.0); };
       EXPECT_NEAR(sum(coarse.nodeWeight), sum(level.nodeWeight), 1e-9 * sum(level.nodeWeight)) << c.name;
       EXPECT_NEAR(sum(coarse.edgeWeight), sum(level.edgeWeight) - intra, 1e-9 * sum(level.edgeWeight)) << c.name;
       for (std::uint32_t u = 0; u < coarse.nodeCount(); ++u)
