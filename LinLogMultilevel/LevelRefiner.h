@@ -35,16 +35,21 @@ struct RefineOutcome {
 };
 
 /// Minimises the LinLog energy of one level from given positions by
-/// preconditioned gradient descent (Jacobi: every node's direction from the
-/// same positions). A node's direction is its negative energy gradient
-/// divided by the curvature terms the LinLog engine divides by; one global
-/// step length scales all directions. After each trial step the slope of
-/// the energy along the old directions, measured at the new positions,
-/// tells whether the step undershot (the step grows), overshot a little
-/// (accepted, the step shrinks to the secant estimate) or overshot so far
-/// that the energy rose (rejected, the step shrinks). Repulsion by
-/// Barnes-Hut on a tree rebuilt every iteration. Every sum has a fixed
-/// order, so the result does not depend on the thread count.
+/// preconditioned gradient descent, every node's direction computed from
+/// the same positions (Jacobi), so all nodes are computed in parallel. A
+/// node's direction is its negative energy gradient divided by the mean
+/// absolute curvature of its terms (for LinLog's own exponents the repulsion
+/// curvature is the divisor of the LinLog engine). Each node scales its
+/// direction by a gain of its own, which grows while the node's energy keeps
+/// falling along its moves and shrinks when a move overshoots, and keeps a
+/// share of its last move (momentum), so that clusters drifting as a whole
+/// speed up. After each trial step the slope of the energy along the move,
+/// measured at the new positions, accepts the step (the energy fell, as far
+/// as a quadratic along the move says) or rejects it and shrinks a global
+/// step factor. Converged when an accepted step moves the nodes by less than
+/// `tolerance` mean edge lengths. Repulsion by Barnes-Hut on a tree rebuilt
+/// every iteration. Every sum has a fixed order over chunks that depend on
+/// the level only, so the result does not depend on the thread count.
 /// One iteration is O(n log n + m); buffers are allocated once per level.
 class LevelRefiner {
 public:

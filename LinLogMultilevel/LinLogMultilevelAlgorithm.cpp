@@ -38,7 +38,8 @@ const char *const paramHelp[] = {
     "given the algorithm lays the graph out afresh.",
     "The number of threads; 0 uses every hardware thread. The layout is the same for any number.",
     "Barnes-Hut opening angle: a group of nodes narrower than this share of its distance acts "
-    "as one body. Smaller is more accurate and slower; between 0 and 2.",
+    "as one body. Smaller is more accurate and slower; between 0 and 2. Levels of up to "
+    "20,000 nodes use at most 0.5.",
     "How hard every level works: the iterations of each level grow with it (1 is fastest).",
 };
 

@@ -120,6 +120,9 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
 bool MultilevelLayout::refineLevel(std::size_t l, std::vector<double> &pos, WorkProgress &work) {
   RefineSettings refine = refineSettings();
   refine.maxIterations = iterationBudget(l);
+  // On small levels an accurate sum costs little, and a coarse one can
+  // settle small graphs in a poorer layout.
+  if (levels_[l].nodeCount() <= preciseLevelNodes) refine.theta = std::min(refine.theta, preciseTheta);
   const double size = levels_[l].nodeCount();
   LevelRefiner refiner(levels_[l], refine);
   const RefineOutcome outcome = refiner.refine(pos, [&](unsigned) { return work.advance(size); });

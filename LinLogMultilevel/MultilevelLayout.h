@@ -36,7 +36,8 @@ struct MultilevelSettings {
 
 /// Minimises the LinLog energy of a whole graph: coarsens it level by level
 /// down to a few dozen nodes (GraphCoarsener), lays out the coarsest level
-/// with the LinLog engine (CoarsestLayout), then for every finer level
+/// with the LinLog engine from four seeded starts and keeps the refined one
+/// of lowest energy (CoarsestLayout, LevelEnergy), then for every finer level
 /// places each node at its cluster's position with a small seeded offset
 /// and refines all nodes at once (LevelRefiner), coarse levels with many
 /// iterations, fine ones with few. Start positions given by the user are
@@ -61,6 +62,9 @@ public:
 private:
   static constexpr unsigned coarsestNodes = 32;
   static constexpr unsigned coarsestCandidates = 4;
+  /// Levels of at most this many nodes open cells within `preciseTheta` at least.
+  static constexpr unsigned preciseLevelNodes = 20000;
+  static constexpr double preciseTheta = 0.5;
 
   bool runInArena(vlt::LayoutProperty &layout, const vlt::DoubleProperty *userWeight,
                   const vlt::BooleanProperty *skip);
