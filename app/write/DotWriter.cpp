@@ -144,20 +144,8 @@ void DotWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
 // DOT drawing is the layout's larger extent in points.
 void DotWriter::writeDrawingDefaults(std::ostream &out, const LaidOutGraph &graph, double scale) {
   const vlt::Graph &g = graph.document.graph;
-  float minX = 0, maxX = 0, minY = 0, maxY = 0;
-  bool first = true;
-  for (vlt::node n : g.nodes()) {
-    const vlt::Coord &p = graph.position(n);
-    minX = first ? p.x() : std::min(minX, p.x());
-    maxX = first ? p.x() : std::max(maxX, p.x());
-    minY = first ? p.y() : std::min(minY, p.y());
-    maxY = first ? p.y() : std::max(maxY, p.y());
-    first = false;
-  }
-  const double extent = std::max(double(maxX) - minX, double(maxY) - minY) * scale;
   const double radius = GraphPainter::nodeRadiusFor(g.nodeCount(), 1);
-  const double side = GraphPainter::REFERENCE_SIDE - 2 * (GraphPainter::MARGIN + radius);
-  const double pointsPerPixel = extent > 0 && std::isfinite(extent) ? extent / side : 1;
+  const double pointsPerPixel = GraphPainter::layoutUnitsPerPixel(graph, scale);
   const double diameter = std::clamp(2 * radius * pointsPerPixel, 1.5, 36.0);
   const double penWidth =
       std::clamp(GraphPainter::edgeWidthFor(g.edgeCount(), 1) * pointsPerPixel, 0.25, 3.0);

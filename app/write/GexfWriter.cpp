@@ -30,22 +30,8 @@ std::string valueText(const AttributeColumn &column, std::size_t index) {
 /// the pictures give it: Gephi draws sizes in the units of the positions, so
 /// its default size would make a blob of a layout a few units wide.
 double nodeDiameter(const LaidOutGraph &graph) {
-  const vlt::Graph &g = graph.document.graph;
-  float minX = 0, maxX = 0, minY = 0, maxY = 0;
-  bool first = true;
-  for (vlt::node n : g.nodes()) {
-    const vlt::Coord &p = graph.position(n);
-    minX = first ? p.x() : std::min(minX, p.x());
-    maxX = first ? p.x() : std::max(maxX, p.x());
-    minY = first ? p.y() : std::min(minY, p.y());
-    maxY = first ? p.y() : std::max(maxY, p.y());
-    first = false;
-  }
-  const double extent = std::max(double(maxX) - minX, double(maxY) - minY);
-  const double radius = GraphPainter::nodeRadiusFor(g.nodeCount(), 1);
-  const double side = GraphPainter::REFERENCE_SIDE - 2 * (GraphPainter::MARGIN + radius);
-  const double unitsPerPixel = extent > 0 && std::isfinite(extent) ? extent / side : 1;
-  return 2 * radius * unitsPerPixel;
+  const double radius = GraphPainter::nodeRadiusFor(graph.document.graph.nodeCount(), 1);
+  return 2 * radius * GraphPainter::layoutUnitsPerPixel(graph);
 }
 
 int colourByte(double component) {

@@ -20,6 +20,24 @@ GraphPainter::GraphPainter(const LaidOutGraph &graph, const NodeColouring &colou
   labelSize_ = 10 * std::max(unit, MIN_TEXT_UNIT);
 }
 
+double GraphPainter::layoutUnitsPerPixel(const LaidOutGraph &graph, double scale) {
+  const vlt::Graph &g = graph.document.graph;
+  float minX = 0, maxX = 0, minY = 0, maxY = 0;
+  bool first = true;
+  for (vlt::node n : g.nodes()) {
+    const vlt::Coord &p = graph.position(n);
+    minX = first ? p.x() : std::min(minX, p.x());
+    maxX = first ? p.x() : std::max(maxX, p.x());
+    minY = first ? p.y() : std::min(minY, p.y());
+    maxY = first ? p.y() : std::max(maxY, p.y());
+    first = false;
+  }
+  const double extent = std::max(double(maxX) - minX, double(maxY) - minY) * scale;
+  const double radius = nodeRadiusFor(g.nodeCount(), 1);
+  const double side = REFERENCE_SIDE - 2 * (MARGIN + radius);
+  return extent > 0 && std::isfinite(extent) ? extent / side : 1;
+}
+
 double GraphPainter::nodeRadiusFor(std::size_t nodeCount, double unit) {
   // About a twentieth of the room each node would have on a uniform grid.
   const double n = std::max<std::size_t>(1, nodeCount);

@@ -27,6 +27,11 @@ public:
   /// the drawing at that unit (the node radius comes on top).
   static constexpr double REFERENCE_SIDE = 1200;
   static constexpr double MARGIN = 24;
+  /// Layout units per pixel of a picture at unit 1 of `graph` (its larger
+  /// x/y extent over the drawing area), scaled by `scale`; 1 for a graph
+  /// without extent. Other formats size their nodes and edges by it, in the
+  /// proportion the pictures give them.
+  static double layoutUnitsPerPixel(const LaidOutGraph &graph, double scale = 1);
 
   double nodeRadius() const { return nodeRadius_; }
   /// Widest label as drawn with `cr`'s fonts, 0 without labels.
