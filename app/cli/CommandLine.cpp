@@ -40,8 +40,8 @@ bool parseSize(const std::string &text, unsigned &width, unsigned &height) {
 } // namespace
 
 CommandLine::CommandLine()
-    : app_("Lays out a graph file with a layout algorithm plugin (LinLog by default) and "
-           "writes the positions or a picture.",
+    : app_("Lays out a graph file with a layout algorithm plugin (LinLog Multilevel by default) "
+           "and writes the positions or a picture.",
            TOOL_NAME) {
   app_.footer(footer());
   app_.set_version_flag("--version", std::string(TOOL_NAME) + " " + vlt::VELTO_RELEASE);
@@ -58,7 +58,7 @@ CommandLine::CommandLine()
       ->type_name("FORMAT");
   app_.add_option("-a,--algorithm", options_.algorithm, "Layout algorithm to run")
       ->type_name("NAME")
-      ->default_str("LinLog");
+      ->default_str("LinLog Multilevel");
   app_.add_option("-p,--param", options_.parameters,
                   "Set a parameter of the algorithm, e.g. -p \"max iterations=500\"; repeatable "
                   "(see --describe)")

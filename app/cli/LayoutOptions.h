@@ -20,7 +20,7 @@ struct LayoutOptions {
   std::string input;                 ///< a path, or "-" for standard input
   std::optional<InputFormat> from;   ///< --from: overrides the input's extension
   std::vector<OutputTarget> outputs; ///< in command-line order; CSV on standard output without -o
-  std::string algorithm = "LinLog";
+  std::string algorithm = "LinLog Multilevel";
   std::vector<std::string> parameters;    ///< -p "NAME=VALUE" texts in command-line order
   std::string weightAttribute;            ///< --weight: edge attribute for "edge weight"
   std::string skipAttribute;              ///< --skip: node attribute for "skip nodes"

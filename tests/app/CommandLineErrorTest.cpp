@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownAlgorithm",
                   {KARATE, "-a", "linlog"},
                   "no algorithm \"linlog\" is registered (layout algorithms: \"Random layout\", "
-                  "\"LinLog\")"}),
+                  "\"LinLog Multilevel\", \"LinLog\")"}),
     [](const testing::TestParamInfo<UsageCase> &info) { return info.param.what; });
 
 } // namespace

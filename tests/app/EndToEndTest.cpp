@@ -144,7 +144,8 @@ protected:
   /// Starts the long run and waits for its first progress line.
   std::unique_ptr<RunningProgram> startLongRun() {
     auto program = std::make_unique<RunningProgram>(std::vector<std::string>{
-        folder.file("graph.edges"), "-p", "max iterations=40", "-p", "octtree=false", "-o",
+        folder.file("graph.edges"), "-a", "LinLog", "-p", "max iterations=40", "-p",
+        "octtree=false", "-o",
         folder.file("out.csv"), "-o", folder.file("out.svg")});
     std::string line;
     EXPECT_TRUE(program->readErrorLine(line));

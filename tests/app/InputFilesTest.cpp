@@ -123,7 +123,7 @@ TEST(InputFiles, AGexfLayoutIsAStartForInit) {
   const std::string gexf = folder.file("karate.gexf");
   ASSERT_EQ(runLayoutProgram({KARATE, "-q", "-o", gexf, "-o", folder.file("first.csv")}).status, 0);
   const ProgramResult again = runLayoutProgram({gexf, "-q", "--init", "-o", folder.file("again.csv"),
-                                                "-p", "max iterations=1"});
+                                                "-a", "LinLog", "-p", "max iterations=1"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(rows(readAll(folder.file("again.csv"))), 34u);
   const std::string text = readAll(gexf);

@@ -33,7 +33,7 @@ struct WarningCase {
 class LayoutWarningTest : public testing::TestWithParam<WarningCase> {};
 
 TEST_P(LayoutWarningTest, NamesTheRangeOrTheDegeneracy) {
-  std::vector<std::string> args{KARATE};
+  std::vector<std::string> args{KARATE, "-a", "LinLog"};
   for (const std::string &parameter : GetParam().parameters) {
     args.push_back("-p");
     args.push_back(parameter);
@@ -105,7 +105,7 @@ std::set<std::pair<std::string, std::string>> distinctPoints(const std::string &
 TEST(LayoutWarningTest, TwoNodesOnOnePointAreNamedWithTheCause) {
   const ScratchFolder folder;
   std::ofstream(folder.file("pair.edges")) << "a b\n";
-  const ProgramResult octree = runLayoutProgram({folder.file("pair.edges")});
+  const ProgramResult octree = runLayoutProgram({folder.file("pair.edges"), "-a", "LinLog"});
   ASSERT_EQ(octree.status, 0) << octree.err;
   EXPECT_EQ(distinctPoints(octree.out).size(), 1u) << octree.out;
   EXPECT_EQ(
@@ -114,7 +114,8 @@ TEST(LayoutWarningTest, TwoNodesOnOnePointAreNamedWithTheCause) {
           "degenerate layout: 2 of 2 nodes lie on one point shared with other nodes (LinLog's "
           "octree minimiser feels no repulsion between nodes on one point, so nodes that "
           "meet stay together; -p \"octtree=false\" counts that repulsion)"});
-  const ProgramResult exact = runLayoutProgram({folder.file("pair.edges"), "-p", "octtree=false"});
+  const ProgramResult exact =
+      runLayoutProgram({folder.file("pair.edges"), "-a", "LinLog", "-p", "octtree=false"});
   ASSERT_EQ(exact.status, 0) << exact.err;
   EXPECT_EQ(distinctPoints(exact.out).size(), 2u) << exact.out;
   EXPECT_TRUE(warnings(exact.err).empty()) << exact.err;

@@ -21,7 +21,7 @@ class ParameterErrorTest : public testing::TestWithParam<ParameterCase> {};
 
 TEST_P(ParameterErrorTest, RefusedWithOneLineAndNoOutput) {
   const ScratchFolder folder;
-  std::vector<std::string> args{KARATE, "-o", folder.file("out.csv")};
+  std::vector<std::string> args{KARATE, "-a", "LinLog", "-o", folder.file("out.csv")};
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
   const ProgramResult result = runLayoutProgram(args);
   EXPECT_EQ(result.status, 2);

@@ -50,7 +50,8 @@ std::string writeGraph(const ScratchFolder &folder, const std::string &json) {
 
 nlohmann::json reportOf(const std::string &input, const ScratchFolder &folder,
                         std::vector<std::string> extra = {}) {
-  std::vector<std::string> args{input,      "--init",
+  std::vector<std::string> args{input,      "-a",
+                                "LinLog",   "--init",
                                 "--skip",   "pinned",
                                 "-o",       folder.file("out.csv"),
                                 "--report", folder.file("report.json")};
@@ -166,7 +167,8 @@ TEST(Report, JsonSchema) {
 // The text was asked for, so -q does not hold it back unless a JSON file takes the report.
 TEST(Report, TextOnStandardErrorEvenWithQuiet) {
   const ProgramResult result =
-      runLayoutProgram({FOOTBALL, "-q", "--report", "--groups", "value", "-o", "-"});
+      runLayoutProgram({FOOTBALL, "-a", "LinLog", "-q", "--report", "--groups", "value", "-o",
+                        "-"});
   ASSERT_EQ(result.status, 0) << result.err;
   for (const char *line :
        {"layout report\n", "  algorithm       LinLog (3D layout=false", "  LinLog energy   ",

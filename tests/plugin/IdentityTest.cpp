@@ -41,9 +41,13 @@ TEST_F(Identity, LoadingRegistersExactlyOneFactoryThroughTheExportedObject) {
   EXPECT_EQ(loadLinLogPlugin().registrations, 1u);
   EXPECT_TRUE(vlt::PluginLister::pluginExists("LinLog"));
 
-  // The host's folder holds the built plugin; loading it again registers nothing.
+  // The host's folder holds the built plugin (beside the other plugins of
+  // the build, which register on their first load); loading it again
+  // registers nothing.
   EXPECT_EQ(std::filesystem::canonical(vlt::defaultPluginDirectory()),
             std::filesystem::canonical(VELTO_PLUGIN_BUILD_DIR));
+  for (const auto &r : vlt::loadPluginsFromDirectory(vlt::defaultPluginDirectory()))
+    EXPECT_TRUE(r.loaded) << r.path << ": " << r.error;
   const unsigned before = vlt::PluginLister::registrationCount();
   for (const auto &r : vlt::loadPluginsFromDirectory(vlt::defaultPluginDirectory()))
     EXPECT_TRUE(r.loaded) << r.path << ": " << r.error;

@@ -55,7 +55,8 @@ protected:
   }
 
   std::vector<std::string> arguments() const {
-    return {folder.file("graph.edges"), "-p", "max iterations=6", "-o", folder.file("out.csv"),
+    return {folder.file("graph.edges"), "-a", "LinLog", "-p", "max iterations=6", "-o",
+            folder.file("out.csv"),
             "-o", folder.file("out.svg")};
   }
 
