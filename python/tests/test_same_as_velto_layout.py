@@ -26,8 +26,9 @@ CASES = [  # file, velto-layout options, the same as keywords of velto.layout
 
 
 def tool_positions(velto_layout, path, options, dim):
-    run = subprocess.run([velto_layout, str(path), "-q", *options], capture_output=True,
-                         text=True, check=True)
+    # velto.layout's default algorithm is LinLog, velto-layout's is not.
+    run = subprocess.run([velto_layout, str(path), "-q", "-a", "LinLog", *options],
+                         capture_output=True, text=True, check=True)
     rows = list(csv.reader(run.stdout.splitlines()))[1:]
     # The tool prints the shortest text that reads back to the same float.
     return [r[0] for r in rows], np.array([r[1:1 + dim] for r in rows], dtype=np.float32)
