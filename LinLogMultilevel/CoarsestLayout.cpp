@@ -61,7 +61,8 @@ bool CoarsestLayout::place(const LevelGraph &level, const CoarsestSettings &sett
     for (unsigned k = 0; k < dim; ++k) p[k] = static_cast<float>(positions[u * dim + k]);
     layout.setNodeValue(vlt::node(u), p);
     for (std::uint64_t j = level.offset[u]; j < level.offset[u + 1]; ++j)
-      if (level.neighbour[j] > u) weight.setEdgeValue(vlt::edge(e++), (level.edgeWeight[j] - 1) / 100);
+      if (level.neighbour[j] > u)
+        weight.setEdgeValue(vlt::edge(e++), (level.edgeWeight[j] - 1) / 100);
   }
   StageProgress stage(progress, stageWork);
   LinLogLayout engine(&graph, &stage);

@@ -28,7 +28,8 @@ Coarsening GraphCoarsener::coarsen(const LevelGraph &fine) {
   return result;
 }
 
-void GraphCoarsener::mergeLeaves(const LevelGraph &fine, std::vector<std::uint32_t> &representative) {
+void GraphCoarsener::mergeLeaves(const LevelGraph &fine,
+                                 std::vector<std::uint32_t> &representative) {
   for (std::uint32_t u = 0; u < fine.nodeCount(); ++u) {
     if (fine.fixed[u] || fine.degree(u) != 1 || representative[u] != none) continue;
     const std::uint32_t v = fine.neighbour[fine.offset[u]];
@@ -73,7 +74,8 @@ void GraphCoarsener::matchHeavyEdges(const LevelGraph &fine,
   }
 }
 
-void GraphCoarsener::pairEdgeless(const LevelGraph &fine, std::vector<std::uint32_t> &representative) {
+void GraphCoarsener::pairEdgeless(const LevelGraph &fine,
+                                  std::vector<std::uint32_t> &representative) {
   // Nodes without edges only repel the others and feel gravitation: any two
   // of them may share a cluster, and without this a graph of many small
   // components would stop shrinking.

@@ -40,25 +40,23 @@ void LevelGraph::setRows(const std::vector<std::uint64_t> &rowStart, RawVector<A
   const std::uint32_t n = static_cast<std::uint32_t>(rowStart.size() - 1);
   std::vector<std::uint32_t> kept(n);
   // Each row is sorted and merged in place, its kept arcs at its front.
-  tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, n),
-                    [&](const tbb::blocked_range<std::uint32_t> &r) {
-                      for (std::uint32_t u = r.begin(); u < r.end(); ++u) {
-                        Arc *first = arcs.data() + rowStart[u];
-                        Arc *last = arcs.data() + rowStart[u + 1];
-                        std::sort(first, last, [](const Arc &a, const Arc &b) {
-                          return a.target < b.target;
-                        });
-                        Arc *out = first;
-                        for (Arc *a = first; a != last; ++a) {
-                          if (a->target == u) continue;
-                          if (out != first && out[-1].target == a->target)
-                            out[-1].weight += a->weight;
-                          else
-                            *out++ = *a;
-                        }
-                        kept[u] = static_cast<std::uint32_t>(out - first);
-                      }
-                    });
+  tbb::parallel_for(
+      tbb::blocked_range<std::uint32_t>(0, n), [&](const tbb::blocked_range<std::uint32_t> &r) {
+        for (std::uint32_t u = r.begin(); u < r.end(); ++u) {
+          Arc *first = arcs.data() + rowStart[u];
+          Arc *last = arcs.data() + rowStart[u + 1];
+          std::sort(first, last, [](const Arc &a, const Arc &b) { return a.target < b.target; });
+          Arc *out = first;
+          for (Arc *a = first; a != last; ++a) {
+            if (a->target == u) continue;
+            if (out != first && out[-1].target == a->target)
+              out[-1].weight += a->weight;
+            else
+              *out++ = *a;
+          }
+          kept[u] = static_cast<std::uint32_t>(out - first);
+        }
+      });
   offset.assign(std::size_t{n} + 1, 0);
   for (std::uint32_t u = 0; u < n; ++u) offset[u + 1] = offset[u] + kept[u];
   neighbour.resize(offset[n]);

@@ -28,9 +28,8 @@ std::size_t chunkCount(std::size_t items, std::size_t size) { return (items + si
 
 // Runs body(chunk, begin, end) for every chunk of [0, items), in parallel.
 template <class Body> void forEachChunk(std::size_t items, std::size_t size, Body &&body) {
-  tbb::parallel_for(std::size_t{0}, chunkCount(items, size), [&](std::size_t c) {
-    body(c, c * size, std::min(items, (c + 1) * size));
-  });
+  tbb::parallel_for(std::size_t{0}, chunkCount(items, size),
+                    [&](std::size_t c) { body(c, c * size, std::min(items, (c + 1) * size)); });
 }
 
 } // namespace
@@ -42,9 +41,11 @@ LevelRefiner::LevelRefiner(const LevelGraph &level, const RefineSettings &settin
   settings_.dim = settings.dim == 3 ? 3 : 2;
   // Coarse levels have few nodes with many edges each: smaller chunks keep
   // every thread busy. The size depends on the level only.
-  const double meanDegree = level.nodeCount() > 0 ? double(level.arcCount()) / level.nodeCount() : 0;
+  const double meanDegree =
+      level.nodeCount() > 0 ? double(level.arcCount()) / level.nodeCount() : 0;
   chunk_ = static_cast<std::size_t>(widestChunk * 64 / (64 + meanDegree));
-  chunk_ = std::clamp<std::size_t>(std::min<std::size_t>(chunk_, level.nodeCount() / 64), 8, widestChunk);
+  chunk_ = std::clamp<std::size_t>(std::min<std::size_t>(chunk_, level.nodeCount() / 64), 8,
+                                   widestChunk);
   for (std::uint32_t u = 0; u < level.nodeCount(); ++u) {
     movable_ += level.fixed[u] ? 0 : 1;
     if (level.nodeWeight[u] == 0 && !level.fixed[u]) weightless_.push_back(u);
@@ -86,7 +87,8 @@ void LevelRefiner::computeBarycentre(const std::vector<double> &pos) {
         d2 += d * d;
       }
       if (!(d2 > 0)) continue;
-      const double t = level_.nodeWeight[u] * (a == 1 ? 1 / std::sqrt(d2) : std::pow(d2, 0.5 * (a - 2)));
+      const double t =
+          level_.nodeWeight[u] * (a == 1 ? 1 / std::sqrt(d2) : std::pow(d2, 0.5 * (a - 2)));
       for (unsigned k = 0; k < dim; ++k) sum[k] += t * (barycentre_[k] - pos[u * dim + k]);
     }
     std::copy(sum, sum + 4, &chunkSums_[4 * c]);
@@ -173,22 +175,23 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
         const double coefficient = R * wu;
         double hRepulsion = 0;
         // Nodes of non-zero weight come first in visit order, at their place in the tree.
-        tree_.forEachBodyExcept<D>(static_cast<std::uint32_t>(i), theta, [&](const double *centre, double weight) {
-          double d2 = 0;
-          for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - centre[k]) * (pu[k] - centre[k]);
-          // A body on u's own spot (a coincident node) pushes nowhere.
-          if (!(d2 > 0)) return;
-          const double t = LogRepulsion ? coefficient * weight / d2
-                                        : coefficient * weight * std::pow(d2, 0.5 * (r - 2));
-          for (unsigned k = 0; k < D; ++k) g[k] -= t * (pu[k] - centre[k]);
-          hRepulsion += std::fabs(t);
-        });
+        tree_.forEachBodyExcept<D>(
+            static_cast<std::uint32_t>(i), theta, [&](const double *centre, double weight) {
+              double d2 = 0;
+              for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - centre[k]) * (pu[k] - centre[k]);
+              // A body on u's own spot (a coincident node) pushes nowhere.
+              if (!(d2 > 0)) return;
+              const double t = LogRepulsion ? coefficient * weight / d2
+                                            : coefficient * weight * std::pow(d2, 0.5 * (r - 2));
+              for (unsigned k = 0; k < D; ++k) g[k] -= t * (pu[k] - centre[k]);
+              hRepulsion += std::fabs(t);
+            });
         h += hRepulsion * repuCurvature;
         double d2 = 0;
         for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - b[k]) * (pu[k] - b[k]);
         if (d2 > 0) {
-          const double t = LinearAttraction ? G * wu / std::sqrt(d2)
-                                            : G * wu * std::pow(d2, 0.5 * (a - 2));
+          const double t =
+              LinearAttraction ? G * wu / std::sqrt(d2) : G * wu * std::pow(d2, 0.5 * (a - 2));
           for (unsigned k = 0; k < D; ++k) g[k] += t * (pu[k] - b[k]);
           h += std::fabs(t) * attrCurvature;
         }
@@ -310,8 +313,7 @@ void LevelRefiner::step(const std::vector<double> &from, const std::vector<doubl
       bool finite = true;
       for (unsigned k = 0; k < dim; ++k) {
         to[u * dim + k] = from[u * dim + k] + scale * move[k];
-        finite = finite && std::isfinite(to[u * dim + k]) &&
-                 std::fabs(to[u * dim + k]) <= farthest;
+        finite = finite && std::isfinite(to[u * dim + k]) && std::fabs(to[u * dim + k]) <= farthest;
       }
       if (!finite)
         for (unsigned k = 0; k < dim; ++k) to[u * dim + k] = from[u * dim + k];
@@ -377,8 +379,8 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
       adaptGains(true, dir, next);
       current = next;
       alpha = std::min(1.0, alpha * 1.5);
-      const double edgeLength = current.edgeCount > 0 ? current.edgeLength / current.edgeCount
-                                                      : side;
+      const double edgeLength =
+          current.edgeCount > 0 ? current.edgeLength / current.edgeCount : side;
       if (moved / std::sqrt(std::max(movable_, 1.0)) < settings_.tolerance * edgeLength) {
         outcome.converged = true;
         break;

@@ -71,8 +71,8 @@ public:
 
 private:
   struct Slopes {
-    double alongOld = 0;  // gradient . previous directions
-    double alongNew = 0;  // gradient . new directions
+    double alongOld = 0; // gradient . previous directions
+    double alongNew = 0; // gradient . new directions
     double dirSquares = 0;
     double edgeLength = 0;
     double edgeCount = 0;
@@ -91,21 +91,21 @@ private:
   const LevelGraph &level_;
   RefineSettings settings_;
   BarnesHutTree tree_;
-  std::vector<std::uint32_t> visit_;    // nodes in tree order, then the weightless movable ones
-  std::vector<std::uint32_t> weightless_;  // movable nodes of weight 0 (not in the tree)
+  std::vector<std::uint32_t> visit_;      // nodes in tree order, then the weightless movable ones
+  std::vector<std::uint32_t> weightless_; // movable nodes of weight 0 (not in the tree)
   std::vector<Slopes> chunkSlopes_;
-  std::vector<double> chunkSums_;       // barycentre and gravitation sums per chunk
+  std::vector<double> chunkSums_; // barycentre and gravitation sums per chunk
   double movable_ = 0;
-  std::size_t chunk_ = 256;  // nodes per chunk of every parallel loop
+  std::size_t chunk_ = 256; // nodes per chunk of every parallel loop
   std::vector<double> *gradientOut_ = nullptr;
-  std::vector<double> gain_;      // per-node step factor
-  std::vector<double> velocity_;  // the latest move, before the global step factor
-  std::vector<double> slopeOld_;  // per node: gradient . previous direction
-  std::vector<double> slopeNew_;  // per node: gradient . new direction
+  std::vector<double> gain_;     // per-node step factor
+  std::vector<double> velocity_; // the latest move, before the global step factor
+  std::vector<double> slopeOld_; // per node: gradient . previous direction
+  std::vector<double> slopeNew_; // per node: gradient . new direction
   double barycentre_[3] = {0, 0, 0};
   double barycentrePull_[3] = {0, 0, 0}; // sum_v w_v |p_v - b|^(a-2) (b - p_v) x gravFactor
   double weightSum_ = 0;
-  double baryShare_ = 1;  // d barycentre / d (weight x position)
+  double baryShare_ = 1; // d barycentre / d (weight x position)
 };
 
 } // namespace linlog

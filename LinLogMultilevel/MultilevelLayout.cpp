@@ -56,7 +56,6 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
   levels_.clear();
   parents_.clear();
   start_.clear();
-  levelSizes_.clear();
   const unsigned n = graph_.nodeCount();
   if (n == 0) return true;
   buildHierarchy(userWeight, skip);
@@ -78,8 +77,9 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
   double planned = 0;
   for (std::size_t l = 0; l <= top; ++l)
     planned += static_cast<double>(levels_[l].nodeCount()) * iterationBudget(l);
+  // Each candidate of the coarsest level runs the engine and a refinement.
   if (useEngine)
-    planned += (coarsestCandidates - 1) * static_cast<double>(coarsest.nodeCount()) * iterationBudget(top) +
+    planned += (coarsestCandidates - 1) * double(coarsest.nodeCount()) * iterationBudget(top) +
                coarsestCandidates * engineWork;
   WorkProgress work(progress_, planned);
 
@@ -102,19 +102,25 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
     if (work.cancelled()) return false;
   }
 
+  writePositions(pos, layout);
+  return !work.cancelled();
+}
+
+void MultilevelLayout::writePositions(const std::vector<double> &pos,
+                                      vlt::LayoutProperty &layout) const {
   const LevelGraph &finest = levels_[0];
-  for (unsigned u = 0; u < n; ++u) {
+  for (unsigned u = 0; u < finest.nodeCount(); ++u) {
     if (finest.fixed[u]) continue;
+    // A 2D run leaves the third coordinate as it was.
     vlt::Coord p = layout.getNodeValue(vlt::node(u));
     bool finite = true;
     for (unsigned k = 0; k < dim_; ++k) {
       p[k] = static_cast<float>(pos[std::size_t{u} * dim_ + k]);
       finite = finite && std::isfinite(p[k]);
     }
-    // A node never leaves a non-finite position: it keeps its start.
+    // A node never takes a non-finite position: it keeps its start.
     if (finite) layout.setNodeValue(vlt::node(u), p);
   }
-  return !work.cancelled();
 }
 
 bool MultilevelLayout::refineLevel(std::size_t l, std::vector<double> &pos, WorkProgress &work) {
@@ -122,7 +128,8 @@ bool MultilevelLayout::refineLevel(std::size_t l, std::vector<double> &pos, Work
   refine.maxIterations = iterationBudget(l);
   // On small levels an accurate sum costs little, and a coarse one can
   // settle small graphs in a poorer layout.
-  if (levels_[l].nodeCount() <= preciseLevelNodes) refine.theta = std::min(refine.theta, preciseTheta);
+  if (levels_[l].nodeCount() <= preciseLevelNodes)
+    refine.theta = std::min(refine.theta, preciseTheta);
   const double size = levels_[l].nodeCount();
   LevelRefiner refiner(levels_[l], refine);
   const RefineOutcome outcome = refiner.refine(pos, [&](unsigned) { return work.advance(size); });
@@ -176,9 +183,8 @@ bool MultilevelLayout::layOutCoarsest(std::vector<double> &pos, WorkProgress &wo
 void MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,
                                       const vlt::BooleanProperty *skip) {
   const LinLogWeights weights = LinLogWeights::compute(graph_, userWeight);
-  const EnergyFactors factors =
-      EnergyFactors::scale(graph_, weights, settings_.attrExponent, settings_.repuExponent,
-                           settings_.gravitationFactor);
+  const EnergyFactors factors = EnergyFactors::scale(
+      graph_, weights, settings_.attrExponent, settings_.repuExponent, settings_.gravitationFactor);
   repuFactor_ = factors.repuFactor;
   gravFactor_ = factors.gravFactor;
   levels_.push_back(LevelGraph::fromGraph(graph_, weights, skip));
@@ -191,7 +197,6 @@ void MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,
     parents_.push_back(std::move(step.parent));
     levels_.push_back(std::move(step.coarse));
   }
-  for (const LevelGraph &level : levels_) levelSizes_.push_back(level.nodeCount());
 }
 
 void MultilevelLayout::restrictStart(std::size_t level) {
@@ -200,8 +205,8 @@ void MultilevelLayout::restrictStart(std::size_t level) {
   const LevelGraph &fine = levels_[level - 1];
   const std::vector<std::uint32_t> &parent = parents_[level - 1];
   const std::size_t coarseCount = levels_[level].nodeCount();
-  std::vector<double> sum(coarseCount * dim_, 0.0), weight(coarseCount, 0.0), plain(coarseCount * dim_, 0.0),
-      count(coarseCount, 0.0);
+  std::vector<double> sum(coarseCount * dim_, 0.0), weight(coarseCount, 0.0),
+      plain(coarseCount * dim_, 0.0), count(coarseCount, 0.0);
   const std::vector<double> &from = start_[level - 1];
   for (std::size_t u = 0; u < fine.nodeCount(); ++u) {
     const std::uint32_t c = parent[u];
@@ -217,7 +222,8 @@ void MultilevelLayout::restrictStart(std::size_t level) {
   to.resize(coarseCount * dim_);
   for (std::size_t c = 0; c < coarseCount; ++c)
     for (unsigned k = 0; k < dim_; ++k)
-      to[c * dim_ + k] = weight[c] > 0 ? sum[c * dim_ + k] / weight[c] : plain[c * dim_ + k] / count[c];
+      to[c * dim_ + k] =
+          weight[c] > 0 ? sum[c * dim_ + k] / weight[c] : plain[c * dim_ + k] / count[c];
 }
 
 void MultilevelLayout::placeCoarsestAtRandom(std::vector<double> &pos, unsigned candidate) const {
@@ -243,8 +249,7 @@ void MultilevelLayout::placeCoarsestAtRandom(std::vector<double> &pos, unsigned 
     if (coarsest.fixed[u]) continue;
     for (unsigned k = 0; k < dim_; ++k)
       pos[std::size_t{u} * dim_ + k] =
-          lo[k] + (hi[k] - lo[k]) * 0.5 *
-                      (1 + seededUnit(settings_.seed + candidate, top, u, k));
+          lo[k] + (hi[k] - lo[k]) * 0.5 * (1 + seededUnit(settings_.seed + candidate, top, u, k));
   }
 }
 

@@ -42,9 +42,9 @@ struct MultilevelSettings {
 /// and refines all nodes at once (LevelRefiner), coarse levels with many
 /// iterations, fine ones with few. Start positions given by the user are
 /// refined where they stand, on the finest level only. Fixed nodes ("skip
-/// nodes" and isolated ones) keep their start positions at every level. The same input, settings and seed give the
-/// same layout whatever the thread count. About O((n log n + m) x
-/// iterations of the finest level).
+/// nodes" and isolated ones) keep their start positions at every level. The same input, settings
+/// and seed give the same layout whatever the thread count. About O((n log n + m) x iterations of
+/// the finest level).
 class MultilevelLayout {
 public:
   MultilevelLayout(const vlt::Graph &graph, vlt::PluginProgress *progress);
@@ -55,9 +55,6 @@ public:
   /// only for a cancel.
   bool run(vlt::LayoutProperty &layout, const vlt::DoubleProperty *userWeight,
            const vlt::BooleanProperty *skip, const MultilevelSettings &settings);
-
-  /// Node counts of the levels of the latest run, finest first.
-  const std::vector<unsigned> &levelSizes() const { return levelSizes_; }
 
 private:
   static constexpr unsigned coarsestNodes = 32;
@@ -74,8 +71,10 @@ private:
   bool refineLevel(std::size_t level, std::vector<double> &pos, WorkProgress &work);
   RefineSettings refineSettings() const;
   void placeCoarsestAtRandom(std::vector<double> &pos, unsigned candidate) const;
-  void prolong(std::size_t level, const std::vector<double> &coarse, std::vector<double> &fine) const;
+  void prolong(std::size_t level, const std::vector<double> &coarse,
+               std::vector<double> &fine) const;
   unsigned iterationBudget(std::size_t level) const;
+  void writePositions(const std::vector<double> &pos, vlt::LayoutProperty &layout) const;
   double offsetRadius(std::size_t level, const std::vector<double> &pos) const;
 
   const vlt::Graph &graph_;
@@ -89,7 +88,6 @@ private:
   std::vector<std::vector<std::uint32_t>> parents_;
   /// Start positions of every level (the restriction of the finest one).
   std::vector<std::vector<double>> start_;
-  std::vector<unsigned> levelSizes_;
 };
 
 } // namespace linlog

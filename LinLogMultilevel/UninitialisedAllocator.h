@@ -13,9 +13,7 @@ namespace linlog {
 /// zeroing pass first would be one thread writing them all.
 template <class T> struct UninitialisedAllocator : std::allocator<T> {
   using std::allocator<T>::allocator;
-  template <class U> struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
+  template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
   template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
   template <class U, class... Args> void construct(U *p, Args &&...args) {
     ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);

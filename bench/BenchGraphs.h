@@ -9,7 +9,7 @@
 /// A graph and, for planted partitions and labelled files, each node's group.
 struct BenchGraph {
   vlt::Graph graph;
-  std::vector<int> group;  // empty when the graph has no groups
+  std::vector<int> group; // empty when the graph has no groups
 };
 
 /// A planted partition: `groups` groups of equal size, `edges` edges of which
@@ -22,7 +22,8 @@ inline void makePlantedPartition(BenchGraph &g, unsigned nodes, unsigned edges, 
   g.graph.reserve(0, edges);
   g.group.resize(nodes);
   const unsigned size = nodes / groups;
-  for (unsigned u = 0; u < nodes; ++u) g.group[u] = static_cast<int>(std::min(u / size, groups - 1));
+  for (unsigned u = 0; u < nodes; ++u)
+    g.group[u] = static_cast<int>(std::min(u / size, groups - 1));
   std::uniform_int_distribution<unsigned> any(0, nodes - 1);
   std::uniform_real_distribution<double> coin(0, 1);
   for (unsigned e = 0; e < edges;) {
@@ -48,7 +49,7 @@ inline void makePlantedPartition(BenchGraph &g, unsigned nodes, unsigned edges, 
 inline void makePowerLaw(BenchGraph &g, unsigned nodes, unsigned links, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   g.graph.addNodes(nodes);
-  std::vector<unsigned> ends;  // every edge end so far: a uniform pick is degree-proportional
+  std::vector<unsigned> ends; // every edge end so far: a uniform pick is degree-proportional
   ends.reserve(2ull * nodes * links);
   for (unsigned u = 1; u < nodes; ++u)
     for (unsigned l = 0; l < links && l < u; ++l) {

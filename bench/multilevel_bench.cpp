@@ -78,18 +78,38 @@ bool readShared(BenchGraph &g, const char *file, const char *groupAttribute) {
 
 const std::vector<GraphSpec> &specs() {
   static const std::vector<GraphSpec> all = {
-      {"football", "football (labelled)", [](BenchGraph &g) { return readShared(g, "football.graphml", "value"); }},
-      {"netscience", "netscience", [](BenchGraph &g) { return readShared(g, "netscience.graphml", nullptr); }},
+      {"football", "football (labelled)",
+       [](BenchGraph &g) { return readShared(g, "football.graphml", "value"); }},
+      {"netscience", "netscience",
+       [](BenchGraph &g) { return readShared(g, "netscience.graphml", nullptr); }},
       {"power", "power", [](BenchGraph &g) { return readShared(g, "power.graphml", nullptr); }},
       {"sbm-10k", "planted partition 10k / 50k",
-       [](BenchGraph &g) { makePlantedPartition(g, 10000, 50000, 10, 0.9, 10); return true; }},
-      {"as-22july06", "as-22july06", [](BenchGraph &g) { return readShared(g, "as-22july06.graphml", nullptr); }},
-      {"grid-300", "grid 300 x 300", [](BenchGraph &g) { makeGrid(g, 300); return true; }},
-      {"powerlaw-100k", "power law with hubs 100k", [](BenchGraph &g) { makePowerLaw(g, 100000, 2, 11); return true; }},
+       [](BenchGraph &g) {
+         makePlantedPartition(g, 10000, 50000, 10, 0.9, 10);
+         return true;
+       }},
+      {"as-22july06", "as-22july06",
+       [](BenchGraph &g) { return readShared(g, "as-22july06.graphml", nullptr); }},
+      {"grid-300", "grid 300 x 300",
+       [](BenchGraph &g) {
+         makeGrid(g, 300);
+         return true;
+       }},
+      {"powerlaw-100k", "power law with hubs 100k",
+       [](BenchGraph &g) {
+         makePowerLaw(g, 100000, 2, 11);
+         return true;
+       }},
       {"sbm-100k", "planted partition 100k / 500k",
-       [](BenchGraph &g) { makePlantedPartition(g, 100000, 500000, 10, 0.9, 12); return true; }},
+       [](BenchGraph &g) {
+         makePlantedPartition(g, 100000, 500000, 10, 0.9, 12);
+         return true;
+       }},
       {"sbm-1m", "planted partition 1M / 5M",
-       [](BenchGraph &g) { makePlantedPartition(g, 1000000, 5000000, 10, 0.9, 13); return true; }},
+       [](BenchGraph &g) {
+         makePlantedPartition(g, 1000000, 5000000, 10, 0.9, 13);
+         return true;
+       }},
   };
   return all;
 }
@@ -144,7 +164,8 @@ std::uint64_t layoutHash(const vlt::LayoutProperty &layout) {
   return h;
 }
 
-// One run in this process: prints "RESULT graph algo threads nodes edges seconds energy silhouette hash".
+// One run in this process: prints "RESULT graph algo threads nodes edges seconds energy silhouette
+// hash".
 int runCase(const std::string &graphName, const std::string &algo, unsigned threads,
             const std::vector<std::string> &assignments) {
   const GraphSpec *spec = findSpec(graphName);
@@ -276,10 +297,12 @@ std::string energyText(double v) {
   return text;
 }
 
-void printTable(const std::vector<std::string> &graphs, const std::map<ResultKey, Result> &results) {
+void printTable(const std::vector<std::string> &graphs,
+                const std::map<ResultKey, Result> &results) {
   const unsigned cores = std::thread::hardware_concurrency();
   std::cout << "\nLinLog Multilevel (declared defaults) against LinLog (declared defaults); "
-            << cores << " hardware threads; seconds of the layout run, peak memory of the process.\n\n";
+            << cores
+            << " hardware threads; seconds of the layout run, peak memory of the process.\n\n";
   std::cout << "| graph | nodes | edges | ML 1 thread s | ML " << cores
             << " threads s | speed-up | ML peak MiB | ML energy | LinLog s | LinLog peak MiB | "
                "LinLog energy | ML silhouette | LinLog silhouette | same layout 1 / all |\n";
@@ -337,8 +360,9 @@ int main(int argc, char **argv) {
     } else if (arg == "--load" && i + 1 < argc) {
       loadResults(argv[++i], results);
     } else {
-      std::cerr << "usage: multilevel_bench [--graphs a,b,...] [--linlog | --linlog-only] [--save FILE] "
-                   "[--load FILE]...\n";
+      std::cerr
+          << "usage: multilevel_bench [--graphs a,b,...] [--linlog | --linlog-only] [--save FILE] "
+             "[--load FILE]...\n";
       return 2;
     }
   }

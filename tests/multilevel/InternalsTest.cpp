@@ -31,7 +31,8 @@ struct SmallGraph {
     graph.addEdge(vlt::node(6), vlt::node(7));
     graph.addEdge(vlt::node(7), vlt::node(6));
     graph.addEdge(vlt::node(40), vlt::node(2));
-    for (unsigned e = 0; e < graph.edgeCount(); ++e) weight.setEdgeValue(vlt::edge(e), 0.01 * (e % 5));
+    for (unsigned e = 0; e < graph.edgeCount(); ++e)
+      weight.setEdgeValue(vlt::edge(e), 0.01 * (e % 5));
   }
 };
 
@@ -49,7 +50,7 @@ linlog::RefineSettings settingsFor(const vlt::Graph &graph, const linlog::LinLog
   s.repuExponent = x.repulsion;
   s.repuFactor = factors.repuFactor;
   s.gravFactor = factors.gravFactor;
-  s.theta = 1e-9;  // every cell opened: the repulsion is exact
+  s.theta = 1e-9; // every cell opened: the repulsion is exact
   return s;
 }
 
@@ -77,10 +78,14 @@ TEST(MultilevelInternals, LevelEnergyIsTheLinLogEnergy) {
                                                      dim == 3 ? float(p[u * dim + 2]) : 0.0f));
       std::vector<double> rounded(p.size());
       for (unsigned u = 0; u < 42; ++u)
-        for (unsigned k = 0; k < dim; ++k) rounded[u * dim + k] = layout.getNodeValue(vlt::node(u))[k];
-      const double expected = linlog::LinLogEnergy::evaluate(g.graph, layout, &g.weight, x.attraction,
-                                                             x.repulsion, 0.05, dim == 3).total();
-      EXPECT_NEAR(linlog::LevelEnergy::exact(level, rounded, s), expected, 1e-9 * std::fabs(expected))
+        for (unsigned k = 0; k < dim; ++k)
+          rounded[u * dim + k] = layout.getNodeValue(vlt::node(u))[k];
+      const double expected =
+          linlog::LinLogEnergy::evaluate(g.graph, layout, &g.weight, x.attraction, x.repulsion,
+                                         0.05, dim == 3)
+              .total();
+      EXPECT_NEAR(linlog::LevelEnergy::exact(level, rounded, s), expected,
+                  1e-9 * std::fabs(expected))
           << "a " << x.attraction << " r " << x.repulsion << " dim " << dim;
     }
 }
@@ -109,7 +114,8 @@ TEST(MultilevelInternals, GradientIsTheEnergysGradient) {
           q[i] = p[i] - h;
           const double below = linlog::LevelEnergy::exact(*level, q, s);
           const double difference = (above - below) / (2 * h);
-          worst = std::max(worst, std::fabs(difference - gradient[i]) / (1 + std::fabs(difference)));
+          worst =
+              std::max(worst, std::fabs(difference - gradient[i]) / (1 + std::fabs(difference)));
         }
         EXPECT_LT(worst, 1e-4) << (level == &fine ? "fine" : "coarse") << " a " << x.attraction
                                << " r " << x.repulsion << " dim " << dim;
@@ -126,17 +132,31 @@ struct CoarseningCase {
 // are joined (or have no edges at all), and the hierarchy shrinks.
 TEST(MultilevelInternals, CoarseningKeepsWeightsAndFixedNodes) {
   const CoarseningCase cases[] = {
-      {"Star", [](vlt::Graph &g) { g.addNodes(500); for (unsigned u = 1; u < 500; ++u) g.addEdge(vlt::node(0), vlt::node(u)); }},
-      {"Path", [](vlt::Graph &g) { g.addNodes(300); for (unsigned u = 0; u + 1 < 300; ++u) g.addEdge(vlt::node(u), vlt::node(u + 1)); }},
-      {"Grid", [](vlt::Graph &g) {
+      {"Star",
+       [](vlt::Graph &g) {
+         g.addNodes(500);
+         for (unsigned u = 1; u < 500; ++u) g.addEdge(vlt::node(0), vlt::node(u));
+       }},
+      {"Path",
+       [](vlt::Graph &g) {
+         g.addNodes(300);
+         for (unsigned u = 0; u + 1 < 300; ++u) g.addEdge(vlt::node(u), vlt::node(u + 1));
+       }},
+      {"Grid",
+       [](vlt::Graph &g) {
          g.addNodes(400);
          for (unsigned u = 0; u < 400; ++u) {
            if (u % 20 != 19) g.addEdge(vlt::node(u), vlt::node(u + 1));
            if (u + 20 < 400) g.addEdge(vlt::node(u), vlt::node(u + 20));
          }
        }},
-      {"Pairs", [](vlt::Graph &g) { g.addNodes(300); for (unsigned u = 0; u < 300; u += 2) g.addEdge(vlt::node(u), vlt::node(u + 1)); }},
-      {"Random", [](vlt::Graph &g) {
+      {"Pairs",
+       [](vlt::Graph &g) {
+         g.addNodes(300);
+         for (unsigned u = 0; u < 300; u += 2) g.addEdge(vlt::node(u), vlt::node(u + 1));
+       }},
+      {"Random",
+       [](vlt::Graph &g) {
          g.addNodes(500);
          std::mt19937 rng(24);
          std::uniform_int_distribution<unsigned> pick(0, 499);
@@ -174,8 +194,11 @@ TEST(MultilevelInternals, CoarseningKeepsWeightsAndFixedNodes) {
         EXPECT_TRUE(joined) << c.name << ": node " << u << " in a cluster it has no edge into";
       }
       auto sum = [](const auto &v) { return std::accumulate(v.begin(), v.end(), 0.0); };
-      EXPECT_NEAR(sum(coarse.nodeWeight), sum(level.nodeWeight), 1e-9 * sum(level.nodeWeight)) << c.name;
-      EXPECT_NEAR(sum(coarse.edgeWeight), sum(level.edgeWeight) - intra, 1e-9 * sum(level.edgeWeight)) << c.name;
+      EXPECT_NEAR(sum(coarse.nodeWeight), sum(level.nodeWeight), 1e-9 * sum(level.nodeWeight))
+          << c.name;
+      EXPECT_NEAR(sum(coarse.edgeWeight), sum(level.edgeWeight) - intra,
+                  1e-9 * sum(level.edgeWeight))
+          << c.name;
       for (std::uint32_t u = 0; u < coarse.nodeCount(); ++u)
         for (std::uint64_t j = coarse.offset[u]; j < coarse.offset[u + 1]; ++j) {
           EXPECT_NE(coarse.neighbour[j], u) << c.name << ": self-loop kept";

@@ -58,25 +58,52 @@ TEST(MultilevelRun, OddGraphsGiveFinitePositions) {
   const OddCase cases[] = {
       {"NoNodes", [](MultilevelScene &) {}},
       {"OneNode", [](MultilevelScene &s) { s.addNodes(1); }},
-      {"TwoNodes", [](MultilevelScene &s) { s.addNodes(2); s.link(0, 1); }},
+      {"TwoNodes",
+       [](MultilevelScene &s) {
+         s.addNodes(2);
+         s.link(0, 1);
+       }},
       {"NoEdges", [](MultilevelScene &s) { s.addNodes(40); }},
-      {"IsolatedNodes", [](MultilevelScene &s) { s.addRandom(200, 300, 1); s.addNodes(30); }},
-      {"SelfLoops", [](MultilevelScene &s) {
+      {"IsolatedNodes",
+       [](MultilevelScene &s) {
+         s.addRandom(200, 300, 1);
+         s.addNodes(30);
+       }},
+      {"SelfLoops",
+       [](MultilevelScene &s) {
          s.addRandom(100, 150, 2);
          for (unsigned u = 0; u < 100; u += 3) s.link(u, u);
        }},
-      {"MultiEdges", [](MultilevelScene &s) {
+      {"MultiEdges",
+       [](MultilevelScene &s) {
          s.addRandom(100, 150, 3);
-         for (unsigned u = 0; u + 1 < 100; u += 2) { s.link(u, u + 1); s.link(u + 1, u); }
+         for (unsigned u = 0; u + 1 < 100; u += 2) {
+           s.link(u, u + 1);
+           s.link(u + 1, u);
+         }
        }},
-      {"Star", [](MultilevelScene &s) { s.addNodes(300); for (unsigned u = 1; u < 300; ++u) s.link(0, u); }},
-      {"ManyPairs", [](MultilevelScene &s) { s.addNodes(400); for (unsigned u = 0; u < 400; u += 2) s.link(u, u + 1); }},
-      {"ZeroWeights", [&](MultilevelScene &s) { s.addRandom(150, 300, 4); weighted(s, [](unsigned) { return 0.0; }); }},
-      {"NegativeWeights", [&](MultilevelScene &s) {
+      {"Star",
+       [](MultilevelScene &s) {
+         s.addNodes(300);
+         for (unsigned u = 1; u < 300; ++u) s.link(0, u);
+       }},
+      {"ManyPairs",
+       [](MultilevelScene &s) {
+         s.addNodes(400);
+         for (unsigned u = 0; u < 400; u += 2) s.link(u, u + 1);
+       }},
+      {"ZeroWeights",
+       [&](MultilevelScene &s) {
+         s.addRandom(150, 300, 4);
+         weighted(s, [](unsigned) { return 0.0; });
+       }},
+      {"NegativeWeights",
+       [&](MultilevelScene &s) {
          s.addRandom(150, 300, 5);
          weighted(s, [](unsigned e) { return e % 3 == 0 ? -0.5 : 1.5; });
        }},
-      {"WeightsCancellingAtANode", [&](MultilevelScene &s) {
+      {"WeightsCancellingAtANode",
+       [&](MultilevelScene &s) {
          s.addRandom(150, 300, 6);
          weighted(s, [](unsigned e) { return e % 2 == 0 ? -0.01 : 2.0; });
        }},
@@ -155,7 +182,8 @@ TEST(MultilevelRun, SameLayoutForAnyThreadCount) {
       vlt::BooleanProperty skip(&s.graph);
       vlt::DoubleProperty weight(&s.graph);
       for (vlt::node u : s.graph.nodes()) skip.setNodeValue(u, u.id % 97 == 0);
-      for (unsigned e = 0; e < s.graph.edgeCount(); ++e) weight.setEdgeValue(vlt::edge(e), 0.01 * (e % 7));
+      for (unsigned e = 0; e < s.graph.edgeCount(); ++e)
+        weight.setEdgeValue(vlt::edge(e), 0.01 * (e % 7));
       s.parameters.set("skip nodes", &skip);
       s.parameters.set("edge weight", &weight);
       s.parameters.set("3D layout", is3D);
@@ -183,7 +211,8 @@ TEST(MultilevelRun, StopKeepsPositionsAndCancelFails) {
     EXPECT_LT(step, maxStep);
     last = step;
   }
-  for (unsigned at : {1u, 7u, static_cast<unsigned>(reports / 2), static_cast<unsigned>(reports - 1)}) {
+  for (unsigned at :
+       {1u, 7u, static_cast<unsigned>(reports / 2), static_cast<unsigned>(reports - 1)}) {
     MultilevelScene s;
     s.addGroups(6, 400, 2000, 200, 13);
     s.progress.answerAt(at, vlt::VLT_STOP);
@@ -235,7 +264,8 @@ TEST(MultilevelRun, EnergyNoHigherThanLinLogs) {
   LinLogLayout engine(&s.graph, nullptr);
   ASSERT_TRUE(engine.initAlgo(&layout, nullptr, 1, 0, 0.05, 100, false, true, nullptr));
   ASSERT_TRUE(engine.startAlgo());
-  const double linLog = linlog::LinLogEnergy::evaluate(s.graph, layout, nullptr, 1, 0, 0.05, false).total();
+  const double linLog =
+      linlog::LinLogEnergy::evaluate(s.graph, layout, nullptr, 1, 0, 0.05, false).total();
   EXPECT_LE(multilevel, linLog);
 
   // Started from its own result, a second run keeps the energy as low.
@@ -245,8 +275,9 @@ TEST(MultilevelRun, EnergyNoHigherThanLinLogs) {
   start = s.result;
   again.parameters.set("initial layout", &start);
   ASSERT_TRUE(again.run());
-  EXPECT_LE(linlog::LinLogEnergy::evaluate(again.graph, again.result, nullptr, 1, 0, 0.05, false).total(),
-            multilevel * (1 - 1e-6));
+  EXPECT_LE(
+      linlog::LinLogEnergy::evaluate(again.graph, again.result, nullptr, 1, 0, 0.05, false).total(),
+      multilevel * (1 - 1e-6));
 }
 
 TEST(MultilevelRun, InvalidParametersAreRefused) {
@@ -259,13 +290,18 @@ TEST(MultilevelRun, InvalidParametersAreRefused) {
   other.addNodes(3);
   vlt::DoubleProperty strangerWeights(&other);
   const Refusal cases[] = {
-      {"AngleZero", [](MultilevelScene &s) { s.parameters.set("opening angle", 0.0f); }, "\"opening angle\""},
-      {"AngleTooWide", [](MultilevelScene &s) { s.parameters.set("opening angle", 2.5f); }, "\"opening angle\""},
-      {"AngleNaN", [](MultilevelScene &s) { s.parameters.set("opening angle", NAN); }, "\"opening angle\""},
+      {"AngleZero", [](MultilevelScene &s) { s.parameters.set("opening angle", 0.0f); },
+       "\"opening angle\""},
+      {"AngleTooWide", [](MultilevelScene &s) { s.parameters.set("opening angle", 2.5f); },
+       "\"opening angle\""},
+      {"AngleNaN", [](MultilevelScene &s) { s.parameters.set("opening angle", NAN); },
+       "\"opening angle\""},
       {"QualityZero", [](MultilevelScene &s) { s.parameters.set("quality", 0u); }, "\"quality\""},
-      {"InfiniteExponent", [](MultilevelScene &s) { s.parameters.set("attraction exponent", INFINITY); }, "finite"},
+      {"InfiniteExponent",
+       [](MultilevelScene &s) { s.parameters.set("attraction exponent", INFINITY); }, "finite"},
       {"WeightsOfAnotherGraph",
-       [&](MultilevelScene &s) { s.parameters.set("edge weight", &strangerWeights); }, "\"edge weight\""},
+       [&](MultilevelScene &s) { s.parameters.set("edge weight", &strangerWeights); },
+       "\"edge weight\""},
   };
   for (const Refusal &c : cases) {
     MultilevelScene s;
