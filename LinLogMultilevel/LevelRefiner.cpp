@@ -14,6 +14,8 @@ namespace {
 // Chunks are the units of every sum, added in chunk order, so the thread
 // count never changes a result.
 constexpr std::size_t widestChunk = 256;
+// Nodes between two words to the host within one evaluation.
+constexpr std::size_t sliceNodes = 32768;
 
 // Per-node step factors: start, growth, shrinking and bounds.
 constexpr double initialGain = 0.5;
@@ -144,7 +146,7 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
   const double G = settings_.gravFactor;
   const double *b = barycentre_;
 
-  forEachChunk(visit_.size(), chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
+  auto chunkBody = [&](std::size_t c, std::size_t begin, std::size_t end) {
     Slopes s;
     for (std::size_t i = begin; i < end; ++i) {
       const std::uint32_t u = visit_[i];
@@ -220,7 +222,21 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
       s.alongOld += along;
     }
     chunkSlopes_[c] = s;
-  });
+  };
+  // Slices of whole chunks, with a word to the host between them, so that a
+  // stop is seen within a fraction of a second even on one thread.
+  const std::size_t items = visit_.size();
+  const std::size_t slice = std::max<std::size_t>(1, sliceNodes / chunk_) * chunk_;
+  for (std::size_t first = 0; first < items && !interrupted_; first += slice) {
+    if (first > 0 && poll_ != nullptr && !(*poll_)(pollIteration_)) {
+      interrupted_ = true;
+      break;
+    }
+    const std::size_t last = std::min(items, first + slice);
+    tbb::parallel_for(first / chunk_, chunkCount(last, chunk_), [&](std::size_t c) {
+      chunkBody(c, c * chunk_, std::min(items, (c + 1) * chunk_));
+    });
+  }
   Slopes total;
   for (const Slopes &s : chunkSlopes_) {
     total.alongOld += s.alongOld;
@@ -328,6 +344,7 @@ std::vector<double> LevelRefiner::gradient(const std::vector<double> &positions)
   slopeOld_.assign(level_.nodeCount(), 0.0);
   slopeNew_.assign(level_.nodeCount(), 0.0);
   gradientOut_ = &result;
+  interrupted_ = false;
   evaluate(positions, none, dir);
   gradientOut_ = nullptr;
   return result;
@@ -348,7 +365,15 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
   slopeOld_.assign(level_.nodeCount(), 0.0);
   slopeNew_.assign(level_.nodeCount(), 0.0);
   velocity_.assign(values, 0.0);
+  poll_ = &keepGoing;
+  pollIteration_ = 0;
+  interrupted_ = false;
   Slopes current = evaluate(positions, velocity_, dir);
+  if (interrupted_) {
+    poll_ = nullptr;
+    outcome.completed = false;
+    return outcome;
+  }
   adaptGains(false, dir, current);
   double alpha = 1.0;
   for (unsigned it = 1; it <= settings_.maxIterations; ++it) {
@@ -367,6 +392,11 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
     const double cap = side > 0 ? 0.25 * side : std::numeric_limits<double>::infinity();
     step(positions, velocity_, alpha, cap, trial);
     Slopes next = evaluate(trial, velocity_, nextDir);
+    // A stop within the evaluation leaves the last accepted positions.
+    if (interrupted_) {
+      outcome.completed = false;
+      break;
+    }
     // The slope along the move at the new positions: below `descent` the
     // energy fell (as far as a quadratic along the move says).
     const double slope = next.alongOld;
@@ -388,11 +418,13 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
     } else {
       alpha *= std::clamp(secant, 0.1, 0.5);
     }
+    pollIteration_ = it;
     if (!keepGoing(it)) {
       outcome.completed = false;
       break;
     }
   }
+  poll_ = nullptr;
   return outcome;
 }
 

@@ -60,8 +60,10 @@ public:
   LevelRefiner(const LevelGraph &level, const RefineSettings &settings);
 
   /// Moves the positions (x[u * dim + k]) of the movable nodes. `keepGoing`
-  /// is asked after every iteration with the number done; false stops the
-  /// refinement and keeps the positions of the last accepted step.
+  /// is asked after every iteration with the number done, and within an
+  /// iteration of a large level every 32,768 nodes with the number done
+  /// before it; false stops the refinement and keeps the positions of the
+  /// last accepted step.
   RefineOutcome refine(std::vector<double> &positions,
                        const std::function<bool(unsigned)> &keepGoing);
 
@@ -98,6 +100,9 @@ private:
   double movable_ = 0;
   std::size_t chunk_ = 256; // nodes per chunk of every parallel loop
   std::vector<double> *gradientOut_ = nullptr;
+  const std::function<bool(unsigned)> *poll_ = nullptr;  // asked between slices
+  unsigned pollIteration_ = 0;
+  bool interrupted_ = false;
   std::vector<double> gain_;     // per-node step factor
   std::vector<double> velocity_; // the latest move, before the global step factor
   std::vector<double> slopeOld_; // per node: gradient . previous direction

@@ -58,7 +58,9 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
   start_.clear();
   const unsigned n = graph_.nodeCount();
   if (n == 0) return true;
-  buildHierarchy(userWeight, skip);
+  // A stop while the levels are built leaves every node at its start.
+  if (!buildHierarchy(userWeight, skip))
+    return progress_ == nullptr || progress_->currentState() != vlt::VLT_CANCEL;
   const std::size_t top = levels_.size() - 1;
 
   start_.resize(levels_.size());
@@ -132,7 +134,12 @@ bool MultilevelLayout::refineLevel(std::size_t l, std::vector<double> &pos, Work
     refine.theta = std::min(refine.theta, preciseTheta);
   const double size = levels_[l].nodeCount();
   LevelRefiner refiner(levels_[l], refine);
-  const RefineOutcome outcome = refiner.refine(pos, [&](unsigned) { return work.advance(size); });
+  unsigned reported = 0;
+  const RefineOutcome outcome = refiner.refine(pos, [&](unsigned done) {
+    const double added = size * (done - reported);
+    reported = done;
+    return work.advance(added);
+  });
   if (outcome.completed) work.advance(size * (refine.maxIterations - outcome.iterations));
   return outcome.completed;
 }
@@ -180,7 +187,7 @@ bool MultilevelLayout::layOutCoarsest(std::vector<double> &pos, WorkProgress &wo
   return true;
 }
 
-void MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,
+bool MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,
                                       const vlt::BooleanProperty *skip) {
   const LinLogWeights weights = LinLogWeights::compute(graph_, userWeight);
   const EnergyFactors factors = EnergyFactors::scale(
@@ -196,7 +203,12 @@ void MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,
     if (step.coarse.nodeCount() > (1 - leastShrink) * before) break;
     parents_.push_back(std::move(step.parent));
     levels_.push_back(std::move(step.coarse));
+    // Coarsening a large graph takes a while: the host hears of it.
+    if (progress_ != nullptr &&
+        progress_->reportProgress(0, WorkProgress::steps) != vlt::VLT_CONTINUE)
+      return false;
   }
+  return true;
 }
 
 void MultilevelLayout::restrictStart(std::size_t level) {

@@ -65,7 +65,8 @@ private:
 
   bool runInArena(vlt::LayoutProperty &layout, const vlt::DoubleProperty *userWeight,
                   const vlt::BooleanProperty *skip);
-  void buildHierarchy(const vlt::DoubleProperty *userWeight, const vlt::BooleanProperty *skip);
+  /// False when the host stopped or cancelled the run meanwhile.
+  bool buildHierarchy(const vlt::DoubleProperty *userWeight, const vlt::BooleanProperty *skip);
   void restrictStart(std::size_t level);
   bool layOutCoarsest(std::vector<double> &pos, WorkProgress &work, double engineWork);
   bool refineLevel(std::size_t level, std::vector<double> &pos, WorkProgress &work);
