@@ -100,7 +100,7 @@ private:
   double movable_ = 0;
   std::size_t chunk_ = 256; // nodes per chunk of every parallel loop
   std::vector<double> *gradientOut_ = nullptr;
-  const std::function<bool(unsigned)> *poll_ = nullptr;  // asked between slices
+  const std::function<bool(unsigned)> *poll_ = nullptr; // asked between slices
   unsigned pollIteration_ = 0;
   bool interrupted_ = false;
   std::vector<double> gain_;     // per-node step factor

@@ -105,6 +105,7 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
   }
 
   writePositions(pos, layout);
+  if (going) work.finish();
   return !work.cancelled();
 }
 
@@ -140,8 +141,9 @@ bool MultilevelLayout::refineLevel(std::size_t l, std::vector<double> &pos, Work
     reported = done;
     return work.advance(added);
   });
-  if (outcome.completed) work.advance(size * (refine.maxIterations - outcome.iterations));
-  return outcome.completed;
+  // A level that converged early hands its remaining share on; the host
+  // may answer that report with a stop too.
+  return outcome.completed && work.advance(size * (refine.maxIterations - outcome.iterations));
 }
 
 RefineSettings MultilevelLayout::refineSettings() const {
@@ -169,10 +171,7 @@ bool MultilevelLayout::layOutCoarsest(std::vector<double> &pos, WorkProgress &wo
     candidate = start_[top];
     placeCoarsestAtRandom(candidate, k);
     bool going = CoarsestLayout::place(levels_[top], engineSettings, candidate, work, engineWork);
-    if (going) {
-      work.advance(engineWork);
-      going = refineLevel(top, candidate, work);
-    }
+    going = going && work.advance(engineWork) && refineLevel(top, candidate, work);
     const double energy = LevelEnergy::exact(levels_[top], candidate, refineSettings());
     // A stopped candidate goes on only when no finished one is there.
     if (!going) {

@@ -25,6 +25,10 @@ bool WorkProgress::report(double done) {
   return progress_->reportProgress(step, steps) == vlt::VLT_CONTINUE;
 }
 
+void WorkProgress::finish() {
+  if (progress_ != nullptr) progress_->reportProgress(steps, steps);
+}
+
 bool WorkProgress::cancelled() const {
   return progress_ != nullptr && progress_->currentState() == vlt::VLT_CANCEL;
 }

@@ -205,10 +205,16 @@ TEST(MultilevelRun, StopKeepsPositionsAndCancelFails) {
   ASSERT_TRUE(full.run());
   const std::size_t reports = full.progress.reports().size();
   EXPECT_GT(reports, 100u) << "a stop must be seen within an iteration";
+  // Steps never go back, and only the end of the run reaches the last one.
   int last = 0;
-  for (const auto &[step, maxStep] : full.progress.reports()) {
+  for (std::size_t i = 0; i < reports; ++i) {
+    const auto [step, maxStep] = full.progress.reports()[i];
     EXPECT_GE(step, last);
-    EXPECT_LT(step, maxStep);
+    if (i + 1 < reports) {
+      EXPECT_LT(step, maxStep);
+    } else {
+      EXPECT_EQ(step, maxStep);
+    }
     last = step;
   }
   for (unsigned at :
