@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds (Release) and runs the benchmarks; not part of CI's pass/fail.
 # Each load whose peak memory is reported runs in its own process, so that
-# peaks do not mix. The 1M-node octree iterations take minutes: add --large.
+# peaks do not mix. The 1M-node octree iterations and the 1M-node multilevel
+# runs take minutes: add --large.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -24,3 +25,7 @@ if [[ ${1:-} == --large ]]; then
 fi
 "$b"/reader_bench --benchmark_filter=EdgeList
 "$b"/reader_bench --benchmark_filter=GraphML
+# LinLog Multilevel with one thread and with all (LinLog beside it: --linlog, hours).
+graphs=football,netscience,power,sbm-10k,as-22july06,grid-300,powerlaw-100k,sbm-100k
+[[ ${1:-} == --large ]] && graphs+=,sbm-1m
+"$b"/multilevel_bench --graphs "$graphs"
