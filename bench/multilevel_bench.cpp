@@ -21,12 +21,12 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <tbb/parallel_for.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -41,8 +41,11 @@
 #include <velto/RandomSequence.h>
 #include <velto/SimplePluginProgress.h>
 
+#include "AttributeColumn.h"
 #include "BenchGraphs.h"
 #include "GraphReader.h"
+#include "GroupSeparation.h"
+#include "LayoutPoints.h"
 
 extern char **environ;
 
@@ -120,37 +123,23 @@ const GraphSpec *findSpec(const std::string &name) {
   return nullptr;
 }
 
-// Mean silhouette of the groups, from Euclidean distances in the layout: all
-// nodes up to 20,000, above that 2,000 nodes spread evenly over the ids
-// (each against every node).
-double silhouette(const BenchGraph &g, const vlt::LayoutProperty &layout) {
+// Mean silhouette of the groups, measured by the layout report's own code
+// (exact up to GroupSeparation::exactNodeLimit nodes, a fixed sample of that
+// many above), so that the table and `velto-layout --report` agree.
+double silhouette(const BenchGraph &g, const vlt::LayoutProperty &layout, bool threeD) {
   if (g.group.empty()) return NAN;
-  const unsigned n = g.graph.nodeCount();
-  int groups = 0;
-  for (int c : g.group) groups = std::max(groups, c + 1);
-  std::vector<double> size(groups, 0);
-  for (int c : g.group) size[c] += 1;
-  const unsigned samples = n <= 20000 ? n : 2000;
-  std::vector<double> value(samples, 0);
-  const auto &pos = layout.nodeValues();
-  tbb::parallel_for(0u, samples, [&](unsigned s) {
-    const unsigned i = samples == n ? s : static_cast<unsigned>(std::uint64_t{s} * n / samples);
-    std::vector<double> sum(groups, 0);
-    for (unsigned j = 0; j < n; ++j) {
-      const double dx = pos[i][0] - pos[j][0], dy = pos[i][1] - pos[j][1];
-      sum[g.group[j]] += std::sqrt(dx * dx + dy * dy);
-    }
-    const int own = g.group[i];
-    if (size[own] < 2) return;
-    const double a = sum[own] / (size[own] - 1);
-    double b = INFINITY;
-    for (int c = 0; c < groups; ++c)
-      if (c != own && size[c] > 0) b = std::min(b, sum[c] / size[c]);
-    value[s] = std::max(a, b) > 0 ? (b - a) / std::max(a, b) : 0;
-  });
-  double total = 0;
-  for (double v : value) total += v;
-  return total / samples;
+  AttributeColumn groups("group", AttributeColumn::Kind::Number);
+  groups.reserve(g.group.size());
+  for (std::size_t u = 0; u < g.group.size(); ++u)
+    groups.setNumber(u, g.group[u]);
+  LayoutPoints points;
+  points.dim = threeD ? 3 : 2;
+  points.coordinates.reserve(layout.nodeValues().size() * points.dim);
+  for (const vlt::Coord &c : layout.nodeValues())
+    for (unsigned k = 0; k < points.dim; ++k)
+      points.coordinates.push_back(c[k]);
+  const std::optional<double> value = GroupSeparation::measure(points, groups).silhouette;
+  return value ? *value : NAN;
 }
 
 std::uint64_t layoutHash(const vlt::LayoutProperty &layout) {
@@ -207,11 +196,13 @@ int runCase(const std::string &graphName, const std::string &algo, unsigned thre
     std::cerr << name << " failed: " << progress.getErrorMessage() << "\n";
     return 1;
   }
+  bool threeD = false;
+  parameters.get("3D layout", threeD);
   const linlog::EnergyTerms energy =
       linlog::LinLogEnergy::evaluate(g.graph, layout, nullptr, 1.0, 0.0, 0.05, false);
   std::printf("RESULT %s %s %u %u %u %.3f %.10g %.4f %016llx\n", graphName.c_str(), algo.c_str(),
               threads, g.graph.nodeCount(), g.graph.edgeCount(), seconds, energy.total(),
-              silhouette(g, layout), static_cast<unsigned long long>(layoutHash(layout)));
+              silhouette(g, layout, threeD), static_cast<unsigned long long>(layoutHash(layout)));
   return 0;
 }
 
@@ -302,7 +293,9 @@ void printTable(const std::vector<std::string> &graphs,
   const unsigned cores = std::thread::hardware_concurrency();
   std::cout << "\nLinLog Multilevel (declared defaults) against LinLog (declared defaults); "
             << cores
-            << " hardware threads; seconds of the layout run, peak memory of the process.\n\n";
+            << " hardware threads; seconds of the layout run, peak memory of the process; "
+               "silhouette of the groups as velto-layout --report measures it (exact up to "
+            << GroupSeparation::exactNodeLimit << " nodes, a fixed sample of as many above).\n\n";
   std::cout << "| graph | nodes | edges | ML 1 thread s | ML " << cores
             << " threads s | speed-up | ML peak MiB | ML energy | LinLog s | LinLog peak MiB | "
                "LinLog energy | ML silhouette | LinLog silhouette | same layout 1 / all |\n";
