@@ -15,11 +15,13 @@
 namespace {
 using Json = nlohmann::ordered_json;
 
+// The steps are whatever the algorithm counts in its progress reports
+// (LinLog: iterations; LinLog Multilevel: thousandths of its planned work),
+// so they are named as progress, not as iterations.
 Json runJson(const RunRecord &run) {
   return {{"seconds", run.seconds},
-          {"iterations", run.step},
-          {"maxIterations", run.maxStep},
-          {"iterationsFrom", "progress reports"},
+          {"progressStep", run.step},
+          {"progressSteps", run.maxStep},
           {"stopped", run.stopped}};
 }
 

@@ -36,9 +36,8 @@ void printRun(std::ostream &out, const Json &report) {
       << "\n  graph           " << plural(graph["nodes"].get<std::size_t>(), "node", "nodes")
       << ", " << plural(graph["edges"].get<std::size_t>(), "edge", "edges") << ", "
       << graph["dimensions"] << "D\n  time            " << number(run["seconds"], 4) << " s";
-  if (run["maxIterations"].get<int>() > 0)
-    out << ", iterations " << run["iterations"] << " of " << run["maxIterations"]
-        << " (from the progress reports)";
+  if (run["progressSteps"].get<int>() > 0)
+    out << ", progress " << run["progressStep"] << " of " << run["progressSteps"] << " steps";
   else
     out << ", no progress reported";
   if (run["stopped"].get<bool>()) out << ", stopped by Ctrl-C";

@@ -113,9 +113,8 @@ TEST(Report, JsonSchema) {
       {"/graph/directed", {T::boolean}},
       {"/graph/dimensions", {T::number_unsigned}},
       {"/run/seconds", {T::number_float}},
-      {"/run/iterations", {T::number_integer, T::number_unsigned}},
-      {"/run/maxIterations", {T::number_integer, T::number_unsigned}},
-      {"/run/iterationsFrom", {T::string}},
+      {"/run/progressStep", {T::number_integer, T::number_unsigned}},
+      {"/run/progressSteps", {T::number_integer, T::number_unsigned}},
       {"/run/stopped", {T::boolean}},
       {"/nonFiniteCoordinates", {T::number_unsigned}},
       {"/energy/total", {T::number_float}},
@@ -161,7 +160,7 @@ TEST(Report, JsonSchema) {
   EXPECT_EQ(report["seed"], 7);
   EXPECT_EQ(report["energy"]["modelFrom"], "run");
   EXPECT_EQ(report["parameters"]["skip nodes"], "node attribute pinned");
-  EXPECT_EQ(report["run"]["iterations"], report["run"]["maxIterations"]);
+  EXPECT_EQ(report["run"]["progressStep"], report["run"]["progressSteps"]);
 }
 
 // The text was asked for, so -q does not hold it back unless a JSON file takes the report.
@@ -179,6 +178,23 @@ TEST(Report, TextOnStandardErrorEvenWithQuiet) {
       {FOOTBALL, "-q", "--report", folder.file("r.json"), "-o", folder.file("out.csv")});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
+}
+
+// The time line counts the algorithm's progress steps, which are iterations
+// for LinLog but shares of the planned work for LinLog Multilevel.
+TEST(Report, TimeLineCountsProgressSteps) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"LinLog", ", progress 100 of 100 steps\n"},
+      {"LinLog Multilevel", ", progress 1000 of 1000 steps\n"}};
+  for (const auto &[algorithm, ending] : cases) {
+    const ProgramResult result =
+        runLayoutProgram({FOOTBALL, "-a", algorithm, "-q", "--report", "-o", "-"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::size_t start = result.err.find("\n  time            ");
+    ASSERT_NE(start, std::string::npos) << result.err;
+    const std::string line = result.err.substr(start + 1, result.err.find('\n', start + 1) - start);
+    EXPECT_TRUE(line.ends_with(" s" + ending)) << algorithm << ": " << line;
+  }
 }
 
 struct RefusalCase {

@@ -128,11 +128,13 @@ function pageTests(chromium, puppeteer) {
       assert.equal(shown.size, 12, `conference colours seen at node centres: ${[...shown]}`);
     });
 
-    test("the legend and the report panel show the twelve conferences and the silhouette", async () => {
+    test("the legend and the report panel show the twelve conferences, the silhouette and the progress", async () => {
       const legend = await page.$$eval("#legend .legend-line", (lines) => lines.map((l) => l.textContent));
       assert.deepEqual([...legend].sort(), expected.groups.list.map((g) => g.value).sort());
       const reportText = await page.$eval("#report-body", (e) => e.textContent);
       assert.match(reportText, new RegExp(`silhouette${String(Number(expected.groups.silhouette.toPrecision(4)))} by value, 12 groups`));
+      const { progressStep, progressSteps } = expected.run;
+      assert.match(reportText, new RegExp(` s, progress ${progressStep} of ${progressSteps} steps`));
     });
 
     test("the search centres the node asked for, by label and by id", async () => {

@@ -73,7 +73,7 @@ function reportLines(report) {
   lines.push([
     "time",
     `${number(run.seconds)} s` +
-      (run.maxIterations > 0 ? `, iterations ${run.iterations} of ${run.maxIterations}` : "") +
+      (run.progressSteps > 0 ? `, progress ${run.progressStep} of ${run.progressSteps} steps` : "") +
       (run.stopped ? ", stopped by Ctrl-C" : ""),
   ]);
   if (report.nonFiniteCoordinates > 0) {
