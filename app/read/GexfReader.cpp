@@ -1,6 +1,5 @@
 #include "GexfReader.h"
 
-#include <cctype>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -8,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "GraphLimits.h"
 #include "NumberText.h"
 #include "ReadFailure.h"
@@ -17,12 +17,6 @@
 namespace {
 
 std::string_view nameOf(const pugi::xml_node &element) { return localName(element.name()); }
-
-std::string lowered(std::string_view text) {
-  std::string lower(text);
-  for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 std::string_view trimmed(std::string_view text) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };

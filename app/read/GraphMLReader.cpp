@@ -1,6 +1,5 @@
 #include "GraphMLReader.h"
 
-#include <cctype>
 #include <cstring>
 #include <optional>
 #include <pugixml.hpp>
@@ -9,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "GraphLimits.h"
 #include "NumberText.h"
 #include "ReadFailure.h"
@@ -37,12 +37,6 @@ std::string_view trimmed(std::string_view text) {
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
   return text;
-}
-
-std::string lowered(std::string_view text) {
-  std::string lower(text);
-  for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
 }
 
 class GraphMLParser {

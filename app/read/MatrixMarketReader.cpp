@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <new>
 #include <string>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "GraphLimits.h"
 #include "LineSource.h"
 #include "NumberedNodes.h"
@@ -35,13 +35,6 @@ template <std::size_t N> std::size_t splitWords(std::string_view line, std::arra
     words[count++] = Word{line.substr(start, pos - start), start + 1};
   }
   return count;
-}
-
-std::string lowered(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
 }
 
 bool isSkipped(std::string_view line) {

@@ -1,13 +1,13 @@
 #include "PajekReader.h"
 
 #include <array>
-#include <cctype>
 #include <istream>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "GraphLimits.h"
 #include "LineSource.h"
 #include "NumberText.h"
@@ -45,12 +45,6 @@ void splitWords(std::string_view line, std::size_t lineNumber, std::vector<Word>
     while (pos < line.size() && !isBlank(line[pos])) ++pos;
     words.push_back(Word{line.substr(start, pos - start), start + 1, false});
   }
-}
-
-std::string lowered(std::string_view text) {
-  std::string lower(text);
-  for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
 }
 
 struct PendingEdge {

@@ -3,17 +3,12 @@
 #include <cctype>
 #include <new>
 
+#include "AsciiCase.h"
 #include "ReadFailure.h"
 #include "TextPosition.h"
 #include "Utf8Input.h"
 
 namespace {
-
-std::string lowered(std::string_view text) {
-  std::string lower(text);
-  for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 /// The encoding named by an XML declaration at the start, "" if none.
 std::string declaredEncoding(std::string_view text) {
