@@ -18,13 +18,6 @@ namespace {
 
 std::string_view nameOf(const pugi::xml_node &element) { return localName(element.name()); }
 
-std::string_view trimmed(std::string_view text) {
-  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 pugi::xml_node childNamed(const pugi::xml_node &parent, std::string_view name) {
   for (pugi::xml_node child : parent.children())
     if (child.type() == pugi::node_element && nameOf(child) == name) return child;
@@ -102,9 +95,9 @@ private:
 
   double checkNumber(const pugi::xml_node &at, const Declared &declared, std::string_view text) const {
     double value = 0;
-    if (!parseDouble(trimmed(text), value))
+    if (!parseDouble(xmlTrimmed(text), value))
       throwAtElement(text_, at,
-                     "bad number '" + std::string(trimmed(text)) + "' for attribute '" + declared.title + "'");
+                     "bad number '" + std::string(xmlTrimmed(text)) + "' for attribute '" + declared.title + "'");
     return value;
   }
 
@@ -129,7 +122,7 @@ private:
   void number(const pugi::xml_node &at, const char *name, std::string_view text, const char *column,
               std::size_t index, bool forNodes) {
     double value = 0;
-    if (!parseDouble(trimmed(text), value))
+    if (!parseDouble(xmlTrimmed(text), value))
       throwAtElement(text_, at, "bad number '" + std::string(text) + "' for '" + name + "'");
     (forNodes ? document_.nodeColumn(column, AttributeColumn::Kind::Number)
               : document_.edgeColumn(column, AttributeColumn::Kind::Number))
@@ -209,7 +202,7 @@ private:
 
   static std::optional<double> parseNumber(std::string_view text) {
     double value = 0;
-    if (!parseDouble(trimmed(text), value)) return std::nullopt;
+    if (!parseDouble(xmlTrimmed(text), value)) return std::nullopt;
     return value;
   }
 

@@ -32,13 +32,6 @@ struct Key {
 /// An element's name without its namespace prefix.
 std::string_view localName(const pugi::xml_node &element) { return ::localName(element.name()); }
 
-std::string_view trimmed(std::string_view text) {
-  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 class GraphMLParser {
 public:
   GraphMLParser(const std::string &text, GraphDocument &document) : text_(text), document_(document) {}
@@ -99,8 +92,8 @@ private:
 
   double checkNumber(const pugi::xml_node &at, const Key &key, const char *text) const {
     double value = 0;
-    if (!parseDouble(trimmed(text), value))
-      fail(at, "bad number '" + std::string(trimmed(text)) + "' for key '" + key.name + "'");
+    if (!parseDouble(xmlTrimmed(text), value))
+      fail(at, "bad number '" + std::string(xmlTrimmed(text)) + "' for key '" + key.name + "'");
     return value;
   }
 

@@ -69,6 +69,13 @@ void throwAtElement(std::string_view text, const pugi::xml_node &element, const 
   throw ReadFailure(position.line, position.column, message);
 }
 
+std::string_view xmlTrimmed(std::string_view text) {
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 std::string_view localName(std::string_view name) {
   const std::size_t colon = name.find(':');
   return colon == std::string_view::npos ? name : name.substr(colon + 1);

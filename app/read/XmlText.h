@@ -1,6 +1,6 @@
 #pragma once
 // What the XML readers (GraphML, GEXF) share: the encoding rule, pugixml's
-// errors as read errors, and names without their namespace prefix.
+// errors as read errors, trimmed values and names without their namespace prefix.
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -15,5 +15,7 @@ pugi::xml_encoding xmlEncodingOf(std::string_view text);
 /// Throws a ReadFailure at the '<' of `element`.
 [[noreturn]] void throwAtElement(std::string_view text, const pugi::xml_node &element,
                                  const std::string &message);
+/// `text` without XML white space (space, tab, CR, LF) at either end.
+std::string_view xmlTrimmed(std::string_view text);
 /// An element's or attribute's name without its namespace prefix.
 std::string_view localName(std::string_view name);
