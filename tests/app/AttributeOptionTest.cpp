@@ -2,9 +2,7 @@
 // one-line errors naming the file and the element when one is unusable.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
-
+#include "PositionsCsv.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -62,33 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
             "no node attribute \"group\" for --color-by (node attributes: x, y, pinned)"}),
     [](const testing::TestParamInfo<AttributeCase> &info) { return info.param.what; });
 
-/// id -> (x, y) of a CSV written by velto-layout.
-std::map<std::string, std::pair<float, float>> positions(const std::string &csv) {
-  std::map<std::string, std::pair<float, float>> result;
-  std::istringstream lines(csv);
-  std::string line;
-  std::getline(lines, line); // header
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string id, x, y;
-    std::getline(fields, id, ',');
-    std::getline(fields, x, ',');
-    std::getline(fields, y, ',');
-    result[id] = {std::stof(x), std::stof(y)};
-  }
-  return result;
-}
-
 TEST(AttributeOptionTest, PinnedNodesKeepTheirStartAndOthersMove) {
   const ProgramResult result =
       runLayoutProgram({PINNED, "--init", "--skip", "pinned", "--weight", "w", "-q", "-o", "-"});
   ASSERT_EQ(result.status, 0) << result.err;
-  const auto laidOut = positions(result.out);
+  const auto laidOut = csvPositions(result.out);
   ASSERT_EQ(laidOut.size(), 5u);
-  EXPECT_EQ(laidOut.at("a"), std::make_pair(-100.5f, 20.25f));
-  EXPECT_EQ(laidOut.at("e"), std::make_pair(250.0f, -75.75f));
-  EXPECT_NE(laidOut.at("b"), std::make_pair(3.0f, 4.0f));
-  EXPECT_NE(laidOut.at("d"), std::make_pair(7.5f, 8.0f));
+  EXPECT_EQ(laidOut.at("a"), std::make_pair(-100.5, 20.25));
+  EXPECT_EQ(laidOut.at("e"), std::make_pair(250.0, -75.75));
+  EXPECT_NE(laidOut.at("b"), std::make_pair(3.0, 4.0));
+  EXPECT_NE(laidOut.at("d"), std::make_pair(7.5, 8.0));
 }
 
 } // namespace

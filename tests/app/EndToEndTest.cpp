@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "PositionsCsv.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -24,29 +25,6 @@ std::string fileText(const std::string &path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-/// id -> (x, y) of a CSV written by velto-layout; fails the test on a row
-/// that is not "id,x,y,z" with finite numbers.
-std::map<std::string, std::pair<double, double>> csvPositions(const std::string &csv) {
-  std::map<std::string, std::pair<double, double>> positions;
-  std::istringstream lines(csv);
-  std::string line;
-  std::getline(lines, line);
-  EXPECT_EQ(line, "id,x,y,z");
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string id, x, y, z;
-    std::getline(fields, id, ',');
-    std::getline(fields, x, ',');
-    std::getline(fields, y, ',');
-    std::getline(fields, z, ',');
-    const double values[3] = {std::stod(x), std::stod(y), std::stod(z)};
-    for (double v : values)
-      EXPECT_TRUE(std::isfinite(v)) << line;
-    positions[id] = {values[0], values[1]};
-  }
-  return positions;
 }
 
 /// Node id -> conference of the football file's "value" attribute.

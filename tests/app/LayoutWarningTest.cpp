@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "PositionsCsv.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -81,20 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "degenerate layout: the median edge length "}}),
     [](const testing::TestParamInfo<WarningCase> &info) { return info.param.what; });
 
-/// x, y of every row of a CSV of positions.
-std::set<std::pair<std::string, std::string>> distinctPoints(const std::string &csv) {
-  std::set<std::pair<std::string, std::string>> points;
-  std::istringstream lines(csv);
-  std::string line;
-  std::getline(lines, line);
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string id, x, y;
-    std::getline(fields, id, ',');
-    std::getline(fields, x, ',');
-    std::getline(fields, y, ',');
-    points.insert({x, y});
-  }
+/// The distinct (x, y) of a CSV of positions.
+std::set<std::pair<double, double>> distinctPoints(const std::string &csv) {
+  std::set<std::pair<double, double>> points;
+  for (const auto &[id, point] : csvPositions(csv)) points.insert(point);
   return points;
 }
 
