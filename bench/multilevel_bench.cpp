@@ -51,7 +51,8 @@ extern char **environ;
 
 namespace {
 
-struct GraphSpec {
+/// A graph the benchmark can lay out: its name on the command line, what it is, how to make it.
+struct GraphCase {
   const char *name;
   const char *what;
   std::function<bool(BenchGraph &)> make;
@@ -79,8 +80,8 @@ bool readShared(BenchGraph &g, const char *file, const char *groupAttribute) {
   return true;
 }
 
-const std::vector<GraphSpec> &specs() {
-  static const std::vector<GraphSpec> all = {
+const std::vector<GraphCase> &graphCases() {
+  static const std::vector<GraphCase> all = {
       {"football", "football (labelled)",
        [](BenchGraph &g) { return readShared(g, "football.graphml", "value"); }},
       {"netscience", "netscience",
@@ -117,8 +118,8 @@ const std::vector<GraphSpec> &specs() {
   return all;
 }
 
-const GraphSpec *findSpec(const std::string &name) {
-  for (const GraphSpec &s : specs())
+const GraphCase *findGraphCase(const std::string &name) {
+  for (const GraphCase &s : graphCases())
     if (name == s.name) return &s;
   return nullptr;
 }
@@ -157,10 +158,10 @@ std::uint64_t layoutHash(const vlt::LayoutProperty &layout) {
 // hash".
 int runCase(const std::string &graphName, const std::string &algo, unsigned threads,
             const std::vector<std::string> &assignments) {
-  const GraphSpec *spec = findSpec(graphName);
-  if (spec == nullptr) return 2;
+  const GraphCase *graphCase = findGraphCase(graphName);
+  if (graphCase == nullptr) return 2;
   BenchGraph g;
-  if (!spec->make(g)) return 2;
+  if (!graphCase->make(g)) return 2;
   // The plugin folder beside the core library: this build's, or a copy of it.
   for (const auto &r : vlt::loadPluginsFromDirectory(vlt::defaultPluginDirectory()))
     if (!r.loaded) std::cerr << "cannot load " << r.path << ": " << r.error << "\n";
@@ -342,7 +343,7 @@ int main(int argc, char **argv) {
     } else if (arg == "--graphs" && i + 1 < argc) {
       std::istringstream list(argv[++i]);
       for (std::string name; std::getline(list, name, ',');) {
-        if (!findSpec(name)) {
+        if (!findGraphCase(name)) {
           std::cerr << "multilevel_bench: no graph \"" << name << "\"\n";
           return 2;
         }
@@ -360,7 +361,7 @@ int main(int argc, char **argv) {
     }
   }
   if (graphs.empty())
-    for (const GraphSpec &s : specs()) graphs.push_back(s.name);
+    for (const GraphCase &s : graphCases()) graphs.push_back(s.name);
   const std::string self = "/proc/self/exe";
   char path[4096];
   const ssize_t length = readlink(self.c_str(), path, sizeof path - 1);
