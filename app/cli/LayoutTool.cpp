@@ -208,7 +208,7 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
   const auto display = options.quiet    ? TerminalProgress::Display::Silent
                        : errIsTerminal_ ? TerminalProgress::Display::Bar
                                         : TerminalProgress::Display::Lines;
-  TerminalProgress progress(err_, display, interrupts.presses(), algorithmInfo.name(),
+  TerminalProgress progress(err_, display, interrupts.presses(), TOOL_NAME, algorithmInfo.name(),
                             errIsTerminal_ ? terminalColumns() : 0);
   std::string problem;
   std::optional<ProgressTicker> ticker;
@@ -230,7 +230,7 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
     return ExitStatus::Failed;
   }
   if (interrupts.presses() == 1 && !options.quiet)
-    err_ << TOOL_NAME << ": stopped by Ctrl-C at iteration " << progress.lastStep() << " of "
+    err_ << TOOL_NAME << ": stopped by Ctrl-C at step " << progress.lastStep() << " of "
          << progress.lastMaxStep() << "; writing the positions reached\n";
 
   bool is3D = false;

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <ostream>
 
-#include "ToolName.h"
-
 namespace {
 
 constexpr int BAR_WIDTH = 20;
@@ -42,10 +40,10 @@ int percentOf(int step, int maxStep) {
 } // namespace
 
 TerminalProgress::TerminalProgress(std::ostream &out, Display display,
-                                   const std::atomic<int> &presses, std::string label,
-                                   unsigned columns)
-    : out_(out), display_(display), presses_(presses), label_(std::move(label)), columns_(columns),
-      start_(Clock::now()), lastDrawn_(start_) {}
+                                   const std::atomic<int> &presses, std::string frontEnd,
+                                   std::string label, unsigned columns)
+    : out_(out), display_(display), presses_(presses), frontEnd_(std::move(frontEnd)),
+      label_(std::move(label)), columns_(columns), start_(Clock::now()), lastDrawn_(start_) {}
 
 vlt::ProgressState TerminalProgress::reportProgress(int step, int maxStep) {
   const std::lock_guard lock(mutex_);
@@ -59,7 +57,7 @@ vlt::ProgressState TerminalProgress::reportProgress(int step, int maxStep) {
   if (display_ == Display::Silent) return state_;
   acknowledgePresses();
   const int percent = percentOf(step, maxStep);
-  // An algorithm may report every iteration; a line is worth printing only
+  // An algorithm may report every step; a line is worth printing only
   // when the percentage moves, a bar also when time has visibly passed.
   if (percent != shownPercent_ || (display_ == Display::Bar && now - lastDrawn_ >= BAR_REDRAW)) {
     shownPercent_ = percent;
@@ -109,7 +107,7 @@ void TerminalProgress::acknowledgePresses() {
   const int presses = presses_.load();
   if (presses <= acknowledged_) return;
   if (barOpen_) out_ << "\r\033[K";
-  out_ << TOOL_NAME << ": "
+  out_ << frontEnd_ << ": "
        << (presses == 1 ? "stopping at the next progress report; Ctrl-C again cancels"
                         : "cancelling at the next progress report")
        << '\n';
@@ -150,7 +148,7 @@ std::string TerminalProgress::barText(double elapsed) const {
 std::string TerminalProgress::lineText(double elapsed, bool heartbeat) const {
   char percentText[8];
   std::snprintf(percentText, sizeof percentText, "%3d%%", percentOf(step_, maxStep_));
-  return label_ + ": " + percentText + ", iteration " + std::to_string(step_) + " of " +
+  return label_ + ": " + percentText + ", step " + std::to_string(step_) + " of " +
          std::to_string(maxStep_) + ", " + timingText(elapsed, heartbeat);
 }
 

@@ -21,10 +21,12 @@ public:
   enum class Display { Bar, Lines, Silent };
 
   /// `presses` is read at every report and tick (an InterruptCounter's
-  /// count); `label` starts every line, e.g. the algorithm's name; a bar is
-  /// cut to `columns` characters when that is not 0, so it never wraps.
+  /// count); `frontEnd` names who speaks in the Ctrl-C acknowledgements
+  /// ("velto-layout", "velto"); `label` starts every progress line, e.g. the
+  /// algorithm's name; a bar is cut to `columns` characters when that is not
+  /// 0, so it never wraps.
   TerminalProgress(std::ostream &out, Display display, const std::atomic<int> &presses,
-                   std::string label, unsigned columns = 0);
+                   std::string frontEnd, std::string label, unsigned columns = 0);
 
   vlt::ProgressState reportProgress(int step, int maxStep) override;
   vlt::ProgressState currentState() const override;
@@ -53,6 +55,7 @@ private:
   std::ostream &out_;
   Display display_;
   const std::atomic<int> &presses_;
+  std::string frontEnd_;
   std::string label_;
   unsigned columns_;
   Clock::time_point start_;

@@ -26,6 +26,9 @@ namespace py = pybind11;
 
 namespace {
 
+/// The name the package speaks with on sys.stderr, as the tool speaks as velto-layout.
+constexpr char PACKAGE_NAME[] = "velto";
+
 using Positions = py::array_t<float, py::array::c_style>;
 template <typename T> using InputArray = py::array_t<T, py::array::c_style>;
 
@@ -119,8 +122,8 @@ int runWithoutGil(ArrayLayoutRun &run, const ArrayGraph &input, const std::strin
   const std::lock_guard<std::mutex> lock(runMutex);
   std::optional<InterruptCounter> interrupts;
   if (pythonHandlesInterrupts()) interrupts.emplace();
-  TerminalProgress progress(err, display, interrupts ? interrupts->presses() : noPresses, label,
-                            columns);
+  TerminalProgress progress(err, display, interrupts ? interrupts->presses() : noPresses,
+                            PACKAGE_NAME, label, columns);
   {
     std::optional<ProgressTicker> ticker;
     if (interrupts) ticker.emplace(progress, *interrupts);

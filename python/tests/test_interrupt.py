@@ -3,6 +3,7 @@ and KeyboardInterrupt is raised, as for any Python code; no thread is left
 running and the module keeps working."""
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -44,6 +45,10 @@ def test_ctrl_c_raises_keyboard_interrupt(caught):
     finally:
         child.kill()
     assert "Fatal" not in err and "Segmentation" not in err
+    # Acknowledged in the package's name (not the tool's) on sys.stderr, a pipe here: lines.
+    assert "velto: stopping at the next progress report; Ctrl-C again cancels\n" in err, err
+    assert "velto-layout" not in err and "iteration" not in err, err
+    assert re.search(r"^LinLog: +\d+%, step \d+ of 1000, ", err, re.MULTILINE), err
     if caught:
         assert child.returncode == 0, err
         assert out == "interrupted, threads left: 0\nafterwards (3, 2)\n"

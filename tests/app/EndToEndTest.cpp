@@ -127,7 +127,7 @@ protected:
         folder.file("out.csv"), "-o", folder.file("out.svg")});
     std::string line;
     EXPECT_TRUE(program->readErrorLine(line));
-    EXPECT_EQ(line.rfind("LinLog:  10%, iteration 4 of 40", 0), 0u) << line;
+    EXPECT_EQ(line.rfind("LinLog:  10%, step 4 of 40", 0), 0u) << line;
     return program;
   }
 
@@ -149,9 +149,9 @@ TEST_F(InterruptTest, OnceIsAcknowledgedAtOnceStopsAndWritesThePositionsReached)
   expectAcknowledgementBeforeNextReport(*program);
   const ProgramResult result = program->wait();
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.err.find("velto-layout: stopped by Ctrl-C at iteration "), std::string::npos)
+  EXPECT_NE(result.err.find("velto-layout: stopped by Ctrl-C at step "), std::string::npos)
       << result.err;
-  EXPECT_EQ(result.err.find("iteration 40 of 40"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("step 40 of 40"), std::string::npos) << result.err;
   EXPECT_EQ(csvPositions(fileText(folder.file("out.csv"))).size(), NODES);
   pugi::xml_document svg;
   EXPECT_TRUE(svg.load_file(folder.file("out.svg").c_str()));

@@ -14,7 +14,8 @@ namespace {
 TEST(TerminalProgressTest, InterruptsTurnIntoStopThenCancel) {
   std::atomic<int> presses = 0;
   std::ostringstream shown;
-  TerminalProgress progress(shown, TerminalProgress::Display::Silent, presses, "LinLog");
+  TerminalProgress progress(shown, TerminalProgress::Display::Silent, presses, "velto-layout",
+                            "LinLog");
   EXPECT_EQ(progress.currentState(), vlt::VLT_CONTINUE);
   EXPECT_EQ(progress.reportProgress(10, 100), vlt::VLT_CONTINUE);
   presses = 1;
@@ -35,23 +36,25 @@ TEST(TerminalProgressTest, InterruptsTurnIntoStopThenCancel) {
 TEST(TerminalProgressTest, LinesOnlyWhenThePercentageMoves) {
   std::atomic<int> presses = 0;
   std::ostringstream shown;
-  TerminalProgress progress(shown, TerminalProgress::Display::Lines, presses, "LinLog");
+  TerminalProgress progress(shown, TerminalProgress::Display::Lines, presses, "velto-layout",
+                            "LinLog");
   progress.tick(); // nothing yet: a log gets a line only at a report or after a long silence
-  // An algorithm that reports every iteration of a long run.
+  // An algorithm that reports every step of a long run.
   for (int step = 1; step <= 2999; ++step) progress.reportProgress(step, 100000);
   progress.reportProgress(100000, 100000);
   progress.finish();
   const std::string text = shown.str();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text; // 0%, 1%, 2% and 100%
-  EXPECT_EQ(text.rfind("LinLog:   0%, iteration 1 of 100000, ", 0), 0u) << text;
-  EXPECT_NE(text.find("\nLinLog: 100%, iteration 100000 of 100000, "), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("LinLog:   0%, step 1 of 100000, ", 0), 0u) << text;
+  EXPECT_NE(text.find("\nLinLog: 100%, step 100000 of 100000, "), std::string::npos) << text;
   EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 
 TEST(TerminalProgressTest, BarFromTheStartRedrawsInPlaceAndFinishEndsTheLine) {
   std::atomic<int> presses = 0;
   std::ostringstream shown;
-  TerminalProgress progress(shown, TerminalProgress::Display::Bar, presses, "LinLog");
+  TerminalProgress progress(shown, TerminalProgress::Display::Bar, presses, "velto-layout",
+                            "LinLog");
   std::this_thread::sleep_for(std::chrono::milliseconds(120));
   progress.tick(); // no report yet: the bar shows the time running
   const std::string waiting = shown.str();
@@ -71,17 +74,18 @@ TEST(TerminalProgressTest, BarFromTheStartRedrawsInPlaceAndFinishEndsTheLine) {
   EXPECT_EQ(shown.str().back(), '\n');
 }
 
+// Said in the front end's name: the Python package's users see "velto", not the tool's name.
 TEST(TerminalProgressTest, PressesAreAcknowledgedAtOnceOnTheirOwnLine) {
   std::atomic<int> presses = 0;
   std::ostringstream shown;
-  TerminalProgress progress(shown, TerminalProgress::Display::Bar, presses, "LinLog");
+  TerminalProgress progress(shown, TerminalProgress::Display::Bar, presses, "velto", "LinLog");
   progress.reportProgress(10, 100);
   presses = 1;
   progress.tick();
   progress.tick(); // a press is acknowledged once
   const std::string text = shown.str();
   const std::string acknowledgement =
-      "\r\033[Kvelto-layout: stopping at the next progress report; Ctrl-C again cancels\n";
+      "\r\033[Kvelto: stopping at the next progress report; Ctrl-C again cancels\n";
   ASSERT_NE(text.find(acknowledgement), std::string::npos) << text;
   EXPECT_EQ(text.find(acknowledgement), text.rfind(acknowledgement)) << text;
   // The bar is drawn again below it and says what is coming.
@@ -90,15 +94,17 @@ TEST(TerminalProgressTest, PressesAreAcknowledgedAtOnceOnTheirOwnLine) {
       << text;
   presses = 2;
   progress.tick();
-  EXPECT_NE(shown.str().find("velto-layout: cancelling at the next progress report\n"),
+  EXPECT_NE(shown.str().find("\033[Kvelto: cancelling at the next progress report\n"),
             std::string::npos)
       << shown.str();
+  EXPECT_EQ(shown.str().find("velto-layout"), std::string::npos) << shown.str();
 }
 
 TEST(TerminalProgressTest, BarIsCutToTheTerminalWidth) {
   std::atomic<int> presses = 0;
   std::ostringstream shown;
-  TerminalProgress progress(shown, TerminalProgress::Display::Bar, presses, "LinLog", 40);
+  TerminalProgress progress(shown, TerminalProgress::Display::Bar, presses, "velto-layout",
+                            "LinLog", 40);
   progress.reportProgress(5, 100);
   progress.reportProgress(6, 100);
   std::string text = shown.str();
