@@ -93,7 +93,7 @@ CommandLine::CommandLine()
                   "HTML view: numeric node attribute that sizes the nodes (default: the degree)")
       ->type_name("ATTR");
   app_.add_option("--report", reportText_,
-                  "After the run, a report on standard error (time, iterations, LinLog energy, "
+                  "After the run, a report on standard error (time, progress steps, LinLog energy, "
                   "edge lengths, shared positions); with FILE.json also as JSON")
       ->type_name("[FILE.json]")
       ->expected(0, 1);
