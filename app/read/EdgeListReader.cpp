@@ -32,12 +32,6 @@ constexpr std::size_t FIELDS_USED = 3;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-Separator separatorOf(std::string_view line) {
-  if (line.find('\t') != std::string_view::npos) return Separator::Tab;
-  if (line.find(',') != std::string_view::npos) return Separator::Comma;
-  return Separator::Whitespace;
-}
-
 /// Texts of quoted fields that held a doubled quote, valid for one line.
 using Scratch = std::deque<std::string>;
 
@@ -70,6 +64,28 @@ bool quotedField(std::string_view line, std::size_t open, Scratch &scratch, std:
     text = unescaped;
   }
   return true;
+}
+
+/// The separator of a file by its first line: a tab, else a comma, else
+/// runs of blanks. A quoted field may hold either, so they count only
+/// outside quotes.
+Separator separatorOf(std::string_view line) {
+  Scratch scratch;
+  bool comma = false;
+  bool fieldStart = true;
+  for (std::size_t pos = 0; pos < line.size(); ++pos) {
+    std::string_view quoted;
+    std::size_t after = 0;
+    if (line[pos] == '"' && fieldStart && quotedField(line, pos, scratch, quoted, after)) {
+      pos = after - 1;
+      fieldStart = false;
+      continue;
+    }
+    if (line[pos] == '\t') return Separator::Tab;
+    comma = comma || line[pos] == ',';
+    fieldStart = line[pos] == ' ' || line[pos] == ',';
+  }
+  return comma ? Separator::Comma : Separator::Whitespace;
 }
 
 /// Calls `sink(field)` for each field of `line`, at most `most` of them;

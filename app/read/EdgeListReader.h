@@ -6,10 +6,11 @@
 
 /// Reads an edge list. Lines starting with '#' or '%' and blank lines are
 /// skipped. The first other line decides the separator for the whole file: a
-/// tab if it has one, else a comma if it has one, else runs of spaces and tabs;
-/// with tab or comma, spaces around a field are dropped. A field written "in
-/// quotes" (RFC 4180, with any separator) loses its quotes, may hold the
-/// separator and spaces, and has "" for a quote.
+/// tab if it has one outside quotes, else a comma if it has one outside
+/// quotes, else runs of spaces and tabs; with tab or comma, spaces around a
+/// field are dropped. A field written "in quotes" (RFC 4180, with any
+/// separator) loses its quotes, may hold the separator and spaces, and has ""
+/// for a quote.
 ///
 /// That first line is a header when it names a source and a target column
 /// (source/target, from/to, src/dst, node1/node2, any case, in any position)
