@@ -71,9 +71,9 @@ ExitStatus LayoutTool::run(const LayoutOptions &options) {
     return ExitStatus::Usage;
   }
   // An empty graph is laid out and written as asked, but rarely what was meant.
-  if (document.graph.nodeCount() == 0 && !options.quiet)
-    err_ << TOOL_NAME << ": warning: no node was read from "
-         << (options.input == "-" ? "standard input" : options.input) << '\n';
+  if (document.graph.nodeCount() == 0)
+    warn(options, "no node was read from " +
+                      (options.input == "-" ? std::string("standard input") : options.input));
   if (!checkDrawAttributes(document, options)) return ExitStatus::Usage;
   AttributeProperties properties(document, options.input);
   if (!buildAttributeProperties(options, properties)) return ExitStatus::Usage;

@@ -136,7 +136,7 @@ void findNearestGroups(const std::vector<double> &centroid, unsigned dim,
     std::optional<std::size_t> nearest;
     const auto consider = [&](std::size_t other) {
       const double d = distance(g, other);
-      if (d < best || (d == best && other < *nearest)) best = d, nearest = other;
+      if (d < best || (d == best && (!nearest || other < *nearest))) best = d, nearest = other;
     };
     for (std::size_t s = r + 1; s < k && centroid[byX[s] * dim] - centroid[g * dim] <= best; ++s)
       consider(byX[s]);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -58,15 +60,15 @@ TEST(TerminalProgressTest, BarFromTheStartRedrawsInPlaceAndFinishEndsTheLine) {
   std::this_thread::sleep_for(std::chrono::milliseconds(120));
   progress.tick(); // no report yet: the bar shows the time running
   const std::string waiting = shown.str();
-  EXPECT_EQ(waiting.rfind("\rLinLog [--------------------]   0%  0.1 s elapsed, waiting for the "
-                          "first report\033[K",
-                          0),
-            0u)
+  // The elapsed time is the machine's: at least the 0.1 s slept, more on a loaded one.
+  EXPECT_TRUE(std::regex_search(
+      waiting, std::regex("^\rLinLog \\[-{20}\\]   0%  (0\\.[1-9]|[1-9][0-9.]*) s elapsed, "
+                          "waiting for the first report\033\\[K")))
       << waiting;
   progress.reportProgress(50, 100);
   const std::string half = shown.str().substr(waiting.size());
-  EXPECT_EQ(half.rfind("\rLinLog [##########----------]  50%  50/100  0.1 s elapsed, about ", 0),
-            0u)
+  EXPECT_TRUE(std::regex_search(
+      half, std::regex("^\rLinLog \\[#{10}-{10}\\]  50%  50/100  [0-9.]+ s elapsed, about ")))
       << half;
   EXPECT_NE(half.find(" left"), std::string::npos) << half;
   EXPECT_EQ(shown.str().find('\n'), std::string::npos);
