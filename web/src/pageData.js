@@ -23,11 +23,11 @@ export function floatArray(base64) {
 
 /** One attribute column: value(node) gives its text, or undefined without one. */
 export class Column {
-  constructor(spec) {
-    this.name = spec.name;
-    this.numeric = spec.kind === "number";
-    this.values = spec.values;
-    this.codes = unsignedArray(spec.bits, spec.codes);
+  constructor(stored) {
+    this.name = stored.name;
+    this.numeric = stored.kind === "number";
+    this.values = stored.values;
+    this.codes = unsignedArray(stored.bits, stored.codes);
   }
   value(node) {
     const code = this.codes[node];
@@ -46,7 +46,7 @@ export function readPageData(element) {
     ids: data.ids,
     positions: floatArray(data.positions),
     edgeEnds: unsignedArray(data.edges.bits, data.edges.ends),
-    columns: data.columns.map((spec) => new Column(spec)),
+    columns: data.columns.map((stored) => new Column(stored)),
     labelColumn: data.labelColumn,
     colours: {
       ...data.colours,
