@@ -206,10 +206,14 @@ void DotReader::read(GraphDocument &document) {
     const TextPosition position = TextPosition::of(text, nul);
     throw ReadFailure(position.line, position.column, "unexpected NUL byte");
   }
-  // Graphviz reads a graph that says charset=latin1 as Latin-1, others as UTF-8.
-  const bool latin1 = invalidUtf8Offset(text) != std::string::npos && declaresLatin1(text);
-  if (latin1) text = latin1ToUtf8(text);
-  requireUtf8(text);
+  // Graphviz reads a graph that says charset=latin1 as Latin-1, others as
+  // UTF-8; Latin-1 converted is UTF-8, so valid text is scanned only once.
+  bool latin1 = false;
+  if (invalidUtf8Offset(text) != std::string::npos) {
+    latin1 = declaresLatin1(text);
+    if (!latin1) requireUtf8(text); // throws at the first invalid byte
+    text = latin1ToUtf8(text);
+  }
   // cgraph takes a UTF-8 byte order mark for part of the first token.
   const char *start = text.c_str();
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start += 3;
