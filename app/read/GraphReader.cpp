@@ -1,8 +1,6 @@
 #include "GraphReader.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "AsciiCase.h"
 #include "DotReader.h"
 #include "EdgeListReader.h"
 #include "GexfReader.h"
@@ -71,16 +70,11 @@ void readFormat(std::istream &in, InputFormat format, GraphDocument &document) {
 std::optional<InputFormat> inputFormatFromName(std::string_view nameOrExtension) {
   // "graph.gv", ".gv" and "gv" all name the extension after the last dot.
   constexpr std::string_view gz = ".gz";
-  if (nameOrExtension.size() > gz.size()) {
-    std::string tail(nameOrExtension.substr(nameOrExtension.size() - gz.size()));
-    for (char &c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (tail == gz) nameOrExtension.remove_suffix(gz.size());
-  }
+  if (nameOrExtension.size() > gz.size() && lowered(nameOrExtension.substr(nameOrExtension.size() - gz.size())) == gz)
+    nameOrExtension.remove_suffix(gz.size());
   const std::size_t dot = nameOrExtension.rfind('.');
   if (dot != std::string_view::npos) nameOrExtension.remove_prefix(dot + 1);
-  std::string lower(nameOrExtension);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = lowered(nameOrExtension);
   for (const auto &[name, format] : formatNames)
     if (name == lower) return format;
   return std::nullopt;
