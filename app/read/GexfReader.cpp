@@ -29,6 +29,7 @@ struct Declared {
   std::string title;
   bool numeric = false;
   std::optional<std::string> defaultValue;
+  double defaultNumber = 0; // defaultValue read as a number, when numeric
   AttributeColumn *column = nullptr;
 };
 
@@ -83,7 +84,7 @@ private:
       declared.numeric = isNumericType(lowered(element.attribute("type").value()));
       if (const pugi::xml_node fallback = childNamed(element, "default")) {
         declared.defaultValue = fallback.child_value();
-        if (declared.numeric) checkNumber(fallback, declared, *declared.defaultValue);
+        if (declared.numeric) declared.defaultNumber = checkNumber(fallback, declared, *declared.defaultValue);
       }
       const auto kind = declared.numeric ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text;
       // Declared columns exist even when no element has a value.
@@ -190,20 +191,13 @@ private:
   void applyDefaults(Keys &keys, std::size_t count) {
     for (auto &[id, declared] : keys) {
       if (!declared.defaultValue) continue;
-      const double number = declared.numeric ? *parseNumber(*declared.defaultValue) : 0.0;
       // From the last element down, so that the column is sized once.
       for (std::size_t i = count; i-- > 0;) {
         if (declared.column->has(i)) continue;
-        if (declared.numeric) declared.column->setNumber(i, number);
+        if (declared.numeric) declared.column->setNumber(i, declared.defaultNumber);
         else declared.column->setText(i, *declared.defaultValue);
       }
     }
-  }
-
-  static std::optional<double> parseNumber(std::string_view text) {
-    double value = 0;
-    if (!parseDouble(xmlTrimmed(text), value)) return std::nullopt;
-    return value;
   }
 
   const std::string &text_;
