@@ -92,13 +92,9 @@ std::string shortText(double value) {
 }
 
 std::string hexColour(const Rgb &colour, double opacity) {
-  const auto byte = [](double v) {
-    return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
-  };
-  char text[16];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", byte(colour.red), byte(colour.green),
-                byte(colour.blue), byte(opacity));
-  return text;
+  char alpha[4];
+  std::snprintf(alpha, sizeof alpha, "%02x", colourByte(opacity));
+  return hexText(colour) + alpha;
 }
 } // namespace
 

@@ -34,10 +34,6 @@ double nodeDiameter(const LaidOutGraph &graph) {
   return 2 * radius * GraphPainter::layoutUnitsPerPixel(graph);
 }
 
-int colourByte(double component) {
-  return static_cast<int>(std::lround(std::fmin(1.0, std::fmax(0.0, component)) * 255.0));
-}
-
 } // namespace
 
 std::vector<GexfWriter::Attribute>

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 
 namespace {
@@ -29,6 +30,17 @@ std::optional<double> wholeNumber(const std::string &text) {
   return value;
 }
 } // namespace
+
+int colourByte(double component) {
+  return static_cast<int>(std::lround(std::clamp(component, 0.0, 1.0) * 255));
+}
+
+std::string hexText(const Rgb &colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", colourByte(colour.red), colourByte(colour.green),
+                colourByte(colour.blue));
+  return text;
+}
 
 std::size_t NodeColouring::paletteSize() { return PALETTE.size(); }
 

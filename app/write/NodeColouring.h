@@ -12,6 +12,11 @@ struct Rgb {
   double red, green, blue;
 };
 
+/// A component in [0, 1] as a byte 0 .. 255 (rounded; values outside are clamped).
+int colourByte(double component);
+/// `colour` as "#rrggbb", as SVG, HTML and DOT write colours.
+std::string hexText(const Rgb &colour);
+
 /// Categorical colours: the distinct values of a node attribute, in legend
 /// order (numbers in numeric order, then texts in lexical byte order), take
 /// the palette's colours one by one (Tableau's 20

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <unordered_set>
 
@@ -109,10 +108,4 @@ PageColours PageColours::of(const GraphDocument &document, const std::string &co
   return page;
 }
 
-std::string PageColours::hex(const Rgb &colour) {
-  const auto byte = [](double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", byte(colour.red), byte(colour.green),
-                byte(colour.blue));
-  return text;
-}
+std::string PageColours::hex(const Rgb &colour) { return hexText(colour); }

@@ -33,13 +33,6 @@ std::string number(double value) {
   return text;
 }
 
-std::string colour(const Rgb &rgb) {
-  char text[16];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", int(rgb.red * 255 + 0.5),
-                int(rgb.green * 255 + 0.5), int(rgb.blue * 255 + 0.5));
-  return text;
-}
-
 } // namespace
 
 std::string SvgTextLayer::insertInto(const std::string &svg) const {
@@ -50,7 +43,7 @@ std::string SvgTextLayer::insertInto(const std::string &svg) const {
   for (const Text &t : texts_) {
     layer += "<text x=\"" + number(t.x) + "\" y=\"" + number(t.y) + "\" font-size=\"" +
              number(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") + " fill=\"" +
-             colour(t.fill) + "\"";
+             hexText(t.fill) + "\"";
     // paint-order draws the white outline under the fill, as the PNG's halo.
     if (t.halo > 0)
       layer += " stroke=\"#ffffff\" stroke-opacity=\"0.85\" stroke-width=\"" + number(t.halo) +
