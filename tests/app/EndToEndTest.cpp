@@ -9,7 +9,6 @@
 #include <map>
 #include <pugixml.hpp>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "PositionsCsv.h"
@@ -19,13 +18,6 @@ namespace {
 
 const std::string FOOTBALL = VELTO_EXAMPLES_DIR "/football.graphml";
 const std::string KARATE = VELTO_EXAMPLES_DIR "/karate.graphml";
-
-std::string fileText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 /// Node id -> conference of the football file's "value" attribute.
 std::map<std::string, int> conferences() {

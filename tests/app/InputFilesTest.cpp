@@ -17,14 +17,9 @@ std::string write(const ScratchFolder &folder, const std::string &name, const st
   return folder.file(name);
 }
 
-std::string readAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 /// `path` gzip-compressed into `path`.gz, as `gzip -k` makes it.
 std::string compressed(const std::string &path) {
-  const std::string text = readAll(path);
+  const std::string text = fileText(path);
   const std::string target = path + ".gz";
   gzFile file = gzopen(target.c_str(), "wb9");
   gzwrite(file, text.data(), static_cast<unsigned>(text.size()));
@@ -102,12 +97,12 @@ TEST(InputFiles, WrongContentAndFoldersAreNamedAsSuch) {
 
 TEST(InputFiles, CompressedInputIsReadByItsInnerName) {
   const ScratchFolder folder;
-  const std::string copy = write(folder, "karate.graphml", readAll(KARATE));
+  const std::string copy = write(folder, "karate.graphml", fileText(KARATE));
   const ProgramResult plain = runLayoutProgram({copy, "-q"});
   const ProgramResult packed = runLayoutProgram({compressed(copy), "-q"});
   ASSERT_EQ(packed.status, 0) << packed.err;
   EXPECT_EQ(packed.out, plain.out);
-  std::string damaged = readAll(copy + ".gz");
+  std::string damaged = fileText(copy + ".gz");
   damaged.resize(damaged.size() / 2);
   const std::string truncated = write(folder, "half.graphml.gz", damaged);
   const ProgramResult broken = runLayoutProgram({truncated, "-q"});
@@ -125,8 +120,8 @@ TEST(InputFiles, AGexfLayoutIsAStartForInit) {
   const ProgramResult again = runLayoutProgram({gexf, "-q", "--init", "-o", folder.file("again.csv"),
                                                 "-a", "LinLog", "-p", "max iterations=1"});
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(rows(readAll(folder.file("again.csv"))), 34u);
-  const std::string text = readAll(gexf);
+  EXPECT_EQ(rows(fileText(folder.file("again.csv"))), 34u);
+  const std::string text = fileText(gexf);
   EXPECT_NE(text.find("<viz:position x="), std::string::npos);
   EXPECT_NE(text.find("<viz:color r="), std::string::npos);
 }

@@ -15,14 +15,14 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string readFile(const fs::path &path) {
+std::string fileText(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
+
+namespace {
 
 /// Forks and execs the program; the child's stdin, stdout and stderr become
 /// the given descriptors (closed in the parent by the caller).
@@ -109,8 +109,8 @@ ProgramResult runLayoutProgram(const std::vector<std::string> &args, const std::
   close(err);
   ProgramResult result;
   result.status = waitStatus(pid);
-  result.out = readFile(streams.path() / "out");
-  result.err = readFile(streams.path() / "err");
+  result.out = fileText(streams.path() / "out");
+  result.err = fileText(streams.path() / "err");
   return result;
 }
 

@@ -29,6 +29,9 @@ private:
   std::filesystem::path path_;
 };
 
+/// The bytes of the file at `path`; empty when it cannot be read.
+std::string fileText(const std::filesystem::path &path);
+
 /// Runs velto-layout with `args` to its end; `input` is its standard input.
 ProgramResult runLayoutProgram(const std::vector<std::string> &args, const std::string &input = "");
 

@@ -6,20 +6,12 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "ProgramRun.h"
 
 namespace {
 
 const std::string FOOTBALL = VELTO_EXAMPLES_DIR "/football.graphml";
-
-std::string fileText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 /// Node-link JSON of two 5-cliques, "left" around (0, 0) and "right" around
 /// (far, 0), or with far = 0 and spread = 0 every node on one point. Every
