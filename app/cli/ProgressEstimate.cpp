@@ -14,9 +14,8 @@ constexpr double TREND_LIMIT = 10;
 } // namespace
 
 void ProgressEstimate::record(double seconds, int step, int maxStep) {
-  // The first report came this long after the start.
-  reportInterval_ = reports_ > 0 ? seconds - lastReport_ : seconds;
-  lastReport_ = seconds;
+  // Before the first report the latest point is the start, 0 s.
+  reportInterval_ = seconds - latest_.seconds;
   ++reports_;
   if (maxStep != maxStep_ || step < latest_.step) {
     // A new phase: its pace says nothing about the previous one's. The run's
@@ -72,5 +71,5 @@ std::optional<double> ProgressEstimate::secondsLeft() const {
 
 std::optional<double> ProgressEstimate::nextReportIn(double now) const {
   if (reports_ == 0) return std::nullopt;
-  return lastReport_ + reportInterval_ - now;
+  return latest_.seconds + reportInterval_ - now;
 }

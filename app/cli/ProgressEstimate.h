@@ -32,10 +32,9 @@ private:
   /// every step is measured over a useful stretch; the latest report is kept
   /// separately and always counts.
   std::deque<Point> kept_;
-  Point latest_{0, 0};
+  Point latest_{0, 0}; ///< the latest report; the start before the first
   bool firstPhase_ = true;
   int maxStep_ = -1;
   int reports_ = 0;
-  double lastReport_ = 0;
   double reportInterval_ = 0;
 };
