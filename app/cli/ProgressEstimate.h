@@ -22,6 +22,8 @@ public:
   std::optional<double> nextReportIn(double now) const;
   /// Seconds between the last two reports (the first: since the start); 0 before any.
   double reportInterval() const { return reportInterval_; }
+  /// Reports recorded so far.
+  int reports() const { return reports_; }
 
 private:
   struct Point {

@@ -50,7 +50,6 @@ vlt::ProgressState TerminalProgress::reportProgress(int step, int maxStep) {
   const Clock::time_point now = Clock::now();
   step_ = step;
   maxStep_ = maxStep;
-  ++reports_;
   estimate_.record(std::chrono::duration<double>(now - start_).count(), step, maxStep);
   const int presses = presses_.load();
   state_ = presses == 0 ? vlt::VLT_CONTINUE : presses == 1 ? vlt::VLT_STOP : vlt::VLT_CANCEL;
@@ -141,7 +140,8 @@ std::string TerminalProgress::barText(double elapsed) const {
   std::snprintf(percentText, sizeof percentText, "%3d%%", percent);
   std::string text = label_ + " [" + std::string(filled, '#') +
                      std::string(BAR_WIDTH - filled, '-') + "] " + percentText + "  ";
-  if (reports_ > 0) text += std::to_string(step_) + "/" + std::to_string(maxStep_) + "  ";
+  if (estimate_.reports() > 0)
+    text += std::to_string(step_) + "/" + std::to_string(maxStep_) + "  ";
   return text + timingText(elapsed, true);
 }
 
@@ -154,7 +154,7 @@ std::string TerminalProgress::lineText(double elapsed, bool heartbeat) const {
 
 std::string TerminalProgress::timingText(double elapsed, bool withNextReport) const {
   std::string text = durationText(elapsed) + " elapsed";
-  if (reports_ == 0) return text + ", waiting for the first report";
+  if (estimate_.reports() == 0) return text + ", waiting for the first report";
   if (const auto left = estimate_.secondsLeft()) text += ", about " + durationText(*left) + " left";
   const std::optional<double> next = estimate_.nextReportIn(elapsed);
   const bool timed = next && estimate_.reportInterval() >= ANNOUNCED_INTERVAL && step_ < maxStep_;

@@ -65,7 +65,6 @@ private:
   std::string error_;
   int step_ = 0;
   int maxStep_ = 0;
-  int reports_ = 0;
   int shownPercent_ = -1;
   int acknowledged_ = 0;
   bool barOpen_ = false;
