@@ -85,11 +85,12 @@ double silhouetteOf(const LayoutPoints &points, const std::vector<std::size_t> &
   return std::accumulate(s.begin(), s.end(), 0.0) / double(nodes.size());
 }
 
-/// Fills each group's size, radius and centroid (`dim` doubles per group).
-std::vector<double> describeGroups(const LayoutPoints &points, const Membership &members,
-                                   std::vector<GroupSeparation::Group> &groups) {
+/// Fills each group's size and radius; returns the groups' centroids.
+LayoutPoints describeGroups(const LayoutPoints &points, const Membership &members,
+                            std::vector<GroupSeparation::Group> &groups) {
   const unsigned dim = points.dim;
-  std::vector<double> centroid(groups.size() * dim, 0.0);
+  LayoutPoints centroids{dim, std::vector<double>(groups.size() * dim, 0.0)};
+  std::vector<double> &centroid = centroids.coordinates;
   for (std::size_t i = 0; i < members.nodes.size(); ++i) {
     const std::uint32_t g = members.group[i];
     ++groups[g].size;
@@ -109,38 +110,29 @@ std::vector<double> describeGroups(const LayoutPoints &points, const Membership 
   }
   for (std::size_t g = 0; g < groups.size(); ++g)
     groups[g].radius = std::sqrt(squares[g] / double(groups[g].size));
-  return centroid;
+  return centroids;
 }
 
 // Centroids sorted by x; the scan from each one outwards stops as soon as the
 // gap in x alone exceeds the nearest distance found so far.
-void findNearestGroups(const std::vector<double> &centroid, unsigned dim,
-                       std::vector<GroupSeparation::Group> &groups) {
+void findNearestGroups(const LayoutPoints &centroids, std::vector<GroupSeparation::Group> &groups) {
   const std::size_t k = groups.size();
+  const auto x = [&](std::size_t g) { return centroids.at(g)[0]; };
   std::vector<std::size_t> byX(k);
   std::iota(byX.begin(), byX.end(), 0);
-  std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) {
-    return centroid[a * dim] < centroid[b * dim] ||
-           (centroid[a * dim] == centroid[b * dim] && a < b);
-  });
-  const auto distance = [&](std::size_t a, std::size_t b) {
-    double sum = 0;
-    for (unsigned c = 0; c < dim; ++c)
-      sum += (centroid[a * dim + c] - centroid[b * dim + c]) *
-             (centroid[a * dim + c] - centroid[b * dim + c]);
-    return std::sqrt(sum);
-  };
+  std::sort(byX.begin(), byX.end(),
+            [&](std::size_t a, std::size_t b) { return x(a) < x(b) || (x(a) == x(b) && a < b); });
   for (std::size_t r = 0; r < k; ++r) {
     const std::size_t g = byX[r];
     double best = std::numeric_limits<double>::infinity();
     std::optional<std::size_t> nearest;
     const auto consider = [&](std::size_t other) {
-      const double d = distance(g, other);
+      const double d = centroids.distance(g, other);
       if (d < best || (d == best && (!nearest || other < *nearest))) best = d, nearest = other;
     };
-    for (std::size_t s = r + 1; s < k && centroid[byX[s] * dim] - centroid[g * dim] <= best; ++s)
+    for (std::size_t s = r + 1; s < k && x(byX[s]) - x(g) <= best; ++s)
       consider(byX[s]);
-    for (std::size_t s = r; s-- > 0 && centroid[g * dim] - centroid[byX[s] * dim] <= best;)
+    for (std::size_t s = r; s-- > 0 && x(g) - x(byX[s]) <= best;)
       consider(byX[s]);
     groups[g].nearest = nearest;
     groups[g].nearestDistance = nearest ? best : 0.0;
@@ -159,7 +151,7 @@ GroupSeparation GroupSeparation::measure(const LayoutPoints &points,
   for (std::size_t g = 0; g < members.values.size(); ++g)
     result.groups[g].value = members.values[g];
   if (members.nodes.empty()) return result;
-  findNearestGroups(describeGroups(points, members, result.groups), points.dim, result.groups);
+  findNearestGroups(describeGroups(points, members, result.groups), result.groups);
 
   std::vector<std::size_t> nodes = members.nodes;
   std::vector<std::uint32_t> group = members.group;
