@@ -1,6 +1,5 @@
 #include "CommandLine.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -195,8 +194,7 @@ std::optional<std::string> CommandLine::convertValues() {
       return "--size: " + error;
   }
   // Options that only the report or the page read would otherwise do nothing.
-  const bool page = std::any_of(options_.outputs.begin(), options_.outputs.end(),
-                                [](const OutputTarget &o) { return o.format == OutputFormat::HTML; });
+  const bool page = options_.writesHtml();
   if (!options_.groupsAttribute.empty() && !options_.report && !page)
     return "--groups goes with --report or an HTML output (-o NAME.html)";
   if (!options_.page.sizeBy.empty() && !page) return "--size-by goes with an HTML output (-o NAME.html)";

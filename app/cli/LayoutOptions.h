@@ -1,6 +1,7 @@
 #pragma once
 // Everything the command line asked for, before any of it is checked
 // against the input or the loaded algorithms.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,4 +37,10 @@ struct LayoutOptions {
   std::string groupsAttribute; ///< --groups: node attribute whose groups the report measures
   DrawOptions draw;
   PageOptions page;
+
+  /// True when one of the outputs is an HTML view.
+  bool writesHtml() const {
+    return std::any_of(outputs.begin(), outputs.end(),
+                       [](const OutputTarget &o) { return o.format == OutputFormat::HTML; });
+  }
 };

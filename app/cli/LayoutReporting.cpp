@@ -4,12 +4,7 @@
 #include "LayoutReport.h"
 #include "ReportText.h"
 
-bool LayoutReporting::wanted() const {
-  if (options_.report) return true;
-  for (const OutputTarget &output : options_.outputs)
-    if (output.format == OutputFormat::HTML) return true;
-  return false;
-}
+bool LayoutReporting::wanted() const { return options_.report || options_.writesHtml(); }
 
 RunRecord LayoutReporting::describe(RunRecord run) const {
   run.input = options_.input;
