@@ -1,18 +1,14 @@
 #include "LayoutTool.h"
 
+#include <array>
 #include <chrono>
 #include <filesystem>
-#include <memory>
-#include <new>
 #include <optional>
 #include <ostream>
 #include <sys/ioctl.h>
 #include <unistd.h>
-#include <velto/LayoutAlgorithm.h>
 #include <velto/ParameterValue.h>
-#include <velto/PluginLister.h>
 #include <velto/PluginLoader.h>
-#include <velto/RandomSequence.h>
 
 #include "AttributeProperties.h"
 #include "GraphDocument.h"
@@ -24,7 +20,6 @@
 #include "LayoutReporting.h"
 #include "LayoutRun.h"
 #include "MeaningfulRanges.h"
-#include "ParameterAssignments.h"
 #include "PictureWriter.h"
 #include "PluginCatalogue.h"
 #include "ProgressTicker.h"
@@ -117,20 +112,15 @@ const vlt::Plugin *LayoutTool::findLayoutAlgorithm(const std::string &name) {
 // same name wins. Options that fill property parameters need them declared.
 bool LayoutTool::buildParameters(const vlt::Plugin &algorithm, const LayoutOptions &options,
                                  vlt::DataSet &parameters) {
-  algorithm.buildDefaultDataSet(parameters);
-  const ParameterAssignments assignments(algorithm.name(), algorithm.getParameters());
+  using std::string_view;
+  const std::array<string_view, ATTRIBUTE_OPTIONS.size()> filledBy{
+      options.weightAttribute.empty() ? string_view{} : ATTRIBUTE_OPTIONS[0].option,
+      options.skipAttribute.empty() ? string_view{} : ATTRIBUTE_OPTIONS[1].option,
+      options.initialLayout ? ATTRIBUTE_OPTIONS[2].option : string_view{}};
   std::string error;
-  for (const std::string &assignment : options.parameters)
-    if (!assignments.apply(assignment, parameters, error)) return fail(error);
-  const bool wanted[] = {!options.weightAttribute.empty(), !options.skipAttribute.empty(),
-                         options.initialLayout};
-  for (std::size_t i = 0; i < ATTRIBUTE_OPTIONS.size(); ++i) {
-    const AttributeOption &option = ATTRIBUTE_OPTIONS[i];
-    if (wanted[i] && !declaredParameter(algorithm, option.parameter, option.kind))
-      return fail(algorithm.name() + " has no " + vlt::parameterKindName(option.kind) +
-                  " parameter \"" + std::string(option.parameter) + "\" for " +
-                  std::string(option.option));
-  }
+  if (!buildParameterSet(algorithm, options.parameters, parameters, error) ||
+      !checkAttributeOptions(algorithm, filledBy, error))
+    return fail(error);
   return true;
 }
 
