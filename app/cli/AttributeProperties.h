@@ -11,6 +11,7 @@
 #include <velto/DoubleProperty.h>
 #include <velto/LayoutProperty.h>
 #include <velto/ParameterValue.h>
+#include <velto/Plugin.h>
 
 #include "GraphDocument.h"
 
@@ -29,6 +30,14 @@ inline constexpr std::array<AttributeOption, 3> ATTRIBUTE_OPTIONS{{
 
 /// The option that fills a declared parameter, or null when none does.
 const AttributeOption *attributeOptionFor(const vlt::ParameterDescription &parameter);
+
+/// False with a one-line `error` when a front end fills a property parameter
+/// that `algorithm` does not declare. `filledBy[i]` is how the front end
+/// fills ATTRIBUTE_OPTIONS[i] ("--weight ATTR", the Python package's
+/// "weight="), empty when it does not.
+bool checkAttributeOptions(const vlt::Plugin &algorithm,
+                           const std::array<std::string_view, ATTRIBUTE_OPTIONS.size()> &filledBy,
+                           std::string &error);
 
 /// Builds the properties on the document's graph and owns them; each build
 /// reads every element once (O(n) or O(m)) and on failure says which element

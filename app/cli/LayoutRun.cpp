@@ -6,6 +6,8 @@
 #include <velto/PluginLister.h>
 #include <velto/RandomSequence.h>
 
+#include "ParameterAssignments.h"
+
 namespace {
 
 std::string layoutAlgorithmNames() {
@@ -32,6 +34,15 @@ const vlt::ParameterDescription *declaredParameter(const vlt::Plugin &algorithm,
   for (const vlt::ParameterDescription &parameter : algorithm.getParameters())
     if (parameter.name == name && vlt::parameterKind(parameter.type) == kind) return &parameter;
   return nullptr;
+}
+
+bool buildParameterSet(const vlt::Plugin &algorithm, const std::vector<std::string> &assignments,
+                       vlt::DataSet &parameters, std::string &error) {
+  algorithm.buildDefaultDataSet(parameters);
+  const ParameterAssignments parser(algorithm.name(), algorithm.getParameters());
+  for (const std::string &assignment : assignments)
+    if (!parser.apply(assignment, parameters, error)) return false;
+  return true;
 }
 
 bool runLayoutAlgorithm(const vlt::Plugin &algorithmInfo, vlt::Graph &graph,

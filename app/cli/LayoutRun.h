@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <velto/DataSet.h>
 #include <velto/Graph.h>
 #include <velto/LayoutProperty.h>
@@ -19,6 +20,13 @@ const vlt::Plugin *findLayoutAlgorithm(const std::string &name, std::string &err
 /// The declared parameter `name` of `algorithm` if it has value kind `kind`.
 const vlt::ParameterDescription *declaredParameter(const vlt::Plugin &algorithm,
                                                    std::string_view name, vlt::ParameterKind kind);
+
+/// The parameter set of a run: the declared defaults of `algorithm`, then
+/// each "NAME=VALUE" of `assignments` in order (a later one of the same name
+/// wins). False with a one-line `error` at the first name that is not
+/// declared or value that does not fit its type.
+bool buildParameterSet(const vlt::Plugin &algorithm, const std::vector<std::string> &assignments,
+                       vlt::DataSet &parameters, std::string &error);
 
 /// Seeds the host's random sequence with `seed`, makes a new object of
 /// `algorithm` through the registry and runs it into `layout`. True when the

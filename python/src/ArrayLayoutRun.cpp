@@ -1,6 +1,5 @@
 #include "ArrayLayoutRun.h"
 
-#include <array>
 #include <chrono>
 #include <memory>
 #include <velto/BooleanProperty.h>
@@ -12,12 +11,8 @@
 #include "LayoutDegeneracy.h"
 #include "LayoutRun.h"
 #include "MeaningfulRanges.h"
-#include "ParameterAssignments.h"
 
 namespace {
-
-/// The keyword of velto.layout that fills each of ATTRIBUTE_OPTIONS, in its order.
-constexpr std::array<const char *, 3> PROPERTY_KEYWORDS{"weight=", "pinned=", "pos="};
 
 /// The host graph of `input`: nodes 0..n-1, edges in array order.
 void buildGraph(const ArrayGraph &input, vlt::Graph &graph) {
@@ -33,25 +28,18 @@ ArrayLayoutRun::ArrayLayoutRun(const vlt::Plugin &algorithm) : algorithm_(algori
 
 bool ArrayLayoutRun::setParameters(const std::vector<std::string> &assignments,
                                    std::string &error) {
-  algorithm_.buildDefaultDataSet(parameters_);
-  const ParameterAssignments parser(algorithm_.name(), algorithm_.getParameters());
-  for (const std::string &assignment : assignments)
-    if (!parser.apply(assignment, parameters_, error)) return false;
+  if (!buildParameterSet(algorithm_, assignments, parameters_, error)) return false;
   warnings_ = rangeWarnings(algorithm_, parameters_);
   return true;
 }
 
 bool ArrayLayoutRun::checkProperties(const ArrayGraph &input, std::string &error) const {
-  const bool given[] = {!input.weights.empty(), !input.pinned.empty(), !input.initial.empty()};
-  for (std::size_t i = 0; i < ATTRIBUTE_OPTIONS.size(); ++i) {
-    const AttributeOption &option = ATTRIBUTE_OPTIONS[i];
-    if (given[i] && !declaredParameter(algorithm_, option.parameter, option.kind)) {
-      error = algorithm_.name() + " has no " + vlt::parameterKindName(option.kind) +
-              " parameter \"" + std::string(option.parameter) + "\" for " + PROPERTY_KEYWORDS[i];
-      return false;
-    }
-  }
-  return true;
+  // The keyword of velto.layout that fills each of ATTRIBUTE_OPTIONS.
+  return checkAttributeOptions(algorithm_,
+                               {input.weights.empty() ? "" : "weight=",
+                                input.pinned.empty() ? "" : "pinned=",
+                                input.initial.empty() ? "" : "pos="},
+                               error);
 }
 
 bool ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed, vlt::PluginProgress &progress,
