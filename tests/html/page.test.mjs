@@ -5,7 +5,7 @@
 //   VELTO_LAYOUT_EXE, VELTO_NODE_MODULES, VELTO_HTML_VIEW (ON/OFF), VELTO_EXAMPLES_DIR
 // Exit status 77 (skipped) when no Chromium is installed.
 import { execFileSync, spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -46,7 +46,7 @@ function pageTests(chromium, puppeteer) {
   const file = path.join(folder, "football.html");
   const report = path.join(folder, "report.json");
   execFileSync(exe, [football, "-q", "-o", file, "--color-by", "value", "--groups", "value", "--report", report]);
-  const expected = JSON.parse(execFileSync("cat", [report], { encoding: "utf8" }));
+  const expected = JSON.parse(readFileSync(report, "utf8"));
 
   let browser;
   let page;
