@@ -24,7 +24,8 @@ bool LayoutReporting::report(const LaidOutGraph &graph, const vlt::Plugin &algor
                                       : graph.document.findNodeColumn(options_.groupsAttribute);
   const nlohmann::ordered_json report =
       LayoutReport::measure(graph, algorithm, parameters, describe(run), groups);
-  page.report = report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (options_.writesHtml())
+    page.report = report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   if (!options_.report) return true;
   // -q keeps the text back only where the JSON file takes the report.
   if (!options_.quiet || options_.reportFile.empty()) ReportText::print(err_, report);

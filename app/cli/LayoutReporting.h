@@ -20,9 +20,9 @@ public:
   /// `run` with what the command line knows: the input and the sources of property parameters.
   RunRecord describe(RunRecord run) const;
   /// Measures `graph`, prints the report (--report; with -q only when there is
-  /// no FILE.json to take it), writes --report FILE.json and puts the JSON into
-  /// `page` for the HTML view. False with a one-line `error` when the JSON file
-  /// could not be written.
+  /// no FILE.json to take it), writes --report FILE.json and, when there is an
+  /// HTML output, puts the JSON into `page` for it. False with a one-line
+  /// `error` when the JSON file could not be written.
   bool report(const LaidOutGraph &graph, const vlt::Plugin &algorithm,
               const vlt::DataSet &parameters, const RunRecord &run, PageOptions &page,
               std::string &error) const;
