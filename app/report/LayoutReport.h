@@ -11,7 +11,7 @@
 
 /// Measures a layout once and gives the result as JSON, the one form that
 /// the text report, the JSON file and the page all read:
-/// run (algorithm, parameters, seed, time, iterations), the LinLog energy,
+/// run (algorithm, parameters, seed, time, progress steps), the LinLog energy,
 /// edge length statistics, nodes that share a position and, with a groups
 /// attribute, their silhouette and per-group size, radius and distance to
 /// the nearest other group. Costs the energy (O(n^2 / threads) up to 10,000
