@@ -41,6 +41,19 @@ void AttributeColumn::setText(std::size_t index, std::string_view value) {
   texts_[index].assign(value);
 }
 
+void AttributeColumn::convertToText() {
+  if (kind_ == Kind::Text) return;
+  texts_.resize(numbers_.size());
+  for (std::size_t i = 0; i < numbers_.size(); ++i) {
+    if (!present_[i]) continue;
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, numbers_[i]);
+    texts_[i].assign(buf, end);
+  }
+  numbers_ = std::vector<double>();
+  kind_ = Kind::Text;
+}
+
 std::string AttributeColumn::text(std::size_t index) const {
   if (!has(index)) return "";
   if (kind_ == Kind::Text) return texts_[index];

@@ -23,6 +23,9 @@ public:
   void reserve(std::size_t count);
   void setNumber(std::size_t index, double value);
   void setText(std::size_t index, std::string_view value);
+  /// Makes a Number column textual, each value its shortest exact text, for
+  /// readers that learn only late that a column holds words.
+  void convertToText();
   bool has(std::size_t index) const { return index < present_.size() && present_[index]; }
   /// The value as text: numbers in their shortest exact form; "" when absent.
   std::string text(std::size_t index) const;

@@ -8,7 +8,7 @@
 
 #include "AttributeColumn.h"
 
-/// Gathers the values of untyped formats (GML, JSON, edge list headers) while the file is read
+/// Gathers the values of untyped formats (GML, JSON) while the file is read
 /// and decides each column's kind at the end: a column is numeric when every
 /// value it got was written as a number, and textual otherwise, keeping every
 /// value's text as the file wrote it. Linear in the number of values.
@@ -18,9 +18,6 @@ public:
   void addNumber(std::string_view name, std::size_t index, double value, std::string_view text);
   /// A value written as text (or as something else kept as text, such as true).
   void addText(std::string_view name, std::size_t index, std::string_view text);
-  /// A column that exists even if it gets no value (one a header names),
-  /// numeric unless a value is text.
-  void declare(std::string_view name) { gathered(name); }
   /// Fills one column per name, in the order the names first appeared, made
   /// through `column(name, kind)` (the document's node or edge columns).
   template <typename MakeColumn> void fill(MakeColumn &&column) const {

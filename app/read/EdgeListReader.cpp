@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "AttributeCollector.h"
 #include "GraphLimits.h"
 #include "LineSource.h"
 #include "NodeLookup.h"
@@ -227,21 +226,45 @@ void refuseOtherFormat(std::string_view line, std::size_t lineNumber, std::size_
     throw ReadFailure(lineNumber, start + 1, std::string("this is ") + format + ", not an edge list");
 }
 
-/// Directed or Undirected, when a text column "Type" (Gephi's) says the one
-/// or the other on every edge that has a value.
-std::optional<bool> commonDirection(const AttributeColumn &column) {
-  if (column.kind() != AttributeColumn::Kind::Text || !equalsIgnoringCase(column.name(), "type")) return std::nullopt;
-  std::optional<bool> directed;
-  for (std::size_t e = 0; e < column.size(); ++e) {
-    if (!column.has(e)) continue;
-    const std::string value = column.text(e);
-    const bool isDirected = equalsIgnoringCase(value, "directed");
-    if (!isDirected && !equalsIgnoringCase(value, "undirected")) return std::nullopt;
-    if (directed && *directed != isDirected) return std::nullopt;
-    directed = isDirected;
+/// The values of one column a header names, written straight into the
+/// document's edge column: numeric while every value is a number, turned
+/// into text by the first that is not.
+class HeaderColumn {
+public:
+  HeaderColumn(GraphDocument &document, const std::string &name, std::size_t expectedEdges)
+      : name_(name), column_(&document.edgeColumn(name, AttributeColumn::Kind::Number)) {
+    column_->reserve(expectedEdges);
   }
-  return directed;
-}
+
+  void add(std::size_t edge, std::string_view text) {
+    double number = 0;
+    if (column_->kind() == AttributeColumn::Kind::Number && parseDouble(text, number)) {
+      column_->setNumber(edge, number);
+      return;
+    }
+    column_->convertToText();
+    column_->setText(edge, text);
+  }
+
+  /// Directed or Undirected (Gephi's edge "Type") on every edge that has a value.
+  std::optional<bool> commonDirection() const {
+    if (column_->kind() != AttributeColumn::Kind::Text || !equalsIgnoringCase(name_, "type")) return std::nullopt;
+    std::optional<bool> directed;
+    for (std::size_t e = 0; e < column_->size(); ++e) {
+      if (!column_->has(e)) continue;
+      const std::string value = column_->text(e);
+      const bool isDirected = equalsIgnoringCase(value, "directed");
+      if (!isDirected && !equalsIgnoringCase(value, "undirected")) return std::nullopt;
+      if (directed && *directed != isDirected) return std::nullopt;
+      directed = isDirected;
+    }
+    return directed;
+  }
+
+private:
+  std::string name_;
+  AttributeColumn *column_;
+};
 
 /// Edges whose ends are still to be looked up and added. The lookups and the
 /// insertions touch the graph at random places, so they are done a batch at a
@@ -396,15 +419,15 @@ std::size_t expectedEdges(std::istream &in) {
 void EdgeListReader::read(GraphDocument &document) {
   LineSource lines(in_);
   NodeLookup nodes(document);
-  EdgeBatch batch(document, nodes, expectedEdges(in_));
+  const std::size_t expected = expectedEdges(in_);
+  EdgeBatch batch(document, nodes, expected);
   std::string_view line;
   bool seenData = false;
   Separator separator = Separator::Whitespace;
   std::array<Field, FIELDS_USED> fields;
   std::optional<HeaderLayout> header;
   std::vector<Field> allFields;
-  // A column is numeric when all its values are; text columns keep each value as written.
-  AttributeCollector attributes;
+  std::vector<HeaderColumn> columns;
   std::size_t edges = 0;
   Scratch scratch;
   while (lines.next(line)) {
@@ -421,7 +444,7 @@ void EdgeListReader::read(GraphDocument &document) {
       splitAllFields(line, separator, scratch, allFields);
       header = headerOf(allFields);
       if (header) {
-        for (const auto &[index, name] : header->attributes) attributes.declare(name);
+        for (const auto &[index, name] : header->attributes) columns.emplace_back(document, name, expected);
         continue;
       }
     }
@@ -437,20 +460,14 @@ void EdgeListReader::read(GraphDocument &document) {
       throw ReadFailure(lineNumber, allFields.empty() ? 1 : allFields.back().column,
                         "expected the source and target columns that the header names");
     batch.add(allFields[header->source], allFields[header->target], nullptr, lineNumber);
-    for (const auto &[index, name] : header->attributes) {
-      if (index >= allFields.size() || allFields[index].text.empty()) continue;
-      double number = 0;
-      if (parseDouble(allFields[index].text, number)) attributes.addNumber(name, edges, number, allFields[index].text);
-      else attributes.addText(name, edges, allFields[index].text);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const std::size_t index = header->attributes[c].first;
+      if (index < allFields.size() && !allFields[index].text.empty()) columns[c].add(edges, allFields[index].text);
     }
     ++edges;
   }
   if (lines.readFailed()) throw ReadFailure(lines.lineNumber(), 0, "the input could not be read");
   batch.flush();
-  if (!header) return;
-  attributes.fill([&](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
-    return document.edgeColumn(name, kind);
-  });
-  for (const auto &[index, name] : header->attributes)
-    if (const std::optional<bool> directed = commonDirection(*document.findEdgeColumn(name))) document.directed = *directed;
+  for (const HeaderColumn &column : columns)
+    if (const std::optional<bool> directed = column.commonDirection()) document.directed = *directed;
 }
