@@ -88,8 +88,9 @@ CommandLine::CommandLine()
   app_.add_option("--size", sizeText_, "Picture size in pixels (points for SVG and PDF)")
       ->type_name("WxH")
       ->default_str("1200x1200");
-  app_.add_option("--size-by", options_.page.sizeBy,
-                  "HTML view: numeric node attribute that sizes the nodes (default: the degree)")
+  app_.add_option("--size-by", options_.draw.sizeBy,
+                  "Numeric node attribute that sizes the nodes of pictures and the HTML view "
+                  "(default: the degree)")
       ->type_name("ATTR");
   app_.add_option("--report", reportText_,
                   "After the run, a report on standard error (time, progress steps, LinLog energy, "
@@ -197,7 +198,8 @@ std::optional<std::string> CommandLine::convertValues() {
   const bool page = options_.writesHtml();
   if (!options_.groupsAttribute.empty() && !options_.report && !page)
     return "--groups goes with --report or an HTML output (-o NAME.html)";
-  if (!options_.page.sizeBy.empty() && !page) return "--size-by goes with an HTML output (-o NAME.html)";
+  if (!options_.draw.sizeBy.empty() && !page && !options_.writesPicture())
+    return "--size-by goes with a picture or an HTML output (-o NAME.png, .svg, .pdf or .html)";
   return std::nullopt;
 }
 

@@ -38,6 +38,13 @@ struct LayoutOptions {
   DrawOptions draw;
   PageOptions page;
 
+  /// True when one of the outputs is a PNG, SVG or PDF picture.
+  bool writesPicture() const {
+    return std::any_of(outputs.begin(), outputs.end(), [](const OutputTarget &o) {
+      return o.format == OutputFormat::PNG || o.format == OutputFormat::SVG ||
+             o.format == OutputFormat::PDF;
+    });
+  }
   /// True when one of the outputs is an HTML view.
   bool writesHtml() const {
     return std::any_of(outputs.begin(), outputs.end(),

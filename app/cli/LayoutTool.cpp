@@ -20,6 +20,7 @@
 #include "LayoutReporting.h"
 #include "LayoutRun.h"
 #include "MeaningfulRanges.h"
+#include "NodeSizes.h"
 #include "PictureWriter.h"
 #include "PluginCatalogue.h"
 #include "ProgressTicker.h"
@@ -171,7 +172,7 @@ bool LayoutTool::checkDrawAttributes(const GraphDocument &document, const Layout
   const std::pair<const std::string *, const char *> uses[] = {
       {&options.draw.colorBy, "--color-by"},
       {&options.draw.labels, "--labels"},
-      {&options.page.sizeBy, "--size-by"},
+      {&options.draw.sizeBy, "--size-by"},
       {&options.groupsAttribute, "--groups"}};
   for (const auto &[attribute, option] : uses) {
     if (attribute->empty() || document.findNodeColumn(*attribute)) continue;
@@ -185,7 +186,7 @@ bool LayoutTool::checkDrawAttributes(const GraphDocument &document, const Layout
                 ")");
   }
   std::string problem;
-  if (!HtmlWriter::checkOptions(document, options.page, problem))
+  if (!NodeSizes::check(document, options.draw.sizeBy, problem))
     return fail(options.input + ": " + problem);
   return true;
 }

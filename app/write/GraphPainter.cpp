@@ -14,10 +14,16 @@ constexpr double MIN_TEXT_UNIT = 0.75;
 } // namespace
 
 GraphPainter::GraphPainter(const LaidOutGraph &graph, const NodeColouring &colouring,
-                           const AttributeColumn *labels, double unit)
-    : graph_(graph), colouring_(colouring), labels_(labels), unit_(unit) {
-  nodeRadius_ = nodeRadiusFor(graph.document.graph.nodeCount(), unit);
+                           const NodeSizes &sizes, const AttributeColumn *labels,
+                           const DrawOptions &options, double unit)
+    : graph_(graph), colouring_(colouring), sizes_(sizes), labels_(labels),
+      nodeRoomScale_(options.nodeRoomScale), unit_(unit) {
   labelSize_ = 10 * std::max(unit, MIN_TEXT_UNIT);
+}
+
+double GraphPainter::radiusOf(std::size_t node, const PictureFrame &frame) const {
+  return nodeRoomScale_ ? sizes_.radius(node) * *nodeRoomScale_ * frame.scale()
+                        : sizes_.radius(node) * unit_;
 }
 
 double GraphPainter::layoutUnitsPerPixel(const LaidOutGraph &graph, double scale) {
@@ -76,21 +82,21 @@ void GraphPainter::paintEdges(cairo_t *cr, const PictureFrame &frame) const {
     cairo_move_to(cr, ax, ay);
     cairo_line_to(cr, bx, by);
     cairo_stroke(cr);
-    if (graph_.document.directed) paintArrowhead(cr, ax, ay, bx, by);
+    if (graph_.document.directed) paintArrowhead(cr, ax, ay, bx, by, radiusOf(target.id, frame));
   }
 }
 
 // A filled triangle whose tip touches the target's rim. It is long enough to
 // read on a thin edge and never longer than a third of the edge, so that
 // short edges in dense clusters keep their line.
-void GraphPainter::paintArrowhead(cairo_t *cr, double fromX, double fromY, double toX,
-                                  double toY) const {
+void GraphPainter::paintArrowhead(cairo_t *cr, double fromX, double fromY, double toX, double toY,
+                                  double targetRadius) const {
   const double dx = toX - fromX, dy = toY - fromY;
   const double length = std::hypot(dx, dy);
-  const double size = std::min(std::max(4.0 * unit_, 1.6 * nodeRadius_), length / 3);
-  if (length <= nodeRadius_ + size / 2) return; // the ends overlap: no direction to show
+  const double size = std::min(std::max(4.0 * unit_, 1.6 * targetRadius), length / 3);
+  if (length <= targetRadius + size / 2) return; // the ends overlap: no direction to show
   const double ux = dx / length, uy = dy / length;
-  const double tipX = toX - ux * nodeRadius_, tipY = toY - uy * nodeRadius_;
+  const double tipX = toX - ux * targetRadius, tipY = toY - uy * targetRadius;
   const double baseX = tipX - ux * size, baseY = tipY - uy * size;
   const double half = size * 0.4;
   cairo_move_to(cr, tipX, tipY);
@@ -101,14 +107,13 @@ void GraphPainter::paintArrowhead(cairo_t *cr, double fromX, double fromY, doubl
 }
 
 void GraphPainter::paintNodes(cairo_t *cr, const PictureFrame &frame) const {
-  // A white rim keeps overlapping nodes apart; tiny nodes would vanish in it.
-  const bool rim = nodeRadius_ >= 2.5 * unit_;
-  cairo_set_line_width(cr, std::max(0.5, nodeRadius_ * 0.18));
   for (vlt::node n : graph_.document.graph.nodes()) {
     const vlt::Coord &p = graph_.position(n);
+    const double radius = radiusOf(n.id, frame);
+    // A white rim keeps overlapping nodes apart; tiny nodes would vanish in it.
+    const bool rim = radius >= 2.5 * std::max(unit_, 1.0);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, frame.pictureX(p.x()), frame.pictureY(p.y()), nodeRadius_, 0,
-              2 * std::numbers::pi);
+    cairo_arc(cr, frame.pictureX(p.x()), frame.pictureY(p.y()), radius, 0, 2 * std::numbers::pi);
     const Rgb &colour = colouring_.colourOf(n.id);
     cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
     if (!rim) {
@@ -116,6 +121,7 @@ void GraphPainter::paintNodes(cairo_t *cr, const PictureFrame &frame) const {
       continue;
     }
     cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, std::max(0.5, radius * 0.18));
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_stroke(cr);
   }
@@ -136,12 +142,11 @@ double GraphPainter::widestLabel(cairo_t *cr) const {
     cairo_text_extents(cr, displayText(labels_->text(n.id), MAX_LABEL).c_str(), &extents);
     widest = std::max(widest, extents.x_advance);
   }
-  return widest + nodeRadius_ + 0.3 * labelSize_;
+  return widest + largestRadius() + 0.3 * labelSize_;
 }
 
 void GraphPainter::paintLabels(cairo_t *cr, const PictureFrame &frame, SvgTextLayer *texts) const {
   useLabelFont(cr);
-  const double gap = nodeRadius_ + 0.2 * labelSize_;
   // A white halo under each text keeps it readable across edges.
   const double halo = 0.25 * labelSize_;
   const Rgb ink{0.12, 0.12, 0.12};
@@ -150,6 +155,7 @@ void GraphPainter::paintLabels(cairo_t *cr, const PictureFrame &frame, SvgTextLa
   for (vlt::node n : graph_.document.graph.nodes()) {
     if (!labels_->has(n.id)) continue;
     const vlt::Coord &p = graph_.position(n);
+    const double gap = radiusOf(n.id, frame) + 0.2 * labelSize_;
     const double x = frame.pictureX(p.x()) + gap, y = frame.pictureY(p.y()) + 0.35 * labelSize_;
     std::string text = displayText(labels_->text(n.id), MAX_LABEL);
     if (texts) {

@@ -2,20 +2,22 @@
 // Edges, nodes and labels of a laid-out graph on a cairo surface.
 #include <cairo.h>
 
+#include "GraphWriter.h"
 #include "LaidOutGraph.h"
 #include "NodeColouring.h"
+#include "NodeSizes.h"
 #include "PictureFrame.h"
 #include "SvgTextLayer.h"
 
 /// Edges first, as straight thin lines whose opacity and width fall with the
 /// edge count so that dense regions read as darker rather than as a solid
 /// mass, with an arrowhead at the target's rim when the graph is directed;
-/// then nodes as filled circles sized for the node count; then labels.
+/// then nodes as filled circles of their NodeSizes; then labels.
 /// Sizes follow `unit` (1 for a 1200-point picture). O(n + m) drawing calls.
 class GraphPainter {
 public:
-  GraphPainter(const LaidOutGraph &graph, const NodeColouring &colouring,
-               const AttributeColumn *labels, double unit);
+  GraphPainter(const LaidOutGraph &graph, const NodeColouring &colouring, const NodeSizes &sizes,
+               const AttributeColumn *labels, const DrawOptions &options, double unit);
 
   /// The colour of edges; their opacity and width for a graph of `edgeCount`
   /// edges, and the node radius for `nodeCount` nodes, at `unit`.
@@ -33,7 +35,8 @@ public:
   /// proportion the pictures give them.
   static double layoutUnitsPerPixel(const LaidOutGraph &graph, double scale = 1);
 
-  double nodeRadius() const { return nodeRadius_; }
+  /// The largest node radius at this unit: the room a node may take beyond its centre.
+  double largestRadius() const { return sizes_.largest() * unit_; }
   /// Widest label as drawn with `cr`'s fonts, 0 without labels.
   double widestLabel(cairo_t *cr) const;
   /// Draws into `area`; labels go to `texts` when given (SVG), else through cairo.
@@ -42,14 +45,18 @@ public:
 private:
   void paintEdges(cairo_t *cr, const PictureFrame &frame) const;
   void paintNodes(cairo_t *cr, const PictureFrame &frame) const;
-  void paintArrowhead(cairo_t *cr, double fromX, double fromY, double toX, double toY) const;
+  void paintArrowhead(cairo_t *cr, double fromX, double fromY, double toX, double toY,
+                      double targetRadius) const;
   void paintLabels(cairo_t *cr, const PictureFrame &frame, SvgTextLayer *texts) const;
+  /// Radius of `node` as drawn in `frame`.
+  double radiusOf(std::size_t node, const PictureFrame &frame) const;
   void useLabelFont(cairo_t *cr) const;
 
   const LaidOutGraph &graph_;
   const NodeColouring &colouring_;
+  const NodeSizes &sizes_;
   const AttributeColumn *labels_;
+  std::optional<double> nodeRoomScale_;
   double unit_;
-  double nodeRadius_;
   double labelSize_;
 };

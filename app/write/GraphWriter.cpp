@@ -14,6 +14,7 @@
 #include "GraphMLWriter.h"
 #include "HtmlWriter.h"
 #include "JsonGraphWriter.h"
+#include "NodeSizes.h"
 #include "PictureWriter.h"
 
 namespace {
@@ -123,7 +124,7 @@ bool writeGraphFile(const std::string &path, OutputFormat format, const GraphDoc
   std::string problem;
   if ((isPicture(format) && !PictureWriter::checkOptions(document, options, problem)) ||
       (format == OutputFormat::HTML && (!HtmlWriter::available(problem) ||
-                                        !HtmlWriter::checkOptions(document, page, problem))) ||
+                                        !NodeSizes::check(document, options.sizeBy, problem))) ||
       !checkFinite(graph, writesZ(format, is3D), problem)) {
     error =
         (path == "-" ? "nothing written to standard output: " : path + " not written: ") + problem;

@@ -16,13 +16,19 @@ struct DrawOptions {
   std::string labels;   ///< node attribute drawn beside each node; "" for none
   unsigned width = 1200;
   unsigned height = 1200;
+  std::string sizeBy = {}; ///< numeric node attribute for node sizes; "" for the degree
   /// DOT: points per layout unit; none picks DotWriter's default rule.
   std::optional<double> dotScale = std::nullopt;
+  /// Set when the layout made room for its nodes (overlap removal): the
+  /// layout units per picture unit at which it measured their NodeSizes.
+  /// Pictures then draw each disc at that size in the layout, so that discs
+  /// kept apart stay apart however far the layout spread; none draws them
+  /// at their picture size.
+  std::optional<double> nodeRoomScale = std::nullopt;
 };
 
 /// What only the HTML view shows, beside DrawOptions.
 struct PageOptions {
-  std::string sizeBy; ///< numeric node attribute for node sizes; "" for the degree
   std::string report; ///< the layout report as JSON text; "" for none
 };
 

@@ -28,16 +28,6 @@ bool HtmlWriter::available(std::string &error) {
   return false;
 }
 
-bool HtmlWriter::checkOptions(const GraphDocument &document, const PageOptions &page,
-                              std::string &error) {
-  if (page.sizeBy.empty()) return true;
-  const AttributeColumn *column = document.findNodeColumn(page.sizeBy);
-  if (column && column->kind() == AttributeColumn::Kind::Number) return true;
-  error = column ? "node attribute \"" + page.sizeBy + "\" for --size-by is not numeric"
-                 : "no node attribute \"" + page.sizeBy + "\" for --size-by";
-  return false;
-}
-
 bool HtmlWriter::write(std::ostream &out, const LaidOutGraph &graph, std::string &error) const {
   if (!available(error)) return false;
   const std::string_view page = htmlViewPage();

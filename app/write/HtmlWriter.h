@@ -15,9 +15,6 @@ public:
       : options_(options), page_(page) {}
   /// False with a one-line `error` when this build has no HTML view.
   static bool available(std::string &error);
-  /// False with a one-line `error` when --size-by names no numeric node attribute.
-  static bool checkOptions(const GraphDocument &document, const PageOptions &page,
-                           std::string &error);
   bool write(std::ostream &out, const LaidOutGraph &graph, std::string &error) const;
 
 private:

@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "NodeSizes.h"
 #include "PageColours.h"
 
 namespace {
@@ -116,17 +117,12 @@ Json colours(const GraphDocument &document, const std::string &colorBy) {
 }
 
 Json sizes(const GraphDocument &document, const std::string &sizeBy) {
-  const vlt::Graph &g = document.graph;
-  const AttributeColumn *column = sizeBy.empty() ? nullptr : document.findNodeColumn(sizeBy);
+  const NodeSizes sizes(document, sizeBy);
   std::vector<std::uint8_t> bytes;
-  bytes.reserve(g.nodeCount() * 4);
-  for (vlt::node n : g.nodes()) {
-    const std::optional<double> value =
-        column ? (column->has(n.id) ? column->number(n.id) : std::nullopt)
-               : std::optional<double>(g.degree(n));
-    appendFloat(bytes, value ? float(*value) : std::numeric_limits<float>::quiet_NaN());
-  }
-  return {{"by", column ? sizeBy : "degree"}, {"values", base64(bytes)}};
+  bytes.reserve(document.graph.nodeCount() * 4);
+  for (vlt::node n : document.graph.nodes())
+    appendFloat(bytes, float(sizes.relative(n.id)));
+  return {{"by", sizes.source()}, {"relative", base64(bytes)}};
 }
 
 int labelColumn(const GraphDocument &document, const std::string &labels) {
@@ -159,6 +155,6 @@ nlohmann::ordered_json PageData::build(const LaidOutGraph &graph, const DrawOpti
           {"columns", std::move(columns)},
           {"labelColumn", labelColumn(document, options.labels)},
           {"colours", colours(document, options.colorBy)},
-          {"sizes", sizes(document, page.sizeBy)},
+          {"sizes", sizes(document, options.sizeBy)},
           {"report", std::move(report)}};
 }

@@ -9,8 +9,9 @@
 /// edge ends (8, 16 or 32 bits each, the fewest that hold every node index)
 /// as little-endian typed arrays in base64; every node attribute as a column
 /// of its distinct values plus one code per node (0: no value); node colours
-/// as a palette plus one byte per node; node sizes as float32 values (the
-/// degree or the --size-by attribute); and the layout report. A 3D layout is
+/// as a palette plus one byte per node; node sizes as float32 radii relative
+/// to the pictures' base radius (NodeSizes, so the page sizes nodes as the
+/// pictures do); and the layout report. A 3D layout is
 /// shown as its projection on x and y, as in the pictures. About
 /// 8 bytes per node plus the ids and attributes, and 5 to 11 per edge.
 class PageData {

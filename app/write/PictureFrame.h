@@ -17,6 +17,8 @@ public:
 
   double pictureX(float x) const { return offsetX_ + (x - minX_) * scale_; }
   double pictureY(float y) const { return offsetY_ - (y - minY_) * scale_; }
+  /// Picture units per layout unit.
+  double scale() const { return scale_; }
 
 private:
   double minX_ = 0, minY_ = 0, scale_ = 1, offsetX_ = 0, offsetY_ = 0;

@@ -10,6 +10,7 @@
 #include "GraphPainter.h"
 #include "LegendPainter.h"
 #include "NodeColouring.h"
+#include "NodeSizes.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ bool PictureWriter::checkOptions(const GraphDocument &document, const DrawOption
   // its format is known.
   if (!checkSize(OutputFormat::SVG, options.width, options.height, error)) return false;
   return checkAttribute(document, options.colorBy, "colour by", error) &&
+         NodeSizes::check(document, options.sizeBy, error) &&
          (labelsAreNodeIds(document, options) ||
           checkAttribute(document, options.labels, "label nodes with", error));
 }
@@ -136,12 +138,13 @@ void PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *t
   } else if (!options_.labels.empty()) {
     labels = document.findNodeColumn(options_.labels);
   }
-  const GraphPainter painter(graph, colouring, labels, unit);
+  const NodeSizes sizes(document, options_.sizeBy);
+  const GraphPainter painter(graph, colouring, sizes, labels, options_, unit);
 
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
 
-  const double margin = GraphPainter::MARGIN * unit + painter.nodeRadius();
+  const double margin = GraphPainter::MARGIN * unit + painter.largestRadius();
   Box area{margin, margin, width - 2 * margin, height - 2 * margin};
   // Labels run to the right of their nodes; the legend takes a column on the right.
   area.width -= std::min(painter.widestLabel(cr), width / 4);

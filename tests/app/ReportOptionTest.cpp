@@ -231,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "--groups goes with --report or an HTML output (-o NAME.html)"},
         RefusalCase{"SizeByWithoutPage",
                     {"--size-by", "value"},
-                    "--size-by goes with an HTML output (-o NAME.html)"},
+                    "--size-by goes with a picture or an HTML output (-o NAME.png, .svg, .pdf "
+                    "or .html)"},
         RefusalCase{"SizeByText",
                     {"-o", "FOLDER/page.html", "--size-by", "label"},
                     FOOTBALL + ": node attribute \"label\" for --size-by is not numeric"}),

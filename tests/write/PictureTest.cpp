@@ -294,7 +294,9 @@ TEST(Pictures, UnknownAttributesAreNamedWithTheAvailableOnes) {
        "no node attribute \"colour\" to colour by (node attributes: label, value, x)"},
       {{"", "name", 100, 100},
        "no node attribute \"name\" to label nodes with (node attributes: label, value, x)"},
-      {{"", "", 0, 100}, "picture size 0x100 is out of range (16 to 16384 a side)"}};
+      {{"", "", 0, 100}, "picture size 0x100 is out of range (16 to 16384 a side)"},
+      {{"", "", 100, 100, "label"}, "node attribute \"label\" for --size-by is not numeric"},
+      {{"", "", 100, 100, "size"}, "no node attribute \"size\" for --size-by"}};
   for (const Case &c : cases) {
     std::string error;
     EXPECT_FALSE(writeGraphFile(folder.path("u.svg").string(), OutputFormat::SVG, *document,

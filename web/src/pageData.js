@@ -52,7 +52,7 @@ export function readPageData(element) {
       ...data.colours,
       codes: unsignedArray(8, data.colours.codes),
     },
-    sizes: { by: data.sizes.by, values: floatArray(data.sizes.values) },
+    sizes: { by: data.sizes.by, relative: floatArray(data.sizes.relative) },
     report: data.report,
   };
 }

@@ -8,44 +8,26 @@ import { EdgeLineProgram } from "sigma/rendering";
 import { readPageData } from "./pageData.js";
 import { count, fillLegend, fillNodeDetails, fillReport } from "./panels.js";
 
-const MIN_SIZE = 2;
-const MAX_SIZE = 9;
+// Sigma's size, in screen pixels, of a node whose radius is the pictures' base radius.
+const BASE_SIZE = 5;
 // Opaque: the WebGL edge layer draws translucent colours unreliably.
 const EDGE_COLOUR = "#cccccc";
 // Zoom of a found node: close enough to pick it out, with its neighbourhood around it.
 const HIGHLIGHT_RATIO = 0.3;
 const LARGE_EDGE_COUNT = 100000;
 
-/** Node sizes from the chosen values: area grows with the value, from MIN_SIZE to MAX_SIZE. */
-function nodeSizes(values, count) {
-  // From 0 for counts such as the degree, so that a degree of 7 among 7 to 12 is not a dot.
-  let low = 0;
-  let high = -Infinity;
-  for (let i = 0; i < count; i++) {
-    if (!Number.isFinite(values[i])) continue;
-    low = Math.min(low, values[i]);
-    high = Math.max(high, values[i]);
-  }
-  const sizes = new Float32Array(count);
-  for (let i = 0; i < count; i++) {
-    const t = high > low && Number.isFinite(values[i]) ? (values[i] - low) / (high - low) : 0.25;
-    sizes[i] = MIN_SIZE + (MAX_SIZE - MIN_SIZE) * Math.sqrt(t);
-  }
-  return sizes;
-}
-
 const hideEdge = () => ({ hidden: true });
 
 function buildGraph(data) {
   const graph = new Graph({ type: data.directed ? "directed" : "undirected", multi: true, allowSelfLoops: true });
-  const sizes = nodeSizes(data.sizes.values, data.nodeCount);
+  const sizes = data.sizes.relative;
   const label = data.labelColumn >= 0 ? data.columns[data.labelColumn] : null;
   const { palette, codes } = data.colours;
   for (let i = 0; i < data.nodeCount; i++) {
     graph.addNode(i, {
       x: data.positions[2 * i],
       y: data.positions[2 * i + 1],
-      size: sizes[i],
+      size: BASE_SIZE * sizes[i],
       color: palette[codes[i]],
       label: (label && label.value(i)) ?? data.ids[i],
     });
