@@ -3,11 +3,9 @@
 # the US college football season of 2000, coloured by conference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/build.sh --quiet
 build=${BUILD_DIR:-build}
 out=${OUT_DIR:-$build/example}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
 mkdir -p "$out"
 "$build"/bin/velto-layout examples/football.graphml --color-by value \
   -o "$out"/football.svg -o "$out"/football.png -o "$out"/football.csv
