@@ -5,10 +5,8 @@
 # runs take minutes: add --large.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/build.sh --quiet
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
 b=$build/bench
 "$b"/exact_minimiser_bench
 "$b"/octree_bench
