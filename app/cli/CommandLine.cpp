@@ -151,8 +151,6 @@ std::optional<std::string> CommandLine::checkCombination() const {
   if (!catalogue && options_.input.empty())
     return "no input graph (usage: " + std::string(TOOL_NAME) +
            " INPUT [-o OUTPUT]...; see --help)";
-  if (options_.input == "-" && fromText_.empty())
-    return "reading standard input needs --from FORMAT (" + inputFormatNames() + ")";
   unsigned standardOutputs = 0;
   for (const std::string &output : outputTexts_)
     standardOutputs += output == "-";

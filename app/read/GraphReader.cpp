@@ -12,6 +12,7 @@
 
 #include "AsciiCase.h"
 #include "DotReader.h"
+#include "FormatSniffer.h"
 #include "EdgeListReader.h"
 #include "GexfReader.h"
 #include "GmlReader.h"
@@ -21,6 +22,7 @@
 #include "PajekReader.h"
 #include "GzipStreamBuffer.h"
 #include "ReadFailure.h"
+#include "ReplayStreamBuffer.h"
 
 std::string ReadError::toString() const {
   std::string text = file;
@@ -109,16 +111,39 @@ bool readDecoded(std::istream &in, InputFormat format, const std::string &fileLa
   return false;
 }
 
+/// Reads `in` in `format`, or in the format its first bytes show.
+bool readSniffed(std::istream &in, std::optional<InputFormat> format, const std::string &fileLabel,
+                 GraphDocument &document, ReadError &error) {
+  if (format) return readDecoded(in, *format, fileLabel, document, error);
+  std::string head(SNIFFED_BYTES, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  format = formatFromContent(head);
+  if (!format) {
+    error = ReadError{fileLabel, 0, 0,
+                      std::string(fileLabel == "-" ? "the format of standard input"
+                                                   : "unknown input format: the file name ends "
+                                                     "in none of the format names and the format") +
+                          " cannot be told from its content: give --from, one of: " +
+                          inputFormatNames()};
+    return false;
+  }
+  in.clear(in.rdstate() & std::ios::badbit); // the end of a short input is no error
+  ReplayStreamBuffer replay(in, std::move(head));
+  std::istream whole(&replay);
+  return readDecoded(whole, *format, fileLabel, document, error);
+}
+
 } // namespace
 
-bool readGraph(std::istream &in, InputFormat format, const std::string &fileLabel,
+bool readGraph(std::istream &in, std::optional<InputFormat> format, const std::string &fileLabel,
                GraphDocument &document, ReadError &error) {
   if (in.peek() == 0x1F) {
     const int first = in.get();
     if (GzipStreamBuffer::isGzipMagic(first, in.peek())) {
       GzipStreamBuffer buffer(in, std::string(1, static_cast<char>(first)));
       std::istream inflated(&buffer);
-      const bool read = readDecoded(inflated, format, fileLabel, document, error);
+      const bool read = readSniffed(inflated, format, fileLabel, document, error);
       // A broken or oversized archive is the error, even if its readable
       // part parsed: it is not the whole file.
       if (buffer.error().empty()) return read;
@@ -130,7 +155,7 @@ bool readGraph(std::istream &in, InputFormat format, const std::string &fileLabe
       return false;
     }
   }
-  return readDecoded(in, format, fileLabel, document, error);
+  return readSniffed(in, format, fileLabel, document, error);
 }
 
 bool readGraphFile(const std::string &path, std::optional<InputFormat> format,
@@ -141,18 +166,11 @@ bool readGraphFile(const std::string &path, std::optional<InputFormat> format,
     return false;
   }
   if (!format && path != "-") format = inputFormatFromName(path);
-  if (!format) {
-    error = ReadError{path, 0, 0,
-                      (path == "-" ? "standard input needs a format, one of: "
-                                   : "unknown input format: the file name ends in none of: ") +
-                          inputFormatNames()};
-    return false;
-  }
-  if (path == "-") return readGraph(std::cin, *format, "-", document, error);
+  if (path == "-") return readGraph(std::cin, format, "-", document, error);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = ReadError{path, 0, 0, std::string("cannot open the file: ") + std::strerror(errno)};
     return false;
   }
-  return readGraph(in, *format, path, document, error);
+  return readGraph(in, format, path, document, error);
 }

@@ -29,10 +29,12 @@ std::string inputFormatNames();
 
 /// Reads a whole graph from `in`; `fileLabel` names the source in errors
 /// ("-" for standard input). Input that starts as gzip does is decompressed
-/// first, whatever the format. On failure returns false, fills `error` and
-/// leaves `document` in an unspecified but destructible state.
-bool readGraph(std::istream &in, InputFormat format, const std::string &fileLabel,
+/// first, whatever the format; without a format, the decompressed start of
+/// the input tells it (formatFromContent). On failure returns false, fills
+/// `error` and leaves `document` in an unspecified but destructible state.
+bool readGraph(std::istream &in, std::optional<InputFormat> format, const std::string &fileLabel,
                GraphDocument &document, ReadError &error);
-/// Opens and reads `path`; the format comes from its extension unless given.
+/// Opens and reads `path`; the format is the one given, else the one its
+/// extension names, else the one its content shows.
 bool readGraphFile(const std::string &path, std::optional<InputFormat> format,
                    GraphDocument &document, ReadError &error);

@@ -45,10 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoInput",
                   {"-o", "@/a.csv"},
                   "no input graph (usage: velto-layout INPUT [-o OUTPUT]...; see --help)"},
-        UsageCase{"StandardInputWithoutFormat",
-                  {"-", "-o", "@/a.csv"},
-                  "reading standard input needs --from FORMAT (graphml, gml, dot, gv, edges, "
-                  "edgelist, txt, tsv, csv, mtx, json, net, pajek, gexf)"},
         UsageCase{"TwoOnStandardOutput",
                   {KARATE, "-o", "-", "-o", "-"},
                   "standard output (-o -) can take only one output"},

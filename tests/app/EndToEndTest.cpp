@@ -86,6 +86,10 @@ TEST(EndToEndTest, StandardInputAndOutputMatchFiles) {
   ASSERT_EQ(fromInput.status, 0) << fromInput.err;
   EXPECT_EQ(fromInput.out, fromFile.out);
   EXPECT_EQ(csvPositions(fromFile.out).size(), 34u);
+  // Without --from, the content tells the format.
+  const ProgramResult sniffed = runLayoutProgram({"-", "-o", "-", "-q"}, fileText(KARATE));
+  ASSERT_EQ(sniffed.status, 0) << sniffed.err;
+  EXPECT_EQ(sniffed.out, fromFile.out);
 }
 
 TEST(EndToEndTest, BadInputIsOneLineWithItsPlaceAndNoOutput) {
