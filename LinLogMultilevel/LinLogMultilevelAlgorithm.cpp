@@ -1,5 +1,6 @@
 #include "LinLogMultilevelAlgorithm.h"
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <velto/PluginLister.h>
 #include <velto/PluginProgress.h>
 #include <velto/RandomSequence.h>
+#include <velto/RunPhases.h>
 
 #include "MultilevelLayout.h"
 
@@ -40,7 +42,8 @@ const char *const paramHelp[] = {
     "Barnes-Hut opening angle: a group of nodes narrower than this share of its distance acts "
     "as one body. Smaller is more accurate and slower; between 0 and 2. Levels of up to "
     "20,000 nodes use at most 0.5.",
-    "How hard every level works: the iterations of each level grow with it (1 is fastest).",
+    "How hard every level works: the iterations of each level grow with it (1 is fastest; "
+    "values above 1000 count as 1000).",
 };
 
 } // namespace
@@ -118,10 +121,16 @@ bool LinLogMultilevelAlgorithm::run() {
                 std::to_string(angle));
   if (quality == 0) return fail("\"quality\" must be 1 or more");
 
+  const auto started = std::chrono::steady_clock::now();
   if (initial)
     *result = *initial;
   else if (!placeAtRandom(is3D))
     return false;
+  const vlt::RunPhase startPhase{initial ? "initial layout" : "random start", graph->nodeCount(),
+                                 graph->edgeCount(), 0,
+                                 std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                               started)
+                                     .count()};
 
   linlog::MultilevelSettings settings;
   settings.is3D = is3D;
@@ -134,7 +143,13 @@ bool LinLogMultilevelAlgorithm::run() {
   settings.seed = vlt::randomSequence()();
   settings.threads = threads;
   linlog::MultilevelLayout layout(*graph, pluginProgress);
-  return layout.run(*result, edgeWeight, skipNodes, settings);
+  const bool done = layout.run(*result, edgeWeight, skipNodes, settings);
+  if (dataSet) {
+    vlt::RunPhases phases{startPhase};
+    phases.insert(phases.end(), layout.phases().begin(), layout.phases().end());
+    dataSet->set(vlt::runPhasesEntry, phases);
+  }
+  return done;
 }
 
 bool LinLogMultilevelAlgorithm::placeAtRandom(bool is3D) {

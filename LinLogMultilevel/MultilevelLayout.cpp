@@ -1,8 +1,10 @@
 #include "MultilevelLayout.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <tbb/task_arena.h>
 
 #include <LinLogLayout/EnergyFactors.h>
@@ -43,7 +45,7 @@ MultilevelLayout::MultilevelLayout(const vlt::Graph &graph, vlt::PluginProgress 
 bool MultilevelLayout::run(vlt::LayoutProperty &layout, const vlt::DoubleProperty *userWeight,
                            const vlt::BooleanProperty *skip, const MultilevelSettings &settings) {
   settings_ = settings;
-  settings_.quality = std::max(1u, settings.quality);
+  settings_.quality = std::clamp(settings.quality, 1u, MultilevelSettings::greatestQuality);
   dim_ = settings.is3D ? 3 : 2;
   tbb::task_arena arena(settings.threads == 0 ? tbb::task_arena::automatic
                                               : static_cast<int>(settings.threads));
@@ -56,11 +58,14 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
   levels_.clear();
   parents_.clear();
   start_.clear();
+  phases_.clear();
+  phaseStart_ = std::chrono::steady_clock::now();
   const unsigned n = graph_.nodeCount();
   if (n == 0) return true;
   // A stop while the levels are built leaves every node at its start.
-  if (!buildHierarchy(userWeight, skip))
-    return progress_ == nullptr || progress_->currentState() != vlt::VLT_CANCEL;
+  const bool built = buildHierarchy(userWeight, skip);
+  endPhase("coarsening", levels_.empty() ? LevelGraph{} : levels_[0], 0);
+  if (!built) return progress_ == nullptr || progress_->currentState() != vlt::VLT_CANCEL;
   const std::size_t top = levels_.size() - 1;
 
   start_.resize(levels_.size());
@@ -89,6 +94,7 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
   bool going = true;
   if (useEngine) {
     going = layOutCoarsest(pos, work, engineWork);
+    endPhase("coarsest layout", coarsest, coarsestIterations_);
   } else if (!settings_.fromStartPositions) {
     placeCoarsestAtRandom(pos, 0);
   }
@@ -100,13 +106,25 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
       pos.swap(finer);
     }
     if (!going || (l == top && useEngine)) continue;
-    going = refineLevel(l, pos, work);
+    unsigned iterations = 0;
+    going = refineLevel(l, pos, work, iterations);
+    endPhase("level " + std::to_string(l), levels_[l], iterations);
     if (work.cancelled()) return false;
   }
 
   writePositions(pos, layout);
+  endPhase("writing positions", levels_[0], 0);
   if (going) work.finish();
   return !work.cancelled();
+}
+
+void MultilevelLayout::endPhase(const std::string &name, const LevelGraph &level,
+                                std::size_t iterations) {
+  const auto now = std::chrono::steady_clock::now();
+  phases_.push_back({name, level.nodeCount(), level.arcCount() / 2,
+                     static_cast<unsigned>(iterations),
+                     std::chrono::duration<double>(now - phaseStart_).count()});
+  phaseStart_ = now;
 }
 
 void MultilevelLayout::writePositions(const std::vector<double> &pos,
@@ -126,7 +144,8 @@ void MultilevelLayout::writePositions(const std::vector<double> &pos,
   }
 }
 
-bool MultilevelLayout::refineLevel(std::size_t l, std::vector<double> &pos, WorkProgress &work) {
+bool MultilevelLayout::refineLevel(std::size_t l, std::vector<double> &pos, WorkProgress &work,
+                                   unsigned &iterations) {
   RefineSettings refine = refineSettings();
   refine.maxIterations = iterationBudget(l);
   // On small levels an accurate sum costs little, and a coarse one can
@@ -141,6 +160,7 @@ bool MultilevelLayout::refineLevel(std::size_t l, std::vector<double> &pos, Work
     reported = done;
     return work.advance(added);
   });
+  iterations = outcome.iterations;
   // A level that converged early hands its remaining share on; the host
   // may answer that report with a stop too.
   return outcome.completed && work.advance(size * (refine.maxIterations - outcome.iterations));
@@ -167,11 +187,14 @@ bool MultilevelLayout::layOutCoarsest(std::vector<double> &pos, WorkProgress &wo
                                         settings_.repuExponent, settings_.gravitationFactor};
   std::vector<double> candidate;
   double best = std::numeric_limits<double>::infinity();
+  coarsestIterations_ = 0;
   for (unsigned k = 0; k < coarsestCandidates; ++k) {
     candidate = start_[top];
     placeCoarsestAtRandom(candidate, k);
     bool going = CoarsestLayout::place(levels_[top], engineSettings, candidate, work, engineWork);
-    going = going && work.advance(engineWork) && refineLevel(top, candidate, work);
+    unsigned refined = 0;
+    going = going && work.advance(engineWork) && refineLevel(top, candidate, work, refined);
+    coarsestIterations_ += CoarsestLayout::exactIterations + refined;
     const double energy = LevelEnergy::exact(levels_[top], candidate, refineSettings());
     // A stopped candidate goes on only when no finished one is there.
     if (!going) {

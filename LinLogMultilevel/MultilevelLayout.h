@@ -1,12 +1,15 @@
 #pragma once
 // The multilevel minimiser of the LinLog energy.
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 #include <velto/BooleanProperty.h>
 #include <velto/DoubleProperty.h>
 #include <velto/Graph.h>
 #include <velto/LayoutProperty.h>
 #include <velto/PluginProgress.h>
+#include <velto/RunPhases.h>
 
 #include "GraphCoarsener.h"
 #include "LevelGraph.h"
@@ -17,6 +20,10 @@ namespace linlog {
 
 /// What a multilevel run minimises and how hard it works.
 struct MultilevelSettings {
+  /// Beyond this every level runs to its convergence anyway, and the
+  /// iteration budgets stay far inside the range of an unsigned.
+  static constexpr unsigned greatestQuality = 1000;
+
   bool is3D = false;
   double attrExponent = 1.0;
   double repuExponent = 0.0;
@@ -24,7 +31,8 @@ struct MultilevelSettings {
   double gravitationFactor = 0.05;
   /// Barnes-Hut opening angle of the refinement.
   double theta = 1.0;
-  /// 1 (fast) and up: scales the iterations of every level.
+  /// 1 (fast) up to `greatestQuality` (larger values count as it): scales
+  /// the iterations of every level.
   unsigned quality = 2;
   /// Refine the given positions (true) or lay the graph out afresh.
   bool fromStartPositions = false;
@@ -56,6 +64,10 @@ public:
   bool run(vlt::LayoutProperty &layout, const vlt::DoubleProperty *userWeight,
            const vlt::BooleanProperty *skip, const MultilevelSettings &settings);
 
+  /// The phases of the last run (coarsening, the coarsest layout, each
+  /// finer level, writing the positions), which together take its time.
+  const vlt::RunPhases &phases() const { return phases_; }
+
 private:
   static constexpr unsigned coarsestNodes = 32;
   static constexpr unsigned coarsestCandidates = 4;
@@ -69,7 +81,10 @@ private:
   bool buildHierarchy(const vlt::DoubleProperty *userWeight, const vlt::BooleanProperty *skip);
   void restrictStart(std::size_t level);
   bool layOutCoarsest(std::vector<double> &pos, WorkProgress &work, double engineWork);
-  bool refineLevel(std::size_t level, std::vector<double> &pos, WorkProgress &work);
+  bool refineLevel(std::size_t level, std::vector<double> &pos, WorkProgress &work,
+                   unsigned &iterations);
+  /// Closes the phase that started at the end of the last one.
+  void endPhase(const std::string &name, const LevelGraph &level, std::size_t iterations);
   RefineSettings refineSettings() const;
   void placeCoarsestAtRandom(std::vector<double> &pos, unsigned candidate) const;
   void prolong(std::size_t level, const std::vector<double> &coarse,
@@ -89,6 +104,9 @@ private:
   std::vector<std::vector<std::uint32_t>> parents_;
   /// Start positions of every level (the restriction of the finest one).
   std::vector<std::vector<double>> start_;
+  vlt::RunPhases phases_;
+  std::chrono::steady_clock::time_point phaseStart_;
+  unsigned coarsestIterations_ = 0;
 };
 
 } // namespace linlog

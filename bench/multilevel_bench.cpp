@@ -39,6 +39,7 @@
 #include <velto/PluginLister.h>
 #include <velto/PluginLoader.h>
 #include <velto/RandomSequence.h>
+#include <velto/RunPhases.h>
 #include <velto/SimplePluginProgress.h>
 
 #include "AttributeColumn.h"
@@ -197,6 +198,12 @@ int runCase(const std::string &graphName, const std::string &algo, unsigned thre
     std::cerr << name << " failed: " << progress.getErrorMessage() << "\n";
     return 1;
   }
+  vlt::RunPhases phases;
+  if (parameters.get(vlt::runPhasesEntry, phases))
+    for (const vlt::RunPhase &p : phases)
+      std::printf("PHASE %s %s %u | %s | %llu %llu %u %.4f\n", graphName.c_str(), algo.c_str(),
+                  threads, p.name.c_str(), static_cast<unsigned long long>(p.nodes),
+                  static_cast<unsigned long long>(p.edges), p.iterations, p.seconds);
   bool threeD = false;
   parameters.get("3D layout", threeD);
   const linlog::EnergyTerms energy =

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include <velto/RunPhases.h>
+
 #include "EdgeLengthStatistics.h"
 #include "EnergyReport.h"
 #include "ExactNumberText.h"
@@ -23,6 +25,20 @@ Json runJson(const RunRecord &run) {
           {"progressStep", run.step},
           {"progressSteps", run.maxStep},
           {"stopped", run.stopped}};
+}
+
+// The algorithm's own account of where its time went, when it keeps one.
+Json phasesJson(const vlt::DataSet &parameters) {
+  vlt::RunPhases phases;
+  Json list = Json::array();
+  if (parameters.get(vlt::runPhasesEntry, phases))
+    for (const vlt::RunPhase &phase : phases)
+      list.push_back({{"name", phase.name},
+                      {"nodes", phase.nodes},
+                      {"edges", phase.edges},
+                      {"iterations", phase.iterations},
+                      {"seconds", phase.seconds}});
+  return list;
 }
 
 Json energyJson(const EnergyReport &energy) {
@@ -92,6 +108,7 @@ nlohmann::ordered_json LayoutReport::measure(const LaidOutGraph &graph,
                    {"directed", graph.document.directed},
                    {"dimensions", points.dim}}},
                  {"run", runJson(run)}};
+  report["run"]["phases"] = phasesJson(parameters);
   // Distances and sorting mean nothing on infinities and NaN: such a layout
   // is reported as what it is and not measured further.
   const std::size_t bad = nonFinite(points);

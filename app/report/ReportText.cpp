@@ -42,6 +42,17 @@ void printRun(std::ostream &out, const Json &report) {
     out << ", no progress reported";
   if (run["stopped"].get<bool>()) out << ", stopped by Ctrl-C";
   out << '\n';
+  for (const Json &phase : run["phases"]) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-18s%8.4f s  %s, %s", phase["name"].get<std::string>().c_str(),
+                  phase["seconds"].get<double>(),
+                  plural(phase["nodes"].get<std::size_t>(), "node", "nodes").c_str(),
+                  plural(phase["edges"].get<std::size_t>(), "edge", "edges").c_str());
+    out << line;
+    if (phase["iterations"].get<unsigned>() > 0)
+      out << ", " << plural(phase["iterations"].get<std::size_t>(), "iteration", "iterations");
+    out << '\n';
+  }
 }
 
 void printMeasures(std::ostream &out, const Json &report) {

@@ -189,6 +189,44 @@ TEST(Report, TimeLineCountsProgressSteps) {
   }
 }
 
+// LinLog Multilevel accounts for its time phase by phase (the levels from
+// the coarsest to the finest), and the phases together take the run's time;
+// LinLog keeps no such account.
+TEST(Report, PhasesAddUpToTheRunTime) {
+  const ScratchFolder folder;
+  for (const char *algorithm : {"LinLog Multilevel", "LinLog"}) {
+    const ProgramResult result = runLayoutProgram({FOOTBALL, "-a", algorithm, "-q", "-o",
+                                                   folder.file("out.csv"), "--report",
+                                                   folder.file("report.json")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json run = nlohmann::json::parse(fileText(folder.file("report.json")))["run"];
+    ASSERT_TRUE(run["phases"].is_array()) << algorithm;
+    if (std::string(algorithm) == "LinLog") {
+      EXPECT_TRUE(run["phases"].empty());
+      continue;
+    }
+    std::vector<std::string> names;
+    double sum = 0;
+    for (const nlohmann::json &phase : run["phases"]) {
+      names.push_back(phase["name"]);
+      EXPECT_GE(phase["seconds"].get<double>(), 0) << names.back();
+      sum += phase["seconds"].get<double>();
+    }
+    ASSERT_GE(names.size(), 5u);
+    EXPECT_EQ(names[0], "random start");
+    EXPECT_EQ(names[1], "coarsening");
+    EXPECT_EQ(names[2], "coarsest layout");
+    EXPECT_EQ(names[names.size() - 2], "level 0");
+    EXPECT_EQ(names.back(), "writing positions");
+    EXPECT_EQ(run["phases"][names.size() - 2]["nodes"], 115);
+    EXPECT_EQ(run["phases"][names.size() - 2]["edges"], 613);
+    EXPECT_GT(run["phases"][names.size() - 2]["iterations"].get<unsigned>(), 0u);
+    const double seconds = run["seconds"].get<double>();
+    EXPECT_LE(sum, seconds);
+    EXPECT_NEAR(sum, seconds, 0.05 * seconds + 0.002);
+  }
+}
+
 struct RefusalCase {
   const char *what;
   std::vector<std::string> args; ///< after INPUT

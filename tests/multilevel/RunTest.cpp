@@ -286,6 +286,22 @@ TEST(MultilevelRun, EnergyNoHigherThanLinLogs) {
       multilevel * (1 - 1e-6));
 }
 
+// Quality beyond its greatest value counts as that value: the iteration
+// budgets it scales never leave the range of their type (652,835,029 x 500
+// wraps to 4 iterations in 32 bits).
+TEST(MultilevelRun, QualityAboveItsGreatestCountsAsIt) {
+  std::vector<std::vector<vlt::Coord>> layouts;
+  for (unsigned quality : {1000u, 652835029u, 4294967295u}) {
+    MultilevelScene s;
+    s.addGroups(3, 40, 120, 20, 16);
+    s.parameters.set("quality", quality);
+    ASSERT_TRUE(s.run()) << quality;
+    layouts.push_back(s.positions());
+  }
+  EXPECT_EQ(layouts[0], layouts[1]);
+  EXPECT_EQ(layouts[0], layouts[2]);
+}
+
 TEST(MultilevelRun, InvalidParametersAreRefused) {
   struct Refusal {
     const char *name;
