@@ -10,6 +10,7 @@
 #include <velto/ParameterValue.h>
 #include <velto/PluginLoader.h>
 
+#include "AttributeOptions.h"
 #include "AttributeProperties.h"
 #include "GraphDocument.h"
 #include "GraphReader.h"

@@ -7,7 +7,7 @@
 #include <velto/Graph.h>
 #include <velto/LayoutProperty.h>
 
-#include "AttributeProperties.h"
+#include "AttributeOptions.h"
 #include "LayoutDegeneracy.h"
 #include "LayoutRun.h"
 #include "MeaningfulRanges.h"

@@ -5,7 +5,7 @@
 #include <velto/ParameterValue.h>
 #include <velto/PluginLister.h>
 
-#include "AttributeProperties.h"
+#include "AttributeOptions.h"
 #include "PlainText.h"
 
 namespace {

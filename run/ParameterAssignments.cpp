@@ -2,7 +2,7 @@
 
 #include <velto/ParameterValue.h>
 
-#include "AttributeProperties.h"
+#include "AttributeOptions.h"
 
 namespace {
 
