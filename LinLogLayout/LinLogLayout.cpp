@@ -9,12 +9,15 @@
 #include <type_traits>
 #include <vector>
 
-#include "EnergyFactors.h"
+#include <LinLogModel/EnergyFactors.h>
+#include <LinLogModel/EnergyKernel.h>
 #include "OctTree.h"
 
 using vlt::Coord;
 using vlt::edge;
 using vlt::node;
+using linlog::energyKernel;
+using linlog::withKernel;
 
 namespace {
 
@@ -27,18 +30,6 @@ template <unsigned D> inline double distance(const Coord &a, const Coord &b) {
   }
   return std::sqrt(sum);
 }
-
-/// The LinLog kernel x^k / k, and ln x for an exponent of exactly 0.
-inline double kernel(double x, double k) { return k == 0 ? std::log(x) : std::pow(x, k) / k; }
-
-// The kernel with its exponent test taken out of the pair loops.
-struct LogKernel {
-  double operator()(double x) const { return std::log(x); }
-};
-struct PowerKernel {
-  double k;
-  double operator()(double x) const { return std::pow(x, k) / k; }
-};
 
 // x^(r-2), the distance factor of a repulsion direction term. For the
 // default r = 0 it is taken as 1 / (x * x), mathematically the same value
@@ -56,11 +47,6 @@ struct Power {
 template <class Body> inline auto withDimension(unsigned dim, Body &&body) {
   return dim == 3 ? body(std::integral_constant<unsigned, 3>{})
                   : body(std::integral_constant<unsigned, 2>{});
-}
-
-/// Runs `body` with the kernel of `exponent`, its exponent test made once.
-template <class Body> inline auto withKernel(double exponent, Body &&body) {
-  return exponent == 0 ? body(LogKernel{}) : body(PowerKernel{exponent});
 }
 
 /// Runs `body` with the distance factor x^exponent of a direction term.
@@ -261,14 +247,14 @@ double LinLogLayout::getAttractionEnergy(node u) const {
   for (edge e : graph->incidence(u)) {
     const node v = graph->oppositeNode(e, u);
     energy += linLogWeight->getEdgeValue(e) *
-              kernel(getDist(pu, layoutResult->getNodeValue(v)), attrExponent);
+              energyKernel(getDist(pu, layoutResult->getNodeValue(v)), attrExponent);
   }
   return energy;
 }
 
 double LinLogLayout::getGravitationEnergy(node u) const {
   const double dist = getDist(layoutResult->getNodeValue(u), baryCenter);
-  return gravFactor * linLogWeight->getNodeValue(u) * kernel(dist, attrExponent);
+  return gravFactor * linLogWeight->getNodeValue(u) * energyKernel(dist, attrExponent);
 }
 
 double LinLogLayout::getEnergy(node u) const {

@@ -9,7 +9,7 @@
 #include <velto/LayoutProperty.h>
 #include <velto/PluginProgress.h>
 
-#include "LinLogWeights.h"
+#include <LinLogModel/LinLogWeights.h>
 
 class OctTree;
 

@@ -5,7 +5,7 @@
 #include <velto/BooleanProperty.h>
 #include <velto/Graph.h>
 
-#include <LinLogLayout/LinLogWeights.h>
+#include <LinLogModel/LinLogWeights.h>
 
 #include "UninitialisedAllocator.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <tbb/task_arena.h>
 
-#include <LinLogLayout/EnergyFactors.h>
-#include <LinLogLayout/LinLogWeights.h>
+#include <LinLogModel/EnergyFactors.h>
+#include <LinLogModel/LinLogWeights.h>
 
 #include "CoarsestLayout.h"
 #include "LevelEnergy.h"

@@ -49,6 +49,8 @@ public:
   const std::vector<edge> &incidence(node n) const { return incidence_[n.id]; }
   /// (source, target) as the edge was added.
   const std::pair<node, node> &edgeEnds(edge e) const { return ends_[e.id]; }
+  /// The ends of every edge, by edge id, for loops over plain arrays.
+  const std::vector<std::pair<node, node>> &allEdgeEnds() const { return ends_; }
   node source(edge e) const { return ends_[e.id].first; }
   node target(edge e) const { return ends_[e.id].second; }
   /// The end of `e` that is not `n`; `n` itself for a self-loop.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LinLogEnergy/LinLogEnergy.h"
+#include "LinLogModel/EnergyKernel.h"
 #include "tests/engine/EngineScene.h"
 #include "tests/engine/LinLogLayoutTestAccess.h"
 
@@ -14,9 +15,7 @@ namespace {
 
 using Access = LinLogLayoutTestAccess;
 
-double F(double x, double k) {
-  return k == 0 ? std::log(x) : std::pow(x, k) / k;
-}
+using linlog::energyKernel;
 
 double dist(const vlt::Coord &a, const vlt::Coord &b, unsigned dim) {
   double s = 0;
@@ -35,7 +34,7 @@ double bruteEnergy(const EngineScene &s, const linlog::LinLogWeights &w,
     const auto [u, v] = s.graph.edgeEnds(vlt::edge(e));
     const double d = dist(pos[u.id], pos[v.id], m.dim);
     if (d > 0)
-      attraction += w.edge[e] * F(d, m.attrExponent);
+      attraction += w.edge[e] * energyKernel(d, m.attrExponent);
   }
   for (unsigned u = 0; u < pos.size(); ++u) {
     weightSum += w.node[u];
@@ -44,7 +43,7 @@ double bruteEnergy(const EngineScene &s, const linlog::LinLogWeights &w,
     for (unsigned v = u + 1; v < pos.size(); ++v) {
       const double d = dist(pos[u], pos[v], m.dim);
       if (d > 0)
-        repulsion += w.node[u] * w.node[v] * F(d, m.repuExponent);
+        repulsion += w.node[u] * w.node[v] * energyKernel(d, m.repuExponent);
     }
   }
   for (unsigned k = 0; k < m.dim; ++k)
@@ -54,7 +53,7 @@ double bruteEnergy(const EngineScene &s, const linlog::LinLogWeights &w,
     for (unsigned k = 0; k < m.dim; ++k)
       d2 += (pos[u][k] - centre[k]) * (pos[u][k] - centre[k]);
     if (d2 > 0)
-      gravitation += w.node[u] * F(std::sqrt(d2), m.attrExponent);
+      gravitation += w.node[u] * energyKernel(std::sqrt(d2), m.attrExponent);
   }
   return attraction - m.factors.repuFactor * repulsion +
          m.factors.gravFactor * gravitation;
