@@ -20,6 +20,7 @@
 #include "LayoutDegeneracy.h"
 #include "LayoutReporting.h"
 #include "LayoutRun.h"
+#include "MessageText.h"
 #include "MeaningfulRanges.h"
 #include "NodeSizes.h"
 #include "PictureWriter.h"
@@ -42,12 +43,12 @@ LayoutTool::LayoutTool(std::ostream &out, std::ostream &err, bool errIsTerminal)
     : out_(out), err_(err), errIsTerminal_(errIsTerminal) {}
 
 bool LayoutTool::fail(const std::string &message) {
-  err_ << TOOL_NAME << ": " << message << '\n';
+  err_ << TOOL_NAME << ": " << messageText(message) << '\n';
   return false;
 }
 
 void LayoutTool::warn(const LayoutOptions &options, const std::string &message) {
-  if (!options.quiet) err_ << TOOL_NAME << ": warning: " << message << '\n';
+  if (!options.quiet) err_ << TOOL_NAME << ": warning: " << messageText(message) << '\n';
 }
 
 ExitStatus LayoutTool::run(const LayoutOptions &options) {

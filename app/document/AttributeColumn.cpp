@@ -3,6 +3,20 @@
 #include <charconv>
 #include <cmath>
 
+namespace {
+std::string shortestText(double value) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, end);
+}
+
+double numberOrNan(std::string_view text) {
+  double parsed = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  return ec == std::errc() && end == text.data() + text.size() ? parsed : NAN;
+}
+} // namespace
+
 void AttributeColumn::grow(std::size_t index) {
   if (index < present_.size()) return;
   present_.resize(index + 1, 0);
@@ -20,20 +34,31 @@ void AttributeColumn::setNumber(std::size_t index, double value) {
   grow(index);
   present_[index] = 1;
   if (kind_ == Kind::Number) numbers_[index] = value;
-  else {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    texts_[index].assign(buf, end);
-  }
+  else texts_[index] = shortestText(value);
+}
+
+void AttributeColumn::setDefaultText(std::string_view value) {
+  hasDefault_ = true;
+  if (kind_ == Kind::Number) defaultNumber_ = numberOrNan(value);
+  else defaultText_.assign(value);
+}
+
+void AttributeColumn::setDefaultNumber(double value) {
+  hasDefault_ = true;
+  if (kind_ == Kind::Number) defaultNumber_ = value;
+  else defaultText_ = shortestText(value);
+}
+
+std::optional<std::string> AttributeColumn::defaultText() const {
+  if (!hasDefault_) return std::nullopt;
+  return kind_ == Kind::Number ? shortestText(defaultNumber_) : defaultText_;
 }
 
 void AttributeColumn::setText(std::size_t index, std::string_view value) {
   if (kind_ == Kind::Number) {
-    double parsed = 0;
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed);
     grow(index);
     present_[index] = 1;
-    numbers_[index] = (ec == std::errc() && end == value.data() + value.size()) ? parsed : NAN;
+    numbers_[index] = numberOrNan(value);
     return;
   }
   grow(index);
@@ -44,28 +69,25 @@ void AttributeColumn::setText(std::size_t index, std::string_view value) {
 void AttributeColumn::convertToText() {
   if (kind_ == Kind::Text) return;
   texts_.resize(numbers_.size());
-  for (std::size_t i = 0; i < numbers_.size(); ++i) {
-    if (!present_[i]) continue;
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, numbers_[i]);
-    texts_[i].assign(buf, end);
-  }
+  for (std::size_t i = 0; i < numbers_.size(); ++i)
+    if (present_[i]) texts_[i] = shortestText(numbers_[i]);
   numbers_ = std::vector<double>();
+  if (hasDefault_) defaultText_ = shortestText(defaultNumber_);
   kind_ = Kind::Text;
 }
 
 std::string AttributeColumn::text(std::size_t index) const {
   if (!has(index)) return "";
-  if (kind_ == Kind::Text) return texts_[index];
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, numbers_[index]);
-  return std::string(buf, end);
+  const bool own = hasOwn(index);
+  if (kind_ == Kind::Text) return own ? texts_[index] : defaultText_;
+  return shortestText(own ? numbers_[index] : defaultNumber_);
 }
 
 std::optional<double> AttributeColumn::number(std::size_t index) const {
   if (!has(index)) return std::nullopt;
-  if (kind_ == Kind::Number) return numbers_[index];
-  const std::string &t = texts_[index];
+  const bool own = hasOwn(index);
+  if (kind_ == Kind::Number) return own ? numbers_[index] : defaultNumber_;
+  const std::string &t = own ? texts_[index] : defaultText_;
   double parsed = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), parsed);
   if (ec != std::errc() || end != t.data() + t.size() || t.empty()) return std::nullopt;

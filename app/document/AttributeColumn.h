@@ -7,7 +7,10 @@
 #include <vector>
 
 /// One named attribute. A column is numeric (values kept as doubles, cheap for
-/// millions of edge weights) or textual; an element may have no value.
+/// millions of edge weights) or textual; an element may have no value. A
+/// column may have a default, the value of every element without its own: it
+/// is kept once, so that a file declaring long defaults for many columns
+/// costs what it weighs, not its size times the number of elements.
 class AttributeColumn {
 public:
   enum class Kind { Number, Text };
@@ -26,7 +29,16 @@ public:
   /// Makes a Number column textual, each value its shortest exact text, for
   /// readers that learn only late that a column holds words.
   void convertToText();
-  bool has(std::size_t index) const { return index < present_.size() && present_[index]; }
+  /// Gives every element without a value of its own this one (text read as
+  /// a number in a Number column, as setText does).
+  void setDefaultText(std::string_view value);
+  void setDefaultNumber(double value);
+  /// The default as text (numbers in their shortest exact form), if there is one.
+  std::optional<std::string> defaultText() const;
+  /// Whether the element has a value, its own or the default.
+  bool has(std::size_t index) const { return hasOwn(index) || hasDefault_; }
+  /// Whether the element has a value of its own, not the default.
+  bool hasOwn(std::size_t index) const { return index < present_.size() && present_[index]; }
   /// The value as text: numbers in their shortest exact form; "" when absent.
   std::string text(std::size_t index) const;
   /// The value as a number, if it has one that reads as a number.
@@ -39,4 +51,7 @@ private:
   std::vector<double> numbers_;
   std::vector<std::string> texts_;
   std::vector<std::uint8_t> present_;
+  bool hasDefault_ = false;
+  double defaultNumber_ = 0;
+  std::string defaultText_;
 };

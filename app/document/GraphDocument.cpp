@@ -66,31 +66,15 @@ void GraphDocument::reserveNodes(std::size_t count) {
   nodeCapacity_ = std::max<std::size_t>(nodeCapacity_, graph.nodeCount() + count);
 }
 
-namespace {
-AttributeColumn &columnIn(std::vector<std::unique_ptr<AttributeColumn>> &columns,
-                          const std::string &name, AttributeColumn::Kind kind) {
-  for (auto &c : columns)
-    if (c->name() == name) return *c;
-  columns.push_back(std::make_unique<AttributeColumn>(name, kind));
-  return *columns.back();
-}
-const AttributeColumn *findIn(const std::vector<std::unique_ptr<AttributeColumn>> &columns,
-                              const std::string &name) {
-  for (const auto &c : columns)
-    if (c->name() == name) return c.get();
-  return nullptr;
-}
-} // namespace
-
 AttributeColumn &GraphDocument::nodeColumn(const std::string &name, AttributeColumn::Kind kind) {
-  return columnIn(nodeColumns_, name, kind);
+  return nodeColumns_.column(name, kind);
 }
 AttributeColumn &GraphDocument::edgeColumn(const std::string &name, AttributeColumn::Kind kind) {
-  return columnIn(edgeColumns_, name, kind);
+  return edgeColumns_.column(name, kind);
 }
 const AttributeColumn *GraphDocument::findNodeColumn(const std::string &name) const {
-  return findIn(nodeColumns_, name);
+  return nodeColumns_.find(name);
 }
 const AttributeColumn *GraphDocument::findEdgeColumn(const std::string &name) const {
-  return findIn(edgeColumns_, name);
+  return edgeColumns_.find(name);
 }

@@ -11,6 +11,7 @@
 #include <velto/Graph.h>
 
 #include "AttributeColumn.h"
+#include "ColumnSet.h"
 
 /// Nodes get host ids in the order the file first names them, edges in file order.
 class GraphDocument {
@@ -40,8 +41,8 @@ public:
   AttributeColumn &edgeColumn(const std::string &name, AttributeColumn::Kind kind);
   const AttributeColumn *findNodeColumn(const std::string &name) const;
   const AttributeColumn *findEdgeColumn(const std::string &name) const;
-  const std::vector<std::unique_ptr<AttributeColumn>> &nodeColumns() const { return nodeColumns_; }
-  const std::vector<std::unique_ptr<AttributeColumn>> &edgeColumns() const { return edgeColumns_; }
+  const std::vector<std::unique_ptr<AttributeColumn>> &nodeColumns() const { return nodeColumns_.all(); }
+  const std::vector<std::unique_ptr<AttributeColumn>> &edgeColumns() const { return edgeColumns_.all(); }
 
 private:
   /// Takes the nodes added since the last lookup into the index.
@@ -59,7 +60,7 @@ private:
   // someone looks a node up later. Lookups are not safe to run concurrently.
   mutable std::unordered_map<std::string, vlt::node, IdHash, std::equal_to<>> index_;
   mutable std::size_t indexed_ = 0;
-  std::vector<std::unique_ptr<AttributeColumn>> nodeColumns_;
-  std::vector<std::unique_ptr<AttributeColumn>> edgeColumns_;
+  ColumnSet nodeColumns_;
+  ColumnSet edgeColumns_;
   std::size_t nodeCapacity_ = 0;
 };

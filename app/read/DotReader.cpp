@@ -199,13 +199,8 @@ private:
 } // namespace
 
 void DotReader::read(GraphDocument &document) {
+  // Refused at the first NUL, up to which cgraph would read and stop unseen.
   std::string text = readWholeStream(in_);
-  // cgraph reads up to the first NUL; what follows would be lost unseen.
-  const std::size_t nul = text.find('\0');
-  if (nul != std::string::npos) {
-    const TextPosition position = TextPosition::of(text, nul);
-    throw ReadFailure(position.line, position.column, "unexpected NUL byte");
-  }
   // Graphviz reads a graph that says charset=latin1 as Latin-1, others as
   // UTF-8; Latin-1 converted is UTF-8, so valid text is scanned only once.
   bool latin1 = false;

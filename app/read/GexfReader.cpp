@@ -66,8 +66,8 @@ public:
       if (nameOf(child) == "nodes") readNodes(child);
     for (pugi::xml_node child : graph.children())
       if (nameOf(child) == "edges") readEdges(child);
-    applyDefaults(nodeKeys_, document_.graph.nodeCount());
-    applyDefaults(edgeKeys_, document_.graph.edgeCount());
+    applyDefaults(nodeKeys_);
+    applyDefaults(edgeKeys_);
   }
 
 private:
@@ -188,15 +188,12 @@ private:
     }
   }
 
-  void applyDefaults(Keys &keys, std::size_t count) {
+  /// Each default is the column's, kept once.
+  static void applyDefaults(Keys &keys) {
     for (auto &[id, declared] : keys) {
       if (!declared.defaultValue) continue;
-      // From the last element down, so that the column is sized once.
-      for (std::size_t i = count; i-- > 0;) {
-        if (declared.column->has(i)) continue;
-        if (declared.numeric) declared.column->setNumber(i, declared.defaultNumber);
-        else declared.column->setText(i, *declared.defaultValue);
-      }
+      if (declared.numeric) declared.column->setDefaultNumber(declared.defaultNumber);
+      else declared.column->setDefaultText(*declared.defaultValue);
     }
   }
 
@@ -210,6 +207,6 @@ private:
 } // namespace
 
 void GexfReader::read(GraphDocument &document) {
-  const std::string text = readWholeStream(in_);
+  const std::string text = readWholeStream(in_, NulBytes::AllowedInWideText);
   GexfParser(text, document).parse();
 }

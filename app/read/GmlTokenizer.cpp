@@ -24,8 +24,9 @@ bool decodeEntity(std::string_view name, std::string &out) {
     const std::string_view digits = name.substr(hex ? 2 : 1);
     std::uint32_t code = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || code > 0x10FFFF ||
-        (code >= 0xD800 && code <= 0xDFFF))
+    // "&#0;" stays as written: a NUL would cut the text short in other tools.
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || code == 0 ||
+        code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
       return false;
     appendUtf8(out, code);
   } else {

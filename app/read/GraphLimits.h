@@ -1,6 +1,7 @@
 #pragma once
 // How big a graph the host can hold: node and edge ids are 32 bits wide, and
 // the id with all bits set means "no element".
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,3 +25,9 @@ inline constexpr std::uint64_t MIN_DECOMPRESSED_LIMIT = std::uint64_t(64) << 20;
 /// 1032, so a small file that would expand to gigabytes is refused early
 /// instead of filling the memory of a reader that holds the whole text.
 inline constexpr std::uint64_t MAX_DECOMPRESSION_RATIO = 100;
+
+/// The longest line a line-oriented reader takes. Real lines are far
+/// shorter (an adjacency list of a million neighbours is about 8 MB); a
+/// longer one is binary data or an input without newlines, which would
+/// otherwise be buffered without end.
+inline constexpr std::size_t MAX_LINE_BYTES = std::size_t(64) << 20;

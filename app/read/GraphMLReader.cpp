@@ -179,22 +179,19 @@ private:
     const std::size_t edges = document_.graph.edgeCount();
     for (Key &key : keys_) {
       if (!key.defaultValue) continue;
-      const auto fill = [&key](AttributeColumn *column, std::size_t count) {
+      // Kept once, as the column's default, whatever the number of elements.
+      const auto keepDefault = [&key](AttributeColumn *column) {
         if (!column) return;
-        // From the last element down, so that the column is sized once.
-        for (std::size_t i = count; i-- > 0;) {
-          if (column->has(i)) continue;
-          if (key.numeric) column->setNumber(i, key.defaultNumber);
-          else column->setText(i, *key.defaultValue);
-        }
+        if (key.numeric) column->setDefaultNumber(key.defaultNumber);
+        else column->setDefaultText(*key.defaultValue);
       };
       const auto kind = key.numeric ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text;
       if (key.domain == Domain::All && !key.nodeColumn && nodes > 0)
         key.nodeColumn = &document_.nodeColumn(key.name, kind);
       if (key.domain == Domain::All && !key.edgeColumn && edges > 0)
         key.edgeColumn = &document_.edgeColumn(key.name, kind);
-      fill(key.nodeColumn, nodes);
-      fill(key.edgeColumn, edges);
+      keepDefault(key.nodeColumn);
+      keepDefault(key.edgeColumn);
     }
   }
 
@@ -209,6 +206,6 @@ private:
 } // namespace
 
 void GraphMLReader::read(GraphDocument &document) {
-  const std::string text = readWholeStream(in_);
+  const std::string text = readWholeStream(in_, NulBytes::AllowedInWideText);
   GraphMLParser(text, document).parse();
 }

@@ -87,7 +87,7 @@ public:
   bool string(Json::string_t &value) { return scalar(Scalar{Scalar::Kind::String, 0, value}); }
   bool binary(Json::binary_t &) { return scalar(Scalar{}); }
   bool key(Json::string_t &name) {
-    tokenStart();
+    refuseNul(name, tokenStart());
     key_ = name;
     return true;
   }
@@ -199,8 +199,16 @@ private:
     return true;
   }
 
+  /// "\u0000" is valid JSON, but a NUL in an identifier or a value would
+  /// cut it short in every tool that reads the text written from it.
+  static void refuseNul(const std::string &text, const Place &at) {
+    if (text.find('\0') != std::string::npos)
+      throw ReadFailure(at.line, at.column, "NUL character (\\u0000) in a string");
+  }
+
   bool scalar(Scalar value) {
     const Place at = tokenStart();
+    if (value.kind == Scalar::Kind::String) refuseNul(value.text, at);
     if (stack_.empty()) throw ReadFailure(at.line, at.column, "expected a JSON object with \"nodes\" and \"links\"");
     switch (stack_.back()) {
     case Context::TopObject:

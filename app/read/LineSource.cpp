@@ -4,6 +4,8 @@
 #include <cstring>
 #include <istream>
 
+#include "GraphLimits.h"
+#include "ReadFailure.h"
 #include "Utf8Input.h"
 
 namespace {
@@ -20,6 +22,10 @@ bool LineSource::refill() {
   // Grow when one line fills the buffer, and while the input goes on and the
   // chunks are still below their full size.
   const bool grow = unread == size_ || (filledLastRead_ && size_ < chunkSize_);
+  if (grow && unread > MAX_LINE_BYTES)
+    throw ReadFailure(lineNumber_ + 1, 0,
+                      "line longer than " + std::to_string(MAX_LINE_BYTES >> 20) +
+                          " MB: not a text graph file, or one without line ends");
   if (grow) {
     std::unique_ptr<char[]> larger(new char[2 * size_]);
     std::memcpy(larger.get(), buffer_.get() + begin_, unread);
@@ -33,10 +39,28 @@ bool LineSource::refill() {
   const std::size_t wanted = size_ - end_;
   in_.read(buffer_.get() + end_, static_cast<std::streamsize>(wanted));
   const auto got = static_cast<std::size_t>(in_.gcount());
+  refuseNul(end_, got);
   end_ += got;
   filledLastRead_ = got == wanted;
   if (got == 0 || !in_) atEnd_ = true;
   return got > 0;
+}
+
+// Checked as the bytes come, so that a NUL is refused even in a line that
+// never ends (/dev/zero), before the line-length bound would be reached.
+void LineSource::refuseNul(std::size_t from, std::size_t count) const {
+  const char *data = buffer_.get();
+  const void *found = std::memchr(data + from, '\0', count);
+  if (!found) return;
+  const std::size_t nul = static_cast<std::size_t>(static_cast<const char *>(found) - data);
+  std::size_t line = lineNumber_ + 1;
+  std::size_t lineStart = begin_;
+  for (std::size_t i = begin_; i < nul; ++i)
+    if (data[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  throw ReadFailure(line, nul - lineStart + 1, "unexpected NUL byte");
 }
 
 bool LineSource::next(std::string_view &line) {

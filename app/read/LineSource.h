@@ -8,14 +8,16 @@
 /// Splits a stream into lines without allocating per line: the input is read
 /// in chunks, and each line is a view into the chunk, valid until the next
 /// call. Chunks start small, so that small inputs cost little, and grow to
-/// `chunkSize` while the input goes on; a longer line grows the buffer.
+/// `chunkSize` while the input goes on; a longer line grows the buffer, up
+/// to the longest line there may be.
 class LineSource {
 public:
   explicit LineSource(std::istream &in, std::size_t chunkSize = std::size_t(1) << 22);
 
   /// The next line without its "\n" or "\r\n" (and the first line without a
   /// UTF-8 byte order mark); false at the end of the input. Throws
-  /// ReadFailure at the first byte of a line that is not UTF-8.
+  /// ReadFailure at the first byte of a line that is not UTF-8, at a NUL
+  /// byte, and at a line longer than MAX_LINE_BYTES.
   bool next(std::string_view &line);
   /// 1-based number of the line last returned (0 before the first).
   std::size_t lineNumber() const { return lineNumber_; }
@@ -26,6 +28,8 @@ private:
   bool readLine(std::string_view &line);
   /// Moves the unread rest to the front and reads more; false if nothing came.
   bool refill();
+  /// Throws at the first NUL among `count` bytes read at `from`.
+  void refuseNul(std::size_t from, std::size_t count) const;
 
   std::istream &in_;
   std::size_t chunkSize_;

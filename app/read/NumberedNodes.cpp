@@ -6,37 +6,27 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
-#include <unistd.h>
 
+#include "AvailableMemory.h"
 #include "ReadFailure.h"
 
 namespace {
 
-/// Bytes a node costs in a document: its handle and incidence list in the
-/// graph, its identifier and its entry in the identifier index.
-constexpr std::uint64_t BYTES_PER_NODE = 128;
-
-/// Memory the process may use at most: the machine's, or less under a limit.
-std::uint64_t memoryAtMost() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGE_SIZE);
-  std::uint64_t bytes = pages > 0 && pageSize > 0
-                            ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize)
-                            : UINT64_MAX;
-  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-    rlimit limit{};
-    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-      bytes = std::min<std::uint64_t>(bytes, limit.rlim_cur);
-  }
-  return bytes;
-}
+/// Bytes a node costs a whole run, measured: its slot and incidence list in
+/// the graph, its identifier, its position and the layout's own state (peak
+/// RSS of velto-layout on 10 million isolated nodes: 128 bytes a node with
+/// the random layout, 146 with LinLog Multilevel). Edges come on top, so
+/// this is the least that the nodes will take.
+constexpr std::uint64_t BYTES_PER_NODE = 150;
 
 } // namespace
 
 void makeNumberedNodes(GraphDocument &document, std::uint64_t count) {
   const std::string message = "not enough memory for " + std::to_string(count) + " nodes";
-  if (count > memoryAtMost() / BYTES_PER_NODE) throw ReadFailure(0, 0, message);
+  const std::uint64_t available = availableMemoryBytes();
+  if (count > available / BYTES_PER_NODE)
+    throw ReadFailure(0, 0, message + " (they need about " + std::to_string(count * BYTES_PER_NODE >> 20) +
+                                " MB, " + std::to_string(available >> 20) + " MB are available)");
   try {
     document.reserveNodes(count);
     char digits[24];

@@ -5,6 +5,6 @@
 #include "GraphDocument.h"
 
 /// Adds the nodes "1" .. "count" to an empty document, in that order. A count
-/// beyond what the memory can hold (at about 128 bytes a node) is refused
+/// beyond what the memory left can hold (at the measured cost of a node) is refused
 /// before anything is allocated; throws ReadFailure "not enough memory".
 void makeNumberedNodes(GraphDocument &document, std::uint64_t count);

@@ -1,17 +1,54 @@
 #include "StreamText.h"
 
+#include <cstring>
 #include <istream>
+#include <string_view>
 
+#include "AvailableMemory.h"
 #include "ReadFailure.h"
+#include "TextPosition.h"
 
-std::string readWholeStream(std::istream &in) {
+namespace {
+
+/// Whether the text starts as UTF-16 or UTF-32 text does: with a byte order
+/// mark, or with an ASCII character padded by NULs to two or four bytes.
+bool startsWide(std::string_view text) {
+  using namespace std::string_view_literals;
+  const auto starts = [text](std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; };
+  if (starts("\xFE\xFF"sv) || starts("\xFF\xFE"sv)) return true;
+  const auto ascii = [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; };
+  if (text.size() < 4) return false;
+  return (text[0] == '\0' && ascii(text[1])) || (ascii(text[0]) && text[1] == '\0') ||
+         (text.substr(0, 3) == "\0\0\0"sv && ascii(text[3]));
+}
+
+std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+} // namespace
+
+std::string readWholeStream(std::istream &in, NulBytes nul) {
   std::string text;
   constexpr std::size_t BLOCK = std::size_t(1) << 20;
+  const std::uint64_t budget = availableMemoryBytes() / 2;
   std::size_t size = 0;
+  bool checkNul = true;
   for (;;) {
+    if (size + BLOCK > budget)
+      throw ReadFailure(0, 0, "the input is larger than the memory left to read it (" +
+                                  megabytes(budget) + ")");
     text.resize(size + BLOCK);
     in.read(text.data() + size, static_cast<std::streamsize>(BLOCK));
-    size += static_cast<std::size_t>(in.gcount());
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (size == 0 && nul == NulBytes::AllowedInWideText)
+      checkNul = !startsWide(std::string_view(text.data(), got));
+    if (checkNul) {
+      if (const void *found = std::memchr(text.data() + size, '\0', got)) {
+        const auto offset = static_cast<std::size_t>(static_cast<const char *>(found) - text.data());
+        const TextPosition at = TextPosition::of(text, offset);
+        throw ReadFailure(at.line, at.column, "unexpected NUL byte");
+      }
+    }
+    size += got;
     if (!in) break;
   }
   text.resize(size);

@@ -3,5 +3,13 @@
 #include <iosfwd>
 #include <string>
 
-/// Reads `in` to its end in large blocks; throws ReadFailure if it fails.
-std::string readWholeStream(std::istream &in);
+/// Whether a text may hold NUL bytes: only UTF-16 and UTF-32 text does (XML
+/// may come so); in UTF-8 a NUL ends the text for other tools, or is garbage.
+enum class NulBytes { Refused, AllowedInWideText };
+
+/// Reads `in` to its end in large blocks. Throws ReadFailure at the first NUL
+/// byte (unless `nul` allows them and the text starts as UTF-16 or UTF-32),
+/// when the text outgrows half the memory the process can still take (the
+/// parse needs the other half), and if the stream fails. An endless input
+/// such as /dev/zero is refused at its first block.
+std::string readWholeStream(std::istream &in, NulBytes nul = NulBytes::Refused);

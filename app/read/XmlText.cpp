@@ -31,6 +31,21 @@ bool startsWideOrMarked(std::string_view text) {
          starts("\0\0"sv);
 }
 
+/// Throws at a character reference to NUL ("&#0;", "&#x00;"): XML allows
+/// none, and pugixml would decode it into a NUL that cuts the value short.
+void refuseNulReference(std::string_view text) {
+  for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+    std::size_t pos = at + 2;
+    if (pos < text.size() && (text[pos] == 'x' || text[pos] == 'X')) ++pos;
+    const std::size_t digits = pos;
+    while (pos < text.size() && text[pos] == '0') ++pos;
+    if (pos > digits && pos < text.size() && text[pos] == ';') {
+      const TextPosition place = TextPosition::of(text, at);
+      throw ReadFailure(place.line, place.column, "character reference to NUL: XML allows none");
+    }
+  }
+}
+
 } // namespace
 
 pugi::xml_encoding xmlEncodingOf(std::string_view text) {
@@ -45,6 +60,7 @@ pugi::xml_encoding xmlEncodingOf(std::string_view text) {
                       "unsupported encoding '" + declared + "' (UTF-8, UTF-16 or ISO-8859-1)");
   }
   requireUtf8(text);
+  refuseNulReference(text);
   return pugi::encoding_utf8;
 }
 

@@ -7,8 +7,9 @@
 
 /// The encoding to parse `text` with. A file in UTF-16 or UTF-32 (by its byte
 /// order mark or first bytes) or declared ISO-8859-1 is converted by pugixml;
-/// any other file must be UTF-8, checked here (throws ReadFailure), and a
-/// declared encoding that pugixml cannot convert is refused.
+/// any other file must be UTF-8, checked here (throws ReadFailure, also at a
+/// character reference to NUL), and a declared encoding that pugixml cannot
+/// convert is refused.
 pugi::xml_encoding xmlEncodingOf(std::string_view text);
 /// Throws the ReadFailure for a failed parse of `text`.
 [[noreturn]] void throwXmlFailure(std::string_view text, const pugi::xml_parse_result &result);

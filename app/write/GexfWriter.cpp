@@ -85,6 +85,10 @@ void GexfWriter::writeAttributes(std::ostream &out, const char *domain, const st
     element.append_attribute("title") = xmlCharacters(attribute.column->name()).c_str();
     element.append_attribute("type") =
         attribute.column->kind() == AttributeColumn::Kind::Number ? "double" : "string";
+    // Past its own values, every element of a column has the default.
+    if (attribute.column->defaultText())
+      element.append_child("default").text() =
+          xmlCharacters(valueText(*attribute.column, attribute.column->size())).c_str();
   }
   batch.flush();
   out << "    </attributes>\n";
@@ -149,7 +153,8 @@ void GexfWriter::writeEdges(std::ostream &out, const LaidOutGraph &graph, const 
 void GexfWriter::addValues(pugi::xml_node element, const std::vector<Attribute> &attributes, std::size_t index) {
   pugi::xml_node values;
   for (const Attribute &attribute : attributes) {
-    if (!attribute.column->has(index)) continue;
+    // A column's default is written once, in its declaration.
+    if (!attribute.column->hasOwn(index)) continue;
     if (!values) values = element.append_child("attvalues");
     pugi::xml_node value = values.append_child("attvalue");
     value.append_attribute("for") = attribute.id.c_str();

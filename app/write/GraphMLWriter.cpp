@@ -35,8 +35,13 @@ void addData(pugi::xml_node element, const std::string &key, const std::string &
 void addColumnData(pugi::xml_node element,
                    const std::vector<std::pair<const AttributeColumn *, std::string>> &keys,
                    std::size_t index) {
+  // A column's default is written once, in its key.
   for (const auto &[column, key] : keys)
-    if (column->has(index)) addData(element, key, valueText(*column, index));
+    if (column->hasOwn(index)) addData(element, key, valueText(*column, index));
+}
+
+const char *typeOf(const AttributeColumn &column) {
+  return column.kind() == AttributeColumn::Kind::Number ? "double" : "string";
 }
 
 void addKey(pugi::xml_node key, const std::string &id, const char *domain, const std::string &name,
@@ -47,9 +52,14 @@ void addKey(pugi::xml_node key, const std::string &id, const char *domain, const
   key.append_attribute("attr.type") = type;
 }
 
-const char *typeOf(const AttributeColumn &column) {
-  return column.kind() == AttributeColumn::Kind::Number ? "double" : "string";
+void addColumnKey(pugi::xml_node key, const std::string &id, const char *domain,
+                  const AttributeColumn &column) {
+  addKey(key, id, domain, column.name(), typeOf(column));
+  // Past its own values, every element of a column has the default.
+  if (column.defaultText())
+    key.append_child("default").text() = xmlCharacters(valueText(column, column.size())).c_str();
 }
+
 } // namespace
 
 GraphMLWriter::Keys GraphMLWriter::keysFor(const GraphDocument &document) {
@@ -91,11 +101,9 @@ void GraphMLWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
 void GraphMLWriter::writeKeys(std::ostream &out, const Keys &keys) {
   XmlPrintBatch batch(out, 1);
   for (const auto &[name, id] : keys.graph) addKey(batch.add("key"), id, "graph", name, "string");
-  for (const auto &[column, id] : keys.node)
-    addKey(batch.add("key"), id, "node", column->name(), typeOf(*column));
+  for (const auto &[column, id] : keys.node) addColumnKey(batch.add("key"), id, "node", *column);
   for (const char *name : XYZ_KEYS) addKey(batch.add("key"), name, "node", name, "float");
-  for (const auto &[column, id] : keys.edge)
-    addKey(batch.add("key"), id, "edge", column->name(), typeOf(*column));
+  for (const auto &[column, id] : keys.edge) addColumnKey(batch.add("key"), id, "edge", *column);
 }
 
 void GraphMLWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, const Keys &keys) {
