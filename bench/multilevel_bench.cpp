@@ -33,12 +33,8 @@
 
 #include <LinLogEnergy/LinLogEnergy.h>
 #include <velto/DataSet.h>
-#include <velto/LayoutAlgorithm.h>
 #include <velto/LayoutProperty.h>
-#include <velto/ParameterValue.h>
-#include <velto/PluginLister.h>
 #include <velto/PluginLoader.h>
-#include <velto/RandomSequence.h>
 #include <velto/RunPhases.h>
 #include <velto/SimplePluginProgress.h>
 
@@ -47,6 +43,7 @@
 #include "GraphReader.h"
 #include "GroupSeparation.h"
 #include "LayoutPoints.h"
+#include "LayoutRun.h"
 
 extern char **environ;
 
@@ -167,35 +164,24 @@ int runCase(const std::string &graphName, const std::string &algo, unsigned thre
   for (const auto &r : vlt::loadPluginsFromDirectory(vlt::defaultPluginDirectory()))
     if (!r.loaded) std::cerr << "cannot load " << r.path << ": " << r.error << "\n";
   const std::string name = algo == "linlog" ? "LinLog" : "LinLog Multilevel";
-  vlt::setSeedOfRandomSequence(1);
-  vlt::LayoutProperty layout(&g.graph);
+  std::vector<std::string> settings;
+  if (algo != "linlog") settings.push_back("threads=" + std::to_string(threads));
+  settings.insert(settings.end(), assignments.begin(), assignments.end());
+  std::string error;
+  const vlt::Plugin *algorithm = findLayoutAlgorithm(name, error);
   vlt::DataSet parameters;
-  vlt::SimplePluginProgress progress;
-  vlt::AlgorithmContext context(&g.graph, &parameters, &progress, &layout);
-  auto algorithm = vlt::PluginLister::getPluginObject<vlt::LayoutAlgorithm>(name, &context);
-  if (!algorithm) return 2;
-  algorithm->buildDefaultDataSet(parameters);
-  if (algo != "linlog") parameters.set("threads", threads);
-  for (const std::string &assignment : assignments) {
-    const std::size_t equals = assignment.find('=');
-    bool known = false;
-    for (const vlt::ParameterDescription &d : algorithm->getParameters()) {
-      std::string error;
-      if (equals == std::string::npos || d.name != assignment.substr(0, equals)) continue;
-      known = setParameterFromText(parameters, d, assignment.substr(equals + 1), error);
-      if (!known) std::cerr << error << "\n";
-    }
-    if (!known) {
-      std::cerr << "multilevel_bench: cannot set \"" << assignment << "\"\n";
-      return 2;
-    }
+  if (!algorithm || !buildParameterSet(*algorithm, settings, parameters, error)) {
+    std::cerr << "multilevel_bench: " << error << "\n";
+    return 2;
   }
+  vlt::LayoutProperty layout(&g.graph);
+  vlt::SimplePluginProgress progress;
   const auto start = std::chrono::steady_clock::now();
-  const bool ok = algorithm->run();
+  const bool ok = runLayoutAlgorithm(*algorithm, g.graph, parameters, progress, layout, 1, error);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!ok) {
-    std::cerr << name << " failed: " << progress.getErrorMessage() << "\n";
+    std::cerr << name << " failed: " << error << "\n";
     return 1;
   }
   vlt::RunPhases phases;
