@@ -2,8 +2,9 @@
 // one-line errors naming the file and the element when one is unusable.
 #include <gtest/gtest.h>
 
-#include "PositionsCsv.h"
+#include "PositionTable.h"
 #include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(AttributeOptionTest, PinnedNodesKeepTheirStartAndOthersMove) {
   const ProgramResult result =
       runLayoutProgram({PINNED, "--init", "--skip", "pinned", "--weight", "w", "-q", "-o", "-"});
   ASSERT_EQ(result.status, 0) << result.err;
-  const auto laidOut = csvPositions(result.out);
+  const auto laidOut = readPositionTable(result.out).xyById();
   ASSERT_EQ(laidOut.size(), 5u);
   EXPECT_EQ(laidOut.at("a"), std::make_pair(-100.5, 20.25));
   EXPECT_EQ(laidOut.at("e"), std::make_pair(250.0, -75.75));

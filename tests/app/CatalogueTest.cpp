@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 #include <random>
 #include <thread>
 
-#include "PositionsCsv.h"
+#include "PositionTable.h"
 #include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(EndToEndTest, FootballPictureAndPositionsShowTheConferences) {
   ASSERT_TRUE(svg.load_file(folder.file("f.svg").c_str()));
   EXPECT_STREQ(svg.document_element().name(), "svg");
 
-  const auto positions = csvPositions(fileText(folder.file("f.csv")));
+  const auto positions = readPositionTable(fileText(folder.file("f.csv"))).xyById();
   const auto conference = conferences();
   ASSERT_EQ(positions.size(), 115u);
   ASSERT_EQ(conference.size(), 115u);
@@ -73,7 +74,7 @@ TEST(EndToEndTest, SameSeedSameBytesOtherSeedOtherLayout) {
     return fileText(folder.file(name));
   };
   const std::string first = runWithSeed("7", "a.csv");
-  EXPECT_EQ(csvPositions(first).size(), 34u);
+  EXPECT_EQ(readPositionTable(first).ids.size(), 34u);
   EXPECT_EQ(runWithSeed("7", "b.csv"), first);
   EXPECT_NE(runWithSeed("8", "c.csv"), first);
 }
@@ -85,7 +86,7 @@ TEST(EndToEndTest, StandardInputAndOutputMatchFiles) {
   ASSERT_EQ(fromFile.status, 0) << fromFile.err;
   ASSERT_EQ(fromInput.status, 0) << fromInput.err;
   EXPECT_EQ(fromInput.out, fromFile.out);
-  EXPECT_EQ(csvPositions(fromFile.out).size(), 34u);
+  EXPECT_EQ(readPositionTable(fromFile.out).ids.size(), 34u);
   // Without --from, the content tells the format.
   const ProgramResult sniffed = runLayoutProgram({"-", "-o", "-", "-q"}, fileText(KARATE));
   ASSERT_EQ(sniffed.status, 0) << sniffed.err;
@@ -148,7 +149,7 @@ TEST_F(InterruptTest, OnceIsAcknowledgedAtOnceStopsAndWritesThePositionsReached)
   EXPECT_NE(result.err.find("velto-layout: stopped by Ctrl-C at step "), std::string::npos)
       << result.err;
   EXPECT_EQ(result.err.find("step 40 of 40"), std::string::npos) << result.err;
-  EXPECT_EQ(csvPositions(fileText(folder.file("out.csv"))).size(), NODES);
+  EXPECT_EQ(readPositionTable(fileText(folder.file("out.csv"))).ids.size(), NODES);
   pugi::xml_document svg;
   EXPECT_TRUE(svg.load_file(folder.file("out.svg").c_str()));
 }
@@ -164,7 +165,7 @@ TEST_F(InterruptTest, SignalsArrivingTogetherAreOnePress) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err.find("cancelling"), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find("cancelled"), std::string::npos) << result.err;
-  EXPECT_EQ(csvPositions(fileText(folder.file("out.csv"))).size(), NODES);
+  EXPECT_EQ(readPositionTable(fileText(folder.file("out.csv"))).ids.size(), NODES);
 }
 
 TEST_F(InterruptTest, TwiceCancelsAndWritesNothing) {

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <zlib.h>
 
+#include "PositionTable.h"
 #include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -27,12 +29,6 @@ std::string compressed(const std::string &path) {
   return target;
 }
 
-/// The number of data rows of a CSV output.
-std::size_t rows(const std::string &csv) {
-  const auto lines = static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n'));
-  return lines > 0 ? lines - 1 : 0;
-}
-
 struct TableCase {
   const char *what;
   const char *text;
@@ -50,7 +46,7 @@ TEST_P(HeaderTableTest, IsLaidOutWithItsNamedColumns) {
   const ProgramResult result = runLayoutProgram(args);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(rows(result.out), GetParam().nodes);
+  EXPECT_EQ(readPositionTable(result.out).ids.size(), GetParam().nodes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +116,7 @@ TEST(InputFiles, AGexfLayoutIsAStartForInit) {
   const ProgramResult again = runLayoutProgram({gexf, "-q", "--init", "-o", folder.file("again.csv"),
                                                 "-a", "LinLog", "-p", "max iterations=1"});
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(rows(fileText(folder.file("again.csv"))), 34u);
+  EXPECT_EQ(readPositionTable(fileText(folder.file("again.csv"))).ids.size(), 34u);
   const std::string text = fileText(gexf);
   EXPECT_NE(text.find("<viz:position x="), std::string::npos);
   EXPECT_NE(text.find("<viz:color r="), std::string::npos);

@@ -9,8 +9,9 @@
 #include <set>
 #include <sstream>
 
-#include "PositionsCsv.h"
+#include "PositionTable.h"
 #include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 /// The distinct (x, y) of a CSV of positions.
 std::set<std::pair<double, double>> distinctPoints(const std::string &csv) {
   std::set<std::pair<double, double>> points;
-  for (const auto &[id, point] : csvPositions(csv)) points.insert(point);
+  for (const auto &[id, point] : readPositionTable(csv).xyById()) points.insert(point);
   return points;
 }
 

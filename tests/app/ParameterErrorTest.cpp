@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 namespace {
 

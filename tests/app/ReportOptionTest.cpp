@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 namespace {
 

@@ -4,27 +4,22 @@
 #include <gtest/gtest.h>
 #include <velto/PluginLoader.h>
 
+#include "ScratchFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 struct PluginLoaderTest : ::testing::Test {
-  PluginLoaderTest()
-      : folder(fs::temp_directory_path() /
-               ("velto-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::create_directories(folder);
-  }
-  ~PluginLoaderTest() override { fs::remove_all(folder); }
   std::string write(const std::string &name, const std::string &content) {
-    std::ofstream(folder / name) << content;
-    return (folder / name).string();
+    std::ofstream(folder.path(name)) << content;
+    return folder.file(name);
   }
-  fs::path folder;
+  ScratchFolder folder;
 };
 
 TEST_F(PluginLoaderTest, AMissingFileIsReportedWithTheLoadersReason) {
-  const std::string path = (folder / "libabsent.so").string();
+  const std::string path = folder.file("libabsent.so");
   const vlt::PluginLoadResult r = vlt::loadPluginLibrary(path);
   EXPECT_FALSE(r.loaded);
   EXPECT_EQ(r.path, path);
@@ -36,7 +31,7 @@ TEST_F(PluginLoaderTest, AFolderWithAFileThatIsNoLibraryReportsItAndGoesOn) {
   const std::string bad = write("libnotalibrary.so", "this is text, not a shared object\n");
   write("README.txt", "not a plugin name");
   write("libalsobad.so", "");
-  const auto results = vlt::loadPluginsFromDirectory(folder.string());
+  const auto results = vlt::loadPluginsFromDirectory(folder.path().string());
   ASSERT_EQ(results.size(), 2u) << "only lib*.so files are plugin libraries";
   EXPECT_EQ(results[1].path, bad) << "libraries load in name order";
   for (const auto &r : results) {
@@ -46,7 +41,7 @@ TEST_F(PluginLoaderTest, AFolderWithAFileThatIsNoLibraryReportsItAndGoesOn) {
 }
 
 TEST_F(PluginLoaderTest, AMissingFolderGivesOneFailureNamingIt) {
-  const std::string absent = (folder / "nowhere").string();
+  const std::string absent = folder.file("nowhere");
   const auto results = vlt::loadPluginsFromDirectory(absent);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_FALSE(results[0].loaded);

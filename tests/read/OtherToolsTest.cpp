@@ -3,11 +3,11 @@
 // and d3 JSON of the karate club all read to its 34 nodes and 78 edges.
 // Skipped where a module is missing.
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sys/wait.h>
 
 #include "ReadTestSupport.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -27,22 +27,18 @@ const OtherToolFile otherToolFiles[] = {
 TEST(OtherTools, KarateAsNetworkxAndIgraphWriteIt) {
   const std::string python = VELTO_PYTHON3;
   if (python.find("NOTFOUND") != std::string::npos) GTEST_SKIP() << "no python3";
-  char pattern[] = "/tmp/velto-other-tools-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path folder = pattern;
-  const std::string command = python + " " VELTO_TEST_DATA_DIR "/other_tools_write.py " + folder.string() +
-                              " 2>" + (folder / "errors").string();
+  const ScratchFolder folder;
+  const std::string command = python + " " VELTO_TEST_DATA_DIR "/other_tools_write.py " +
+                              folder.path().string() + " 2>" + folder.file("errors");
   const int status = std::system(command.c_str());
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
-    std::filesystem::remove_all(folder);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
     GTEST_SKIP() << "python3-networkx or python3-igraph missing";
-  }
-  ASSERT_EQ(status, 0) << "the Python writers failed; see " << (folder / "errors");
+  ASSERT_EQ(status, 0) << "the Python writers failed:\n" << fileText(folder.path("errors"));
   for (const OtherToolFile &expected : otherToolFiles) {
     SCOPED_TRACE(expected.file);
     GraphDocument document;
     ReadError error;
-    ASSERT_TRUE(readGraphFile((folder / expected.file).string(), std::nullopt, document, error))
+    ASSERT_TRUE(readGraphFile(folder.file(expected.file), std::nullopt, document, error))
         << error.toString();
     EXPECT_EQ(document.graph.nodeCount(), 34u);
     EXPECT_EQ(document.graph.edgeCount(), 78u);
@@ -55,11 +51,10 @@ TEST(OtherTools, KarateAsNetworkxAndIgraphWriteIt) {
   // GEXF positions are start positions.
   GraphDocument gexf;
   ReadError error;
-  ASSERT_TRUE(readGraphFile((folder / "networkx.gexf").string(), std::nullopt, gexf, error));
+  ASSERT_TRUE(readGraphFile(folder.file("networkx.gexf"), std::nullopt, gexf, error));
   const AttributeColumn *y = gexf.findNodeColumn("y");
   ASSERT_NE(y, nullptr);
   for (std::size_t n = 0; n < 34; ++n) EXPECT_EQ(y->number(n), -2.5 * static_cast<double>(n)) << n;
-  std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TEST(AtomicWrite, ReplacesTheTargetAndKeepsItsPermissions) {
   struct stat info {};
   ASSERT_EQ(::stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
-  EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.csv"});
+  EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"out.csv"});
 }
 
 TEST(AtomicWrite, FailuresLeaveTheTargetAsItWasAndNoTemporaryFile) {
@@ -82,8 +82,8 @@ TEST(AtomicWrite, FailuresLeaveTheTargetAsItWasAndNoTemporaryFile) {
     std::filesystem::remove(folder.path("locked"));
   }
 
-  EXPECT_EQ(readFile(target), "old");
-  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"keep.graphml", "taken.csv"}));
+  EXPECT_EQ(fileText(target), "old");
+  EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"keep.graphml", "taken.csv"}));
 }
 
 TEST(AtomicWrite, UncommittedFileIsRemoved) {
@@ -93,9 +93,9 @@ TEST(AtomicWrite, UncommittedFileIsRemoved) {
     std::string error;
     ASSERT_TRUE(file.open(folder.path("never.txt").string(), error)) << error;
     file.stream() << "half";
-    EXPECT_EQ(folder.entries().size(), 1u);
+    EXPECT_EQ(folder.fileNames().size(), 1u);
   }
-  EXPECT_TRUE(folder.entries().empty());
+  EXPECT_TRUE(folder.fileNames().empty());
 }
 
 TEST(AtomicWrite, DashWritesToStandardOutput) {

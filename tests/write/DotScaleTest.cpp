@@ -112,8 +112,8 @@ TEST(DotScale, NeatoDrawsAtTheScaledPositions) {
   const std::string command = "neato -n2 -Tdot -o " + folder.path("drawn.dot").string() + " " +
                               folder.path("n.dot").string() + " 2>" +
                               folder.path("neato.log").string();
-  ASSERT_EQ(std::system(command.c_str()), 0) << readFile(folder.path("neato.log"));
-  const GraphvizGraph drawn = readWithGraphviz(readFile(folder.path("drawn.dot")));
+  ASSERT_EQ(std::system(command.c_str()), 0) << fileText(folder.path("neato.log"));
+  const GraphvizGraph drawn = readWithGraphviz(fileText(folder.path("drawn.dot")));
   ASSERT_TRUE(drawn.graph);
   double left = 0, bottom = 0, right = 0, top = 0;
   ASSERT_EQ(std::sscanf(agget(drawn.graph.get(), const_cast<char *>("bb")), "%lf,%lf,%lf,%lf",

@@ -53,7 +53,7 @@ Json readBack(const std::string &reader, const std::filesystem::path &file, bool
     skipped = true;
     return {};
   }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << reader << ": " << readFile(errors);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << reader << ": " << fileText(errors);
   const Json parsed = Json::parse(output, nullptr, false);
   EXPECT_FALSE(parsed.is_discarded()) << reader << ": " << output;
   return parsed;

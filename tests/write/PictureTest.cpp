@@ -229,7 +229,7 @@ TEST(Pictures, NodesAreDrawnOverEdgesAndThirdCoordinateIsIgnored) {
     layout.setNodeValue(n, flat);
   }
   writeAndRead(folder.path("2d.png"), OutputFormat::PNG, document, layout, false, options);
-  EXPECT_EQ(readFile(folder.path("3d.png")), readFile(folder.path("2d.png")));
+  EXPECT_EQ(fileText(folder.path("3d.png")), fileText(folder.path("2d.png")));
 }
 
 TEST(Pictures, LayoutsWithoutExtentDrawInTheMiddle) {
@@ -303,7 +303,7 @@ TEST(Pictures, UnknownAttributesAreNamedWithTheAvailableOnes) {
                                 *layout, false, c.options, error));
     EXPECT_EQ(error, folder.path("u.svg").string() + " not written: " + c.expected);
   }
-  EXPECT_TRUE(folder.entries().empty());
+  EXPECT_TRUE(folder.fileNames().empty());
 }
 
 } // namespace

@@ -40,7 +40,7 @@ std::vector<float> splitPos(const std::string &pos) {
 /// Positions in file order as the velto readers (or, for tables, a CSV parser) see them.
 std::vector<vlt::Coord> positionsIn(const std::filesystem::path &path, OutputFormat format) {
   if (format == OutputFormat::CSV || format == OutputFormat::TSV)
-    return readCsv(readFile(path), format == OutputFormat::CSV ? ',' : '\t').positions;
+    return readPositionTable(fileText(path), format == OutputFormat::CSV ? ',' : '\t').positions;
   const auto document = readBack(path);
   std::vector<vlt::Coord> positions(document->graph.nodeCount());
   if (format == OutputFormat::DOT) {
@@ -98,7 +98,7 @@ TEST(TextFormats, CsvQuotesOnlyIdentifiersThatNeedIt) {
   const std::string tsv =
       writeAndRead(folder.path("q.tsv"), OutputFormat::TSV, *document, *layout, false);
   EXPECT_EQ(tsv.substr(0, tsv.find('\n', 9) + 1), "id\tx\ty\tz\nplain\t0\t0\t0\n");
-  EXPECT_EQ(readCsv(tsv, '\t').ids, document->nodeIds);
+  EXPECT_EQ(readPositionTable(tsv, '\t').ids, document->nodeIds);
 }
 
 /// Formats that carry attributes: what must come back, and what the ids become.
@@ -195,8 +195,8 @@ TEST(TextFormats, DotRendersWithNeatoAtTheWrittenPositions) {
   const std::string command = "neato -n2 -Tpng -o " + folder.path("f.png").string() + " " +
                               folder.path("f.dot").string() + " 2>" +
                               folder.path("neato.log").string();
-  EXPECT_EQ(std::system(command.c_str()), 0) << readFile(folder.path("neato.log"));
-  EXPECT_EQ(readFile(folder.path("f.png")).substr(1, 3), "PNG");
+  EXPECT_EQ(std::system(command.c_str()), 0) << fileText(folder.path("neato.log"));
+  EXPECT_EQ(fileText(folder.path("f.png")).substr(1, 3), "PNG");
 }
 
 } // namespace

@@ -1,36 +1,12 @@
 #include "WriteTestSupport.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <random>
-#include <sstream>
-#include <unistd.h>
 
 namespace writetest {
-
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velto-write-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
-  folder_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
-  std::filesystem::remove_all(folder_, ignored);
-}
-
-std::vector<std::string> ScratchFolder::entries() const {
-  std::vector<std::string> names;
-  for (const auto &entry : std::filesystem::directory_iterator(folder_))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::unique_ptr<GraphDocument> awkwardDocument() {
   auto document = std::make_unique<GraphDocument>();
@@ -97,66 +73,13 @@ std::unique_ptr<vlt::LayoutProperty> randomLayout(GraphDocument &document, unsig
   return layout;
 }
 
-std::string readFile(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string writeAndRead(const std::filesystem::path &path, OutputFormat format,
                          const GraphDocument &document, const vlt::LayoutProperty &layout,
                          bool is3D, const DrawOptions &options) {
   std::string error;
   EXPECT_TRUE(writeGraphFile(path.string(), format, document, layout, is3D, options, error))
       << error;
-  return readFile(path);
-}
-
-namespace {
-/// Splits RFC 4180 text into records of fields.
-std::vector<std::vector<std::string>> csvRecords(const std::string &text, char separator) {
-  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-      records.back().back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (!quoted && c == separator) {
-      records.back().emplace_back();
-    } else if (!quoted && c == '\n') {
-      records.emplace_back(1);
-    } else {
-      records.back().back() += c;
-    }
-  }
-  if (records.back().size() == 1 && records.back()[0].empty()) records.pop_back();
-  return records;
-}
-} // namespace
-
-float parseFloat(const std::string &text) {
-  float value = NAN;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  EXPECT_TRUE(ec == std::errc() && end == text.data() + text.size()) << "not a float: " << text;
-  return value;
-}
-
-ReadBack readCsv(const std::string &text, char separator) {
-  ReadBack result;
-  const auto records = csvRecords(text, separator);
-  EXPECT_FALSE(records.empty());
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    EXPECT_EQ(records[r].size(), 4u) << "record " << r;
-    if (records[r].size() != 4) continue;
-    result.ids.push_back(records[r][0]);
-    result.positions.emplace_back(parseFloat(records[r][1]), parseFloat(records[r][2]),
-                                  parseFloat(records[r][3]));
-  }
-  return result;
+  return fileText(path);
 }
 
 } // namespace writetest

@@ -3,47 +3,24 @@
 // the layout and every output is written, complete, from the positions
 // reached. Never a truncated output, never a temporary file left behind.
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "LayoutRun.h"
-#include "TempFolder.h"
+#include "PositionTable.h"
+#include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned NODES = 3000;
-
-/// The number of data rows of a CSV of positions whose every coordinate is
-/// a finite number, or -1 if a row is not.
-long finitePositionRows(const std::string &path) {
-  std::ifstream in(path);
-  std::string line;
-  if (!std::getline(in, line) || line != "id,x,y,z") return -1;
-  long rows = 0;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string field;
-    std::getline(fields, field, ',');
-    for (int d = 0; d < 3; ++d) {
-      if (!std::getline(fields, field, ',')) return -1;
-      std::size_t used = 0;
-      const double value = std::stod(field, &used);
-      if (used != field.size() || !std::isfinite(value)) return -1;
-    }
-    ++rows;
-  }
-  return rows;
-}
 
 class InterruptedRun : public testing::Test {
 protected:
@@ -60,14 +37,14 @@ protected:
             "-o", folder.file("out.svg")};
   }
 
-  TempFolder folder;
+  ScratchFolder folder;
 };
 
 TEST_F(InterruptedRun, AtAnyMomentGivesCompleteOutputsOrNone) {
   const Clock::time_point started = Clock::now();
   {
-    LayoutRun reference(arguments(), folder.file("log"));
-    ASSERT_EQ(reference.wait(), 0);
+    RunningProgram reference(arguments(), folder.file("log"));
+    ASSERT_EQ(reference.wait().status, 0);
   }
   const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
   std::mt19937 random(9);
@@ -77,10 +54,10 @@ TEST_F(InterruptedRun, AtAnyMomentGivesCompleteOutputsOrNone) {
   for (unsigned round = 0; round < 12 && Clock::now() < deadline; ++round) {
     std::filesystem::remove(folder.file("out.csv"));
     std::filesystem::remove(folder.file("out.svg"));
-    LayoutRun run(arguments(), folder.file("log"));
+    RunningProgram run(arguments(), folder.file("log"));
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     run.sendSignal(SIGINT);
-    const int status = run.wait();
+    const int status = run.wait().status;
     const std::vector<std::string> names = folder.fileNames();
     if (status == 128 + SIGINT) {
       // Ended by the signal's default action, before the layout began.
@@ -92,7 +69,8 @@ TEST_F(InterruptedRun, AtAnyMomentGivesCompleteOutputsOrNone) {
     ++written;
     EXPECT_EQ(names, (std::vector<std::string>{"graph.edges", "log", "out.csv", "out.svg"}))
         << "round " << round;
-    EXPECT_EQ(finitePositionRows(folder.file("out.csv")), long{NODES}) << "round " << round;
+    EXPECT_EQ(readPositionTable(fileText(folder.path("out.csv"))).ids.size(), NODES)
+        << "round " << round;
     pugi::xml_document svg;
     EXPECT_TRUE(svg.load_file(folder.file("out.svg").c_str())) << "round " << round;
     EXPECT_STREQ(svg.document_element().name(), "svg") << "round " << round;

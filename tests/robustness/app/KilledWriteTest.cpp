@@ -8,13 +8,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "LayoutRun.h"
-#include "TempFolder.h"
+#include "ProgramRun.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -23,13 +22,6 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned NODES = 10000;
 const std::vector<std::string> OUTPUTS{"out.svg", "out.csv"};
 const std::string OLD_TEXT = "the output of an earlier run\n";
-
-std::string fileText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 bool isTemporaryOf(const std::string &name, const std::string &output) {
   const std::string prefix = "." + output + ".velto-";
@@ -62,17 +54,17 @@ protected:
 
   /// Runs to the end; returns how long its write phase took.
   Clock::duration completeRun() {
-    LayoutRun run(arguments(), folder.file("log"));
+    RunningProgram run(arguments(), folder.file("log"));
     Clock::time_point writeStart{};
     while (!run.finished()) {
       if (writeStart == Clock::time_point{} && writing()) writeStart = Clock::now();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    EXPECT_EQ(run.wait(), 0) << fileText(folder.file("log"));
+    EXPECT_EQ(run.wait().status, 0) << fileText(folder.file("log"));
     return writeStart == Clock::time_point{} ? Clock::duration{} : Clock::now() - writeStart;
   }
 
-  TempFolder folder;
+  ScratchFolder folder;
 };
 
 TEST_F(KilledWrite, LeavesOldOrCompleteOutputs) {
@@ -92,11 +84,11 @@ TEST_F(KilledWrite, LeavesOldOrCompleteOutputs) {
       std::filesystem::remove(folder.file(output));
       if (withOld) std::ofstream(folder.file(output)) << OLD_TEXT;
     }
-    LayoutRun run(arguments(), folder.file("log"));
+    RunningProgram run(arguments(), folder.file("log"));
     while (!writing() && !run.finished()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     run.sendSignal(SIGKILL);
-    const int status = run.wait();
+    const int status = run.wait().status;
     ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status;
 
     unsigned temporaries = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the built velto-layout as a user would: arguments, standard streams,
-// exit status, and Ctrl-C while it runs.
-#include <filesystem>
+// exit status, and signals at a moment of the test's choosing.
+#include <csignal>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -13,45 +13,35 @@ struct ProgramResult {
   std::string err;
 };
 
-/// A fresh folder for one test's files, removed with everything in it.
-class ScratchFolder {
-public:
-  ScratchFolder();
-  ScratchFolder(const ScratchFolder &) = delete;
-  ScratchFolder &operator=(const ScratchFolder &) = delete;
-  ~ScratchFolder();
-  const std::filesystem::path &path() const { return path_; }
-  std::string file(const std::string &name) const { return (path_ / name).string(); }
-  /// The names of the files in the folder, sorted.
-  std::vector<std::string> fileNames() const;
-
-private:
-  std::filesystem::path path_;
-};
-
-/// The bytes of the file at `path`; empty when it cannot be read.
-std::string fileText(const std::filesystem::path &path);
-
 /// Runs velto-layout with `args` to its end; `input` is its standard input.
 ProgramResult runLayoutProgram(const std::vector<std::string> &args, const std::string &input = "");
 
-/// A velto-layout run in progress whose standard error is read line by line.
+/// A velto-layout run in progress, with empty standard input; killed and
+/// reaped if the test ends before it does.
 class RunningProgram {
 public:
+  /// Standard error is read here (readErrorLine, wait); standard output is dropped.
   explicit RunningProgram(const std::vector<std::string> &args);
+  /// Standard output and error both go to the file `logFile`.
+  RunningProgram(const std::vector<std::string> &args, const std::string &logFile);
   RunningProgram(const RunningProgram &) = delete;
   RunningProgram &operator=(const RunningProgram &) = delete;
   ~RunningProgram();
 
   /// The next line of standard error without its newline; false at its end.
   bool readErrorLine(std::string &line);
+  /// True once the program has ended (it is then reaped).
+  bool finished();
+  /// Sends `signal` while the program runs.
+  void sendSignal(int signal) const;
   /// Sends SIGINT, as Ctrl-C does.
-  void interrupt() const;
-  /// Waits for the end; the result holds the rest of standard error.
+  void interrupt() const { sendSignal(SIGINT); }
+  /// Waits for the end; `err` holds standard error when it is read here.
   ProgramResult wait();
 
 private:
   pid_t pid_ = -1;
+  int status_ = -1;
   int errFd_ = -1;
   std::string buffer_;
   std::string errSoFar_;
