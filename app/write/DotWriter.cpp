@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "ExactNumberText.h"
@@ -156,14 +157,25 @@ void DotWriter::writeDrawingDefaults(std::ostream &out, const LaidOutGraph &grap
   out << "];\n";
 }
 
-void DotWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, double scale) {
+void DotWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, double scale) const {
   const GraphDocument &document = graph.document;
+  const AttributeColumn *colourBy = colorBy_.empty() ? nullptr : document.findNodeColumn(colorBy_);
+  std::optional<NodeColouring> colouring;
+  if (colourBy) colouring.emplace(document.graph.nodeCount(), *colourBy);
+  const auto replaced = [&](const std::string &name) {
+    return name == "pos" || (colouring && (name == "color" || name == "fillcolor"));
+  };
   for (vlt::node n : document.graph.nodes()) {
     out << "  " << identifier(document.nodeIds[n.id]) << " [";
     const char *separator = "";
     for (const auto &column : document.nodeColumns())
-      if (column->has(n.id) && column->name() != "pos")
+      if (column->has(n.id) && !replaced(column->name()))
         writeAttribute(out, separator, column->name(), valueText(*column, n.id));
+    if (colouring) {
+      const std::string colour = hexText(colouring->colourOf(n.id));
+      writeAttribute(out, separator, "color", colour);
+      writeAttribute(out, separator, "fillcolor", colour);
+    }
     const vlt::Coord &p = graph.position(n);
     std::string pos = scaledText(p.x(), scale) + ',' + scaledText(p.y(), scale);
     if (graph.is3D) pos += ',' + scaledText(p.z(), scale);

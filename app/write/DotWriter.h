@@ -11,6 +11,8 @@
 /// edge is 72 points (an inch) long, and nodes are dots whose size keeps the
 /// proportion to the drawing that the pictures give them (node defaults
 /// shape=point, width; nodes and edges keep their own attributes, which win).
+/// With a colouring attribute each node gets its picture colour as `color`
+/// and `fillcolor`, in place of any it had.
 /// Edges are drawn first and translucent, as in the pictures. Geometry of an
 /// earlier layout (edge splines and label places, the bounding box) is left
 /// out, as it would contradict the new positions. Identifiers are quoted only
@@ -20,8 +22,11 @@ public:
   /// The median edge that the default scale makes, in points.
   static constexpr double MEDIAN_EDGE_POINTS = 72;
 
-  /// `scale`: points per layout unit; none for the default rule.
-  explicit DotWriter(std::optional<double> scale = std::nullopt) : scale_(scale) {}
+  /// `scale`: points per layout unit; none for the default rule. `colorBy`:
+  /// the node attribute whose values colour the nodes, as in the pictures;
+  /// "" (or an attribute the graph lacks) for the one default colour.
+  explicit DotWriter(std::optional<double> scale = std::nullopt, std::string colorBy = "")
+      : scale_(scale), colorBy_(std::move(colorBy)) {}
   void write(std::ostream &out, const LaidOutGraph &graph) const;
   /// MEDIAN_EDGE_POINTS over the median length (x, y) of the edges whose ends
   /// lie apart; 1 when there is none.
@@ -31,7 +36,8 @@ public:
 
 private:
   static void writeDrawingDefaults(std::ostream &out, const LaidOutGraph &graph, double scale);
-  static void writeNodes(std::ostream &out, const LaidOutGraph &graph, double scale);
+  void writeNodes(std::ostream &out, const LaidOutGraph &graph, double scale) const;
   static void writeEdges(std::ostream &out, const LaidOutGraph &graph);
   std::optional<double> scale_;
+  std::string colorBy_;
 };

@@ -61,7 +61,7 @@ bool writeFormat(std::ostream &out, OutputFormat format, const LaidOutGraph &gra
   case OutputFormat::GraphML: GraphMLWriter().write(out, graph); return true;
   case OutputFormat::GML: GmlWriter().write(out, graph); return true;
   case OutputFormat::GEXF: GexfWriter(options).write(out, graph); return true;
-  case OutputFormat::DOT: DotWriter(options.dotScale).write(out, graph); return true;
+  case OutputFormat::DOT: DotWriter(options.dotScale, options.colorBy).write(out, graph); return true;
   case OutputFormat::SVG:
   case OutputFormat::PNG:
   case OutputFormat::PDF: return PictureWriter(format, options).write(out, graph, error);

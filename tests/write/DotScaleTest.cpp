@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "DotWriter.h"
+#include "NodeColouring.h"
 #include "WriteTestSupport.h"
 
 namespace {
@@ -91,6 +92,31 @@ TEST(DotScale, AGivenScaleMultipliesEveryCoordinate) {
     EXPECT_FLOAT_EQ(float(x), p.x() * 2.5f);
     EXPECT_FLOAT_EQ(float(y), p.y() * 2.5f);
   }
+}
+
+TEST(DotScale, ColourByGivesEachNodeItsPictureColour) {
+  auto document = footballDocument();
+  if (!document) FAIL() << "examples/football.graphml not found";
+  ScratchFolder folder;
+  auto layout = randomLayout(*document, 11);
+  DrawOptions options;
+  options.colorBy = "value";
+  const GraphvizGraph g = readWithGraphviz(
+      writeAndRead(folder.path("c.dot"), OutputFormat::DOT, *document, *layout, false, options));
+  ASSERT_TRUE(g.graph);
+  const NodeColouring colouring(document->graph.nodeCount(), *document->findNodeColumn("value"));
+  std::map<std::string, std::string> conferenceColour;
+  for (vlt::node n : document->graph.nodes()) {
+    Agnode_t *node = agnode(g.graph.get(), const_cast<char *>(document->nodeIds[n.id].c_str()), 0);
+    ASSERT_NE(node, nullptr);
+    const std::string colour = agget(node, const_cast<char *>("color"));
+    EXPECT_EQ(colour, hexText(colouring.colourOf(n.id)));
+    EXPECT_EQ(agget(node, const_cast<char *>("fillcolor")), colour);
+    const std::string conference = document->findNodeColumn("value")->text(n.id);
+    EXPECT_EQ(conferenceColour.emplace(conference, colour).first->second, colour)
+        << "one colour per conference";
+  }
+  EXPECT_EQ(conferenceColour.size(), 12u);
 }
 
 // neato -n2 keeps the positions: the drawing's bounding box is the layout's
