@@ -93,3 +93,26 @@ std::optional<double> AttributeColumn::number(std::size_t index) const {
   if (ec != std::errc() || end != t.data() + t.size() || t.empty()) return std::nullopt;
   return parsed;
 }
+
+AttributeColumn::ValueType AttributeColumn::valueType() const {
+  if (declared_) return *declared_;
+  if (kind_ == Kind::Text) return ValueType::Text;
+  // Whole numbers up to 2^53 are exact in a double, and written without a fraction.
+  constexpr double EXACT = 9007199254740992.0;
+  const auto whole = [](double value) { return std::trunc(value) == value && std::fabs(value) <= EXACT; };
+  for (std::size_t i = 0; i < numbers_.size(); ++i)
+    if (present_[i] && !whole(numbers_[i])) return ValueType::Real;
+  return hasDefault_ && !whole(defaultNumber_) ? ValueType::Real : ValueType::Integer;
+}
+
+AttributeColumn::ValueType AttributeColumn::valueTypeNamed(std::string_view typeName) {
+  std::string name(typeName);
+  for (char &c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (name == "int" || name == "integer" || name == "long" || name == "short" || name == "byte" ||
+      name == "biginteger")
+    return ValueType::Integer;
+  if (name == "float" || name == "double" || name == "bigdecimal") return ValueType::Real;
+  if (name == "boolean") return ValueType::Boolean;
+  return ValueType::Text;
+}

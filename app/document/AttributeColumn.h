@@ -14,6 +14,9 @@
 class AttributeColumn {
 public:
   enum class Kind { Number, Text };
+  /// The type writers declare for the values: GraphML's and GEXF's own
+  /// types, JSON's numbers and booleans.
+  enum class ValueType { Real, Integer, Boolean, Text };
 
   AttributeColumn(std::string name, Kind kind) : name_(std::move(name)), kind_(kind) {}
 
@@ -43,6 +46,16 @@ public:
   std::string text(std::size_t index) const;
   /// The value as a number, if it has one that reads as a number.
   std::optional<double> number(std::size_t index) const;
+  /// Records the type the file declared for the values (GraphML's int,
+  /// GEXF's boolean, ...), so that a writer declares the same again.
+  void declareType(ValueType type) { declared_ = type; }
+  /// The ValueType of a type name of GraphML or GEXF ("int", "integer",
+  /// "long", "double", "boolean", ...; any case); Text for any other.
+  static ValueType valueTypeNamed(std::string_view typeName);
+  /// The declared type; without one, Integer for a Number column of whole
+  /// numbers (GML's and JSON's 7), Real for other numbers, Text for text.
+  /// Linear in the column's size.
+  ValueType valueType() const;
 
 private:
   void grow(std::size_t index);
@@ -54,4 +67,5 @@ private:
   bool hasDefault_ = false;
   double defaultNumber_ = 0;
   std::string defaultText_;
+  std::optional<ValueType> declared_;
 };

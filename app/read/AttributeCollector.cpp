@@ -11,11 +11,20 @@ AttributeCollector::Gathered &AttributeCollector::gathered(std::string_view name
 
 void AttributeCollector::addNumber(std::string_view name, std::size_t index, double value,
                                    std::string_view text) {
-  gathered(name).values.push_back(Value{index, value, std::string(text)});
+  Gathered &column = gathered(name);
+  column.allBooleans = false;
+  column.values.push_back(Value{index, value, std::string(text)});
 }
 
 void AttributeCollector::addText(std::string_view name, std::size_t index, std::string_view text) {
   Gathered &column = gathered(name);
   column.allNumbers = false;
+  column.allBooleans = false;
   column.values.push_back(Value{index, 0.0, std::string(text)});
+}
+
+void AttributeCollector::addBoolean(std::string_view name, std::size_t index, bool value) {
+  Gathered &column = gathered(name);
+  column.allNumbers = false;
+  column.values.push_back(Value{index, 0.0, value ? "true" : "false"});
 }

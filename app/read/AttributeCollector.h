@@ -16,8 +16,11 @@ class AttributeCollector {
 public:
   /// A value written as a number; `text` is its spelling in the file.
   void addNumber(std::string_view name, std::size_t index, double value, std::string_view text);
-  /// A value written as text (or as something else kept as text, such as true).
+  /// A value written as text (or as something else kept as text).
   void addText(std::string_view name, std::size_t index, std::string_view text);
+  /// A value written as true or false: kept as that text, in a column
+  /// declared Boolean when all its values are.
+  void addBoolean(std::string_view name, std::size_t index, bool value);
   /// Fills one column per name, in the order the names first appeared, made
   /// through `column(name, kind)` (the document's node or edge columns).
   template <typename MakeColumn> void fill(MakeColumn &&column) const {
@@ -25,6 +28,7 @@ public:
       AttributeColumn &target = column(gathered.name, gathered.allNumbers
                                                           ? AttributeColumn::Kind::Number
                                                           : AttributeColumn::Kind::Text);
+      if (gathered.allBooleans) target.declareType(AttributeColumn::ValueType::Boolean);
       for (const Value &value : gathered.values) {
         if (gathered.allNumbers) target.setNumber(value.index, value.number);
         else target.setText(value.index, value.text);
@@ -41,6 +45,7 @@ private:
   struct Gathered {
     std::string name;
     bool allNumbers = true;
+    bool allBooleans = true;
     std::vector<Value> values;
   };
   Gathered &gathered(std::string_view name);

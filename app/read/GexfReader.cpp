@@ -90,6 +90,7 @@ private:
       // Declared columns exist even when no element has a value.
       declared.column = forNodes ? &document_.nodeColumn(declared.title, kind)
                                  : &document_.edgeColumn(declared.title, kind);
+      declared.column->declareType(AttributeColumn::valueTypeNamed(element.attribute("type").value()));
       keys.try_emplace(id, std::move(declared));
     }
   }

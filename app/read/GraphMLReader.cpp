@@ -23,6 +23,7 @@ struct Key {
   std::string name;
   Domain domain = Domain::All;
   bool numeric = false;
+  AttributeColumn::ValueType type = AttributeColumn::ValueType::Text;
   std::optional<std::string> defaultValue;
   double defaultNumber = 0;
   AttributeColumn *nodeColumn = nullptr;
@@ -77,6 +78,7 @@ private:
                                        : Domain::All;
       const std::string type = lowered(element.attribute("attr.type").value());
       key.numeric = type == "int" || type == "long" || type == "float" || type == "double";
+      key.type = AttributeColumn::valueTypeNamed(type);
       for (pugi::xml_node child : element.children())
         if (localName(child) == "default") {
           key.defaultValue = child.child_value();
@@ -86,6 +88,8 @@ private:
       // Declared columns exist even when no element has a value.
       if (key.domain == Domain::Node) key.nodeColumn = &document_.nodeColumn(key.name, kind);
       if (key.domain == Domain::Edge) key.edgeColumn = &document_.edgeColumn(key.name, kind);
+      for (AttributeColumn *column : {key.nodeColumn, key.edgeColumn})
+        if (column) column->declareType(key.type);
       if (keyIndex_.try_emplace(id, keys_.size()).second) keys_.push_back(std::move(key));
     }
   }
@@ -111,7 +115,10 @@ private:
       Key &key = keyOf(data);
       const auto kind = key.numeric ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text;
       AttributeColumn *&column = isNode ? key.nodeColumn : key.edgeColumn;
-      if (!column) column = isNode ? &document_.nodeColumn(key.name, kind) : &document_.edgeColumn(key.name, kind);
+      if (!column) {
+        column = isNode ? &document_.nodeColumn(key.name, kind) : &document_.edgeColumn(key.name, kind);
+        column->declareType(key.type);
+      }
       if (key.numeric) column->setNumber(index, checkNumber(data, key, data.child_value()));
       else column->setText(index, data.child_value());
     }
@@ -190,6 +197,8 @@ private:
         key.nodeColumn = &document_.nodeColumn(key.name, kind);
       if (key.domain == Domain::All && !key.edgeColumn && edges > 0)
         key.edgeColumn = &document_.edgeColumn(key.name, kind);
+      for (AttributeColumn *column : {key.nodeColumn, key.edgeColumn})
+        if (column) column->declareType(key.type);
       keepDefault(key.nodeColumn);
       keepDefault(key.edgeColumn);
     }

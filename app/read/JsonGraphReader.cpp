@@ -260,6 +260,7 @@ private:
   void attribute(AttributeCollector &collector, std::size_t index, const Scalar &value) const {
     if (value.kind == Scalar::Kind::Null) return;
     if (value.kind == Scalar::Kind::Number) collector.addNumber(key_, index, value.number, value.text);
+    else if (value.kind == Scalar::Kind::Boolean) collector.addBoolean(key_, index, value.text == "true");
     else collector.addText(key_, index, value.text);
   }
 

@@ -1,6 +1,8 @@
 #include "ExactNumberText.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 namespace {
 template <typename T> std::string shortestText(T value) {
@@ -22,4 +24,13 @@ double floatAsShortDouble(float value) {
   // case that lands on the other float, the exact widening is the safe answer.
   if (ec != std::errc() || static_cast<float>(parsed) != value) return value;
   return parsed;
+}
+
+std::string numberText(double value) {
+  // 2^63: the magnitude below which a whole double converts to int64 exactly.
+  if (std::trunc(value) != value || !(std::fabs(value) < 9223372036854775808.0))
+    return doubleText(value);
+  char text[24];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(value));
+  return std::string(text, end);
 }

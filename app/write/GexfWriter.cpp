@@ -18,12 +18,23 @@ bool isCoordinateName(const std::string &name) { return name == "x" || name == "
 std::string gexfNumber(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  return doubleText(value);
+  return numberText(value);
 }
 
 std::string valueText(const AttributeColumn &column, std::size_t index) {
   if (column.kind() == AttributeColumn::Kind::Text) return column.text(index);
   return gexfNumber(*column.number(index));
+}
+
+/// GEXF's name of the type the column's values are written as.
+const char *typeName(const AttributeColumn &column) {
+  switch (column.valueType()) {
+  case AttributeColumn::ValueType::Integer: return "long";
+  case AttributeColumn::ValueType::Real: return "double";
+  case AttributeColumn::ValueType::Boolean: return "boolean";
+  case AttributeColumn::ValueType::Text: break;
+  }
+  return column.kind() == AttributeColumn::Kind::Number ? "double" : "string";
 }
 
 /// The node diameter, in layout units, in the proportion to the drawing that
@@ -83,8 +94,7 @@ void GexfWriter::writeAttributes(std::ostream &out, const char *domain, const st
     pugi::xml_node element = batch.add("attribute");
     element.append_attribute("id") = attribute.id.c_str();
     element.append_attribute("title") = xmlCharacters(attribute.column->name()).c_str();
-    element.append_attribute("type") =
-        attribute.column->kind() == AttributeColumn::Kind::Number ? "double" : "string";
+    element.append_attribute("type") = typeName(*attribute.column);
     // Past its own values, every element of a column has the default.
     if (attribute.column->defaultText())
       element.append_child("default").text() =

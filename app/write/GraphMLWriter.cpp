@@ -15,7 +15,7 @@ bool isCoordinateName(const std::string &name) { return name == "x" || name == "
 std::string graphmlNumber(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-  return doubleText(value);
+  return numberText(value);
 }
 
 std::string valueText(const AttributeColumn &column, std::size_t index) {
@@ -40,8 +40,13 @@ void addColumnData(pugi::xml_node element,
     if (column->hasOwn(index)) addData(element, key, valueText(*column, index));
 }
 
-const char *typeOf(const AttributeColumn &column) {
-  return column.kind() == AttributeColumn::Kind::Number ? "double" : "string";
+/// Whether every value of an Integer column fits GraphML's 32-bit int.
+bool fitsInt(const AttributeColumn &column) {
+  // One past the column's own values: its default, if it has one.
+  for (std::size_t i = 0; i <= column.size(); ++i)
+    if (const std::optional<double> value = column.number(i))
+      if (*value < -2147483648.0 || *value > 2147483647.0) return false;
+  return true;
 }
 
 void addKey(pugi::xml_node key, const std::string &id, const char *domain, const std::string &name,
@@ -50,6 +55,16 @@ void addKey(pugi::xml_node key, const std::string &id, const char *domain, const
   key.append_attribute("for") = domain;
   key.append_attribute("attr.name") = xmlCharacters(name).c_str();
   key.append_attribute("attr.type") = type;
+}
+
+const char *typeOf(const AttributeColumn &column) {
+  switch (column.valueType()) {
+  case AttributeColumn::ValueType::Integer: return fitsInt(column) ? "int" : "long";
+  case AttributeColumn::ValueType::Real: return "double";
+  case AttributeColumn::ValueType::Boolean: return "boolean";
+  case AttributeColumn::ValueType::Text: break;
+  }
+  return column.kind() == AttributeColumn::Kind::Number ? "double" : "string";
 }
 
 void addColumnKey(pugi::xml_node key, const std::string &id, const char *domain,

@@ -199,4 +199,55 @@ TEST(TextFormats, DotRendersWithNeatoAtTheWrittenPositions) {
   EXPECT_EQ(fileText(folder.path("f.png")).substr(1, 3), "PNG");
 }
 
+TEST(TextFormats, AttributeTypesSurviveEachTypedFormat) {
+  using ValueType = AttributeColumn::ValueType;
+  GraphDocument original;
+  vlt::node created;
+  for (const char *id : {"a", "b", "c"}) original.declareNode(id, created);
+  original.graph.addEdge(vlt::node(0), vlt::node(1));
+  original.graph.addEdge(vlt::node(1), vlt::node(2));
+  struct Column {
+    const char *name;
+    ValueType type;
+    std::vector<std::string> values;
+  };
+  const Column columns[] = {
+      {"count", ValueType::Integer, {"7", "-3", "4000000000"}},
+      {"share", ValueType::Real, {"7", "0.5", "2"}}, // whole numbers stay reals when declared
+      {"flag", ValueType::Boolean, {"true", "false", "true"}},
+      {"word", ValueType::Text, {"7", "x", "true"}},
+  };
+  for (const Column &c : columns) {
+    const bool text = c.type == ValueType::Boolean || c.type == ValueType::Text;
+    AttributeColumn &column = original.nodeColumn(
+        c.name, text ? AttributeColumn::Kind::Text : AttributeColumn::Kind::Number);
+    column.declareType(c.type);
+    for (std::size_t i = 0; i < c.values.size(); ++i) column.setText(i, c.values[i]);
+  }
+  auto layout = awkwardLayout(original);
+  ScratchFolder folder;
+  for (const char *file : {"t.graphml", "t.gexf", "t.json"}) {
+    SCOPED_TRACE(file);
+    writeAndRead(folder.path(file), *outputFormatFromName(file), original, *layout, false);
+    const auto document = readBack(folder.path(file));
+    for (const Column &c : columns) {
+      const AttributeColumn *column = document->findNodeColumn(c.name);
+      ASSERT_NE(column, nullptr) << c.name;
+      EXPECT_EQ(column->valueType(), c.type) << c.name;
+      for (std::size_t i = 0; i < c.values.size(); ++i)
+        if (column->kind() == AttributeColumn::Kind::Number)
+          EXPECT_EQ(column->number(i), std::stod(c.values[i])) << c.name << " " << i;
+        else
+          EXPECT_EQ(column->text(i), c.values[i]) << c.name << " " << i;
+    }
+    EXPECT_NE(readFile(folder.path(file)).find("4000000000"), std::string::npos);
+  }
+  // Untyped GML's whole numbers are integers in every typed format.
+  writeAndRead(folder.path("t.gml"), OutputFormat::GML, original, *layout, false);
+  const auto fromGml = readBack(folder.path("t.gml"));
+  EXPECT_EQ(fromGml->findNodeColumn("count")->valueType(), ValueType::Integer);
+  EXPECT_NE(readFile(folder.path("t.graphml")).find(
+                "attr.name=\"count\" attr.type=\"long\""), std::string::npos);
+}
+
 } // namespace
