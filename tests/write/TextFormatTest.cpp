@@ -240,13 +240,13 @@ TEST(TextFormats, AttributeTypesSurviveEachTypedFormat) {
         else
           EXPECT_EQ(column->text(i), c.values[i]) << c.name << " " << i;
     }
-    EXPECT_NE(readFile(folder.path(file)).find("4000000000"), std::string::npos);
+    EXPECT_NE(fileText(folder.path(file)).find("4000000000"), std::string::npos);
   }
   // Untyped GML's whole numbers are integers in every typed format.
   writeAndRead(folder.path("t.gml"), OutputFormat::GML, original, *layout, false);
   const auto fromGml = readBack(folder.path("t.gml"));
   EXPECT_EQ(fromGml->findNodeColumn("count")->valueType(), ValueType::Integer);
-  EXPECT_NE(readFile(folder.path("t.graphml")).find(
+  EXPECT_NE(fileText(folder.path("t.graphml")).find(
                 "attr.name=\"count\" attr.type=\"long\""), std::string::npos);
 }
 
