@@ -83,8 +83,11 @@ CommandLine::CommandLine()
   app_.add_option("--color-by", options_.draw.colorBy, "Node attribute that colours pictures")
       ->type_name("ATTR");
   app_.add_option("--labels", options_.draw.labels,
-                  "Node attribute drawn beside each node; id: the node ids")
+                  "Node attribute drawn beside each node where it covers no other label and no "
+                  "node; id: the node ids")
       ->type_name("ATTR");
+  app_.add_flag("--labels-all", options_.draw.allLabels,
+                "With --labels: every label, to the right of its node, whatever it covers");
   app_.add_option("--size", sizeText_, "Picture size in pixels (points for SVG and PDF)")
       ->type_name("WxH")
       ->default_str("1200x1200");
@@ -196,6 +199,8 @@ std::optional<std::string> CommandLine::convertValues() {
   const bool page = options_.writesHtml();
   if (!options_.groupsAttribute.empty() && !options_.report && !page)
     return "--groups goes with --report or an HTML output (-o NAME.html)";
+  if (options_.draw.allLabels && options_.draw.labels.empty())
+    return "--labels-all goes with --labels ATTR";
   if (!options_.draw.sizeBy.empty() && !page && !options_.writesPicture())
     return "--size-by goes with a picture or an HTML output (-o NAME.png, .svg, .pdf or .html)";
   return std::nullopt;

@@ -250,8 +250,11 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
   }
   for (const OutputTarget &output : options.outputs) {
     std::string error;
-    if (!writeGraphFile(output.path, output.format, document, layout, is3D, options.draw, page,
-                        error)) {
+    DrawOptions draw = options.draw;
+    draw.notice = [&](const std::string &line) {
+      if (!options.quiet) err_ << TOOL_NAME << ": " << output.path << ": " << line << '\n';
+    };
+    if (!writeGraphFile(output.path, output.format, document, layout, is3D, draw, page, error)) {
       fail(error);
       status = ExitStatus::Failed;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "LabelPlacement.h"
 #include "PictureText.h"
 
 namespace {
@@ -17,7 +18,7 @@ GraphPainter::GraphPainter(const LaidOutGraph &graph, const NodeColouring &colou
                            const NodeSizes &sizes, const AttributeColumn *labels,
                            const DrawOptions &options, double unit)
     : graph_(graph), colouring_(colouring), sizes_(sizes), labels_(labels),
-      nodeRoomScale_(options.nodeRoomScale), unit_(unit) {
+      nodeRoomScale_(options.nodeRoomScale), allLabels_(options.allLabels), unit_(unit) {
   labelSize_ = 10 * std::max(unit, MIN_TEXT_UNIT);
 }
 
@@ -59,11 +60,12 @@ double GraphPainter::edgeWidthFor(std::size_t edgeCount, double unit) {
   return std::clamp(3 / std::pow(m, 0.25), 0.25, 1.5) * unit;
 }
 
-void GraphPainter::paint(cairo_t *cr, const Box &area, SvgTextLayer *texts) const {
+std::size_t GraphPainter::paint(cairo_t *cr, const Box &area, const Box &picture,
+                                const std::vector<Box> &keepClear, SvgTextLayer *texts) const {
   const PictureFrame frame(graph_.document.graph, graph_.layout, area);
   paintEdges(cr, frame);
   paintNodes(cr, frame);
-  if (labels_) paintLabels(cr, frame, texts);
+  return labels_ ? paintLabels(cr, frame, picture, keepClear, texts) : 0;
 }
 
 void GraphPainter::paintEdges(cairo_t *cr, const PictureFrame &frame) const {
@@ -130,6 +132,12 @@ void GraphPainter::paintNodes(cairo_t *cr, const PictureFrame &frame) const {
 void GraphPainter::useLabelFont(cairo_t *cr) const {
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, labelSize_);
+  // Unhinted metrics are the same on every surface, so a PNG and an SVG of
+  // one layout place the same labels.
+  cairo_font_options_t *options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
 }
 
 double GraphPainter::widestLabel(cairo_t *cr) const {
@@ -145,28 +153,72 @@ double GraphPainter::widestLabel(cairo_t *cr) const {
   return widest + largestRadius() + 0.3 * labelSize_;
 }
 
-void GraphPainter::paintLabels(cairo_t *cr, const PictureFrame &frame, SvgTextLayer *texts) const {
+std::vector<std::uint32_t> GraphPainter::labelOrder() const {
+  const vlt::Graph &g = graph_.document.graph;
+  std::vector<std::uint32_t> order;
+  for (vlt::node n : g.nodes())
+    if (labels_->has(n.id)) order.push_back(n.id);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (sizes_.radius(a) != sizes_.radius(b)) return sizes_.radius(a) > sizes_.radius(b);
+    return g.degree(vlt::node(a)) > g.degree(vlt::node(b));
+  });
+  return order;
+}
+
+std::size_t GraphPainter::paintLabels(cairo_t *cr, const PictureFrame &frame, const Box &picture,
+                                      const std::vector<Box> &keepClear,
+                                      SvgTextLayer *texts) const {
   useLabelFont(cr);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  const vlt::Graph &g = graph_.document.graph;
+  std::optional<LabelPlacement> placement;
+  if (!allLabels_) {
+    std::vector<LabelPlacement::Disc> discs(g.nodeCount());
+    for (vlt::node n : g.nodes()) {
+      const vlt::Coord &p = graph_.position(n);
+      discs[n.id] = {frame.pictureX(p.x()), frame.pictureY(p.y()), radiusOf(n.id, frame)};
+    }
+    // Padding keeps the white halos of neighbouring labels off each other's glyphs.
+    placement.emplace(std::move(discs), picture, 0.12 * labelSize_, 3 * labelSize_);
+    for (const Box &box : keepClear) placement->keepClear(box);
+  }
+  std::size_t leftOut = 0;
+  cairo_text_extents_t extents;
+  for (std::uint32_t id : labelOrder()) {
+    std::string text = displayText(labels_->text(id), MAX_LABEL);
+    const vlt::Coord &p = graph_.position(vlt::node(id));
+    const double x = frame.pictureX(p.x()), y = frame.pictureY(p.y());
+    const double gap = 0.2 * labelSize_;
+    if (!placement) {
+      paintLabel(cr, x + radiusOf(id, frame) + gap, y + 0.35 * labelSize_, std::move(text), texts);
+      continue;
+    }
+    cairo_text_extents(cr, text.c_str(), &extents);
+    const auto at = placement->place(id, {extents.x_advance, font.ascent, font.descent}, gap);
+    if (at)
+      paintLabel(cr, at->x, at->y, std::move(text), texts);
+    else
+      ++leftOut;
+  }
+  return leftOut;
+}
+
+void GraphPainter::paintLabel(cairo_t *cr, double x, double y, std::string text,
+                              SvgTextLayer *texts) const {
   // A white halo under each text keeps it readable across edges.
   const double halo = 0.25 * labelSize_;
   const Rgb ink{0.12, 0.12, 0.12};
+  if (texts) {
+    texts->add({x, y, std::move(text), labelSize_, false, ink, halo});
+    return;
+  }
   cairo_set_line_width(cr, halo);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  for (vlt::node n : graph_.document.graph.nodes()) {
-    if (!labels_->has(n.id)) continue;
-    const vlt::Coord &p = graph_.position(n);
-    const double gap = radiusOf(n.id, frame) + 0.2 * labelSize_;
-    const double x = frame.pictureX(p.x()) + gap, y = frame.pictureY(p.y()) + 0.35 * labelSize_;
-    std::string text = displayText(labels_->text(n.id), MAX_LABEL);
-    if (texts) {
-      texts->add({x, y, std::move(text), labelSize_, false, ink, halo});
-      continue;
-    }
-    cairo_move_to(cr, x, y);
-    cairo_text_path(cr, text.c_str());
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
-    cairo_stroke_preserve(cr);
-    cairo_set_source_rgb(cr, ink.red, ink.green, ink.blue);
-    cairo_fill(cr);
-  }
+  cairo_move_to(cr, x, y);
+  cairo_text_path(cr, text.c_str());
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+  cairo_stroke_preserve(cr);
+  cairo_set_source_rgb(cr, ink.red, ink.green, ink.blue);
+  cairo_fill(cr);
 }

@@ -12,7 +12,8 @@
 /// Edges first, as straight thin lines whose opacity and width fall with the
 /// edge count so that dense regions read as darker rather than as a solid
 /// mass, with an arrowhead at the target's rim when the graph is directed;
-/// then nodes as filled circles of their NodeSizes; then labels.
+/// then nodes as filled circles of their NodeSizes; then labels, each where
+/// LabelPlacement finds it room (or all to the right of their nodes).
 /// Sizes follow `unit` (1 for a 1200-point picture). O(n + m) drawing calls.
 class GraphPainter {
 public:
@@ -39,15 +40,23 @@ public:
   double largestRadius() const { return sizes_.largest() * unit_; }
   /// Widest label as drawn with `cr`'s fonts, 0 without labels.
   double widestLabel(cairo_t *cr) const;
-  /// Draws into `area`; labels go to `texts` when given (SVG), else through cairo.
-  void paint(cairo_t *cr, const Box &area, SvgTextLayer *texts) const;
+  /// Draws into `area`; labels stay inside `picture` and off the boxes of
+  /// `keepClear`, and go to `texts` when given (SVG), else through cairo.
+  /// Returns the number of labels left out for want of room.
+  std::size_t paint(cairo_t *cr, const Box &area, const Box &picture,
+                    const std::vector<Box> &keepClear, SvgTextLayer *texts) const;
 
 private:
   void paintEdges(cairo_t *cr, const PictureFrame &frame) const;
   void paintNodes(cairo_t *cr, const PictureFrame &frame) const;
   void paintArrowhead(cairo_t *cr, double fromX, double fromY, double toX, double toY,
                       double targetRadius) const;
-  void paintLabels(cairo_t *cr, const PictureFrame &frame, SvgTextLayer *texts) const;
+  std::size_t paintLabels(cairo_t *cr, const PictureFrame &frame, const Box &picture,
+                          const std::vector<Box> &keepClear, SvgTextLayer *texts) const;
+  /// Nodes with a label, those whose label goes first in front: larger
+  /// nodes, then higher degrees, then the file's order.
+  std::vector<std::uint32_t> labelOrder() const;
+  void paintLabel(cairo_t *cr, double x, double y, std::string text, SvgTextLayer *texts) const;
   /// Radius of `node` as drawn in `frame`.
   double radiusOf(std::size_t node, const PictureFrame &frame) const;
   void useLabelFont(cairo_t *cr) const;
@@ -57,6 +66,7 @@ private:
   const NodeSizes &sizes_;
   const AttributeColumn *labels_;
   std::optional<double> nodeRoomScale_;
+  bool allLabels_;
   double unit_;
   double labelSize_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // Writing a laid-out graph: positions for other tools, and pictures.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ struct DrawOptions {
   unsigned width = 1200;
   unsigned height = 1200;
   std::string sizeBy = {}; ///< numeric node attribute for node sizes; "" for the degree
+  /// Every label where it falls, rather than those that cover no other label and no node.
+  bool allLabels = false;
   /// DOT: points per layout unit; none picks DotWriter's default rule.
   std::optional<double> dotScale = std::nullopt;
   /// Set when the layout made room for its nodes (overlap removal): the
@@ -25,6 +28,8 @@ struct DrawOptions {
   /// kept apart stay apart however far the layout spread; none draws them
   /// at their picture size.
   std::optional<double> nodeRoomScale = std::nullopt;
+  /// Hears one line about what a picture left out (labels that did not fit).
+  std::function<void(const std::string &)> notice = {};
 };
 
 /// What only the HTML view shows, beside DrawOptions.

@@ -154,6 +154,7 @@ nlohmann::ordered_json PageData::build(const LaidOutGraph &graph, const DrawOpti
           {"edges", edgeEnds(document.graph)},
           {"columns", std::move(columns)},
           {"labelColumn", labelColumn(document, options.labels)},
+          {"allLabels", options.allLabels},
           {"colours", colours(document, options.colorBy)},
           {"sizes", sizes(document, options.sizeBy)},
           {"report", std::move(report)}};

@@ -152,6 +152,16 @@ void PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *t
   if (colourColumn) area.width -= std::min(legend.measure(cr).width + 24 * unit, width / 3);
   area.width = std::max(area.width, 1.0);
   area.height = std::max(area.height, 1.0);
-  painter.paint(cr, area, texts);
-  if (colourColumn) legend.paint(cr, width - 24 * unit, 24 * unit, texts);
+  std::vector<Box> keepClear;
+  const double legendRight = width - 24 * unit, legendTop = 24 * unit;
+  if (colourColumn) {
+    const Box size = legend.measure(cr);
+    keepClear.push_back({legendRight - size.width, legendTop, size.width, size.height});
+  }
+  const std::size_t leftOut = painter.paint(cr, area, {0, 0, width, height}, keepClear, texts);
+  if (colourColumn) legend.paint(cr, legendRight, legendTop, texts);
+  if (leftOut > 0 && options_.notice)
+    options_.notice(std::to_string(leftOut) + (leftOut == 1 ? " label" : " labels") +
+                    " left out where they would cover another label or a node (--labels-all " +
+                    "draws every one)");
 }

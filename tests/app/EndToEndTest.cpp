@@ -65,6 +65,35 @@ TEST(EndToEndTest, FootballPictureAndPositionsShowTheConferences) {
   EXPECT_LT(within / withinPairs, 0.5 * between / betweenPairs);
 }
 
+// A small picture has no room for every team's name: those left out are
+// counted in one line per picture, and --labels-all draws them all.
+TEST(EndToEndTest, LabelsLeftOutAreCountedOnStandardError) {
+  const ScratchFolder folder;
+  const auto texts = [&](const char *name) {
+    pugi::xml_document svg;
+    EXPECT_TRUE(svg.load_file(folder.file(name).c_str()));
+    return svg.select_nodes("//*[local-name()='text']").size();
+  };
+  const ProgramResult placed = runLayoutProgram(
+      {FOOTBALL, "-o", folder.file("p.svg"), "--labels", "label", "--size", "400x400"});
+  ASSERT_EQ(placed.status, 0) << placed.err;
+  const std::string prefix = "velto-layout: " + folder.file("p.svg") + ": ";
+  const std::size_t line = placed.err.find(prefix);
+  ASSERT_NE(line, std::string::npos) << placed.err;
+  const std::size_t leftOut = std::stoul(placed.err.substr(line + prefix.size()));
+  EXPECT_GT(leftOut, 0u);
+  EXPECT_EQ(texts("p.svg") + leftOut, 115u);
+  EXPECT_NE(placed.err.find(" left out where they would cover another label or a node "
+                            "(--labels-all draws every one)\n"),
+            std::string::npos);
+
+  const ProgramResult all = runLayoutProgram({FOOTBALL, "-o", folder.file("a.svg"), "--labels",
+                                              "label", "--labels-all", "--size", "400x400"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.err.find("left out"), std::string::npos);
+  EXPECT_EQ(texts("a.svg"), 115u);
+}
+
 TEST(EndToEndTest, SameSeedSameBytesOtherSeedOtherLayout) {
   const ScratchFolder folder;
   const auto runWithSeed = [&](const std::string &seed, const std::string &name) {

@@ -272,6 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--size-by", "value"},
                     "--size-by goes with a picture or an HTML output (-o NAME.png, .svg, .pdf "
                     "or .html)"},
+        RefusalCase{"LabelsAllWithoutLabels",
+                    {"--labels-all"},
+                    "--labels-all goes with --labels ATTR"},
         RefusalCase{"SizeByText",
                     {"-o", "FOLDER/page.html", "--size-by", "label"},
                     FOOTBALL + ": node attribute \"label\" for --size-by is not numeric"}),

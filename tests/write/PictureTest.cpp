@@ -99,6 +99,7 @@ TEST(Pictures, SvgLabelsAndLegendAreTextElements) {
   DrawOptions options;
   options.colorBy = "value";
   options.labels = "label";
+  options.allLabels = true;
   const std::string svg =
       writeAndRead(folder.path("t.svg"), OutputFormat::SVG, *document, *layout, false, options);
   EXPECT_EQ(svg.find("glyph"), std::string::npos) << "no outlined glyphs";
@@ -110,6 +111,72 @@ TEST(Pictures, SvgLabelsAndLegendAreTextElements) {
   const std::vector<std::string> texts = svgTexts(svg);
   EXPECT_EQ(std::multiset<std::string>(texts.begin(), texts.end()), expected);
   EXPECT_LT(svg.size(), 600'000u) << "text, not outlines";
+}
+
+/// The box of each <text> of an SVG: its position and the font's metrics,
+/// measured with cairo as a viewer with the same font would draw it.
+std::vector<Box> svgTextBoxes(const std::string &svg) {
+  pugi::xml_document xml;
+  EXPECT_TRUE(xml.load_string(svg.c_str()));
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t *cr = cairo_create(surface);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  std::vector<Box> boxes;
+  for (const pugi::xpath_node &found : xml.select_nodes("//*[local-name()='text']")) {
+    const pugi::xml_node text = found.node();
+    cairo_set_font_size(cr, text.attribute("font-size").as_double());
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.child_value(), &extents);
+    boxes.push_back({text.attribute("x").as_double(), text.attribute("y").as_double() - font.ascent,
+                     extents.x_advance, font.ascent + font.descent});
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return boxes;
+}
+
+// Football's 115 long team names on a random layout and on one with every
+// node in a small patch: the labels that are drawn never overlap each
+// other, nor leave the picture, and --labels-all draws every one.
+TEST(Pictures, PlacedLabelsNeverOverlap) {
+  auto document = footballDocument();
+  if (!document) FAIL() << "examples/football.graphml not found";
+  auto spread = randomLayout(*document, 8);
+  auto patch = randomLayout(*document, 9);
+  for (vlt::node n : document->graph.nodes()) {
+    const vlt::Coord p = patch->getNodeValue(n);
+    patch->setNodeValue(n, {p.x() / 50, p.y() / 50, 0});
+  }
+  patch->setNodeValue(vlt::node(0), {1000, 1000, 0}); // the rest crowds into a corner
+  ScratchFolder folder;
+  for (const auto *layout : {spread.get(), patch.get()}) {
+    DrawOptions options{"value", "label", 900, 700};
+    std::size_t leftOut = 0;
+    options.notice = [&](const std::string &line) { leftOut = std::stoul(line); };
+    const std::string svg =
+        writeAndRead(folder.path("l.svg"), OutputFormat::SVG, *document, *layout, false, options);
+    std::vector<Box> boxes = svgTextBoxes(svg);
+    boxes.erase(boxes.begin() + std::ptrdiff_t(boxes.size() - 13), boxes.end()); // the legend
+    EXPECT_EQ(boxes.size() + leftOut, document->graph.nodeCount());
+    EXPECT_GT(boxes.size(), 5u);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const Box &a = boxes[i];
+      EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.left + a.width <= 900 && a.top + a.height <= 700)
+          << i;
+      for (std::size_t j = 0; j < i; ++j) {
+        const Box &b = boxes[j];
+        EXPECT_FALSE(a.left < b.left + b.width && b.left < a.left + a.width &&
+                     a.top < b.top + b.height && b.top < a.top + a.height)
+            << "label " << i << " overlaps label " << j;
+      }
+    }
+    options.allLabels = true;
+    const std::string all =
+        writeAndRead(folder.path("a.svg"), OutputFormat::SVG, *document, *layout, false, options);
+    EXPECT_EQ(svgTextBoxes(all).size(), document->graph.nodeCount() + 13);
+  }
 }
 
 TEST(Pictures, LabelsIdDrawsTheNodeIdsEscaped) {

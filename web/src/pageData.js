@@ -48,6 +48,7 @@ export function readPageData(element) {
     edgeEnds: unsignedArray(data.edges.bits, data.edges.ends),
     columns: data.columns.map((stored) => new Column(stored)),
     labelColumn: data.labelColumn,
+    allLabels: data.allLabels,
     colours: {
       ...data.colours,
       codes: unsignedArray(8, data.colours.codes),

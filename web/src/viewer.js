@@ -5,6 +5,7 @@ import Graph from "graphology";
 import Sigma from "sigma";
 import { EdgeLineProgram } from "sigma/rendering";
 
+import { FrameLabels } from "./frameLabels.js";
 import { readPageData } from "./pageData.js";
 import { count, fillLegend, fillNodeDetails, fillReport } from "./panels.js";
 
@@ -17,6 +18,27 @@ const HIGHLIGHT_RATIO = 0.3;
 const LARGE_EDGE_COUNT = 100000;
 
 const hideEdge = () => ({ hidden: true });
+
+const frameLabels = new FrameLabels();
+// Up to this many nodes, every disc is kept clear of labels in each frame.
+const DISC_CHECK_LIMIT = 20000;
+
+/** Every node's disc, kept clear of labels in each frame while the graph is small enough. */
+function keepDiscsClear(renderer, graph, nodeCount) {
+  if (nodeCount > DISC_CHECK_LIMIT) return;
+  graph.forEachNode((node) => {
+    const shown = renderer.getNodeDisplayData(node);
+    if (!shown || shown.hidden) return;
+    const at = renderer.framedGraphToViewport(shown);
+    frameLabels.addDisc(at.x, at.y, renderer.scaleSize(shown.size));
+  });
+}
+
+/** Every label (--labels-all), or those that cover no other label, offered largest node first. */
+function labelSettings(all) {
+  if (all) return { labelDensity: Infinity, labelRenderedSizeThreshold: 0 };
+  return { labelDensity: 2, labelRenderedSizeThreshold: 3, defaultDrawNodeLabel: frameLabels.drawer() };
+}
 
 function buildGraph(data) {
   const graph = new Graph({ type: data.directed ? "directed" : "undirected", multi: true, allowSelfLoops: true });
@@ -79,7 +101,7 @@ function start() {
       // Hairlines (one GL line per edge) cost a third of sigma's default
       // quads, which counts when a large graph is drawn without a GPU.
       ...(data.edgeCount > LARGE_EDGE_COUNT ? { edgeProgramClasses: { line: EdgeLineProgram } } : {}),
-      labelRenderedSizeThreshold: 7,
+      ...labelSettings(data.allLabels),
       zIndex: true,
     });
   } catch (error) {
@@ -88,6 +110,12 @@ function start() {
     return;
   }
   view.renderer = renderer;
+  if (!data.allLabels) {
+    frameLabels.onFrame = () => keepDiscsClear(renderer, graph, data.nodeCount);
+    renderer.on("beforeRender", () => frameLabels.clear());
+    // Sigma drew the first frame in its constructor, before the discs were known.
+    if (data.nodeCount <= DISC_CHECK_LIMIT) renderer.refresh();
+  }
   view.timings.renderer = performance.now() - started - view.timings.decode - view.timings.graph;
   // Sigma draws the first frame inside its constructor; the frame after the
   // next one is on screen.
