@@ -11,6 +11,10 @@ trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 
 cmake --install "$build" --prefix "$prefix" > "$scratch/install.log"
+# The example plugin is built for the tests, never installed as a plugin.
+if find "$prefix" -name 'libvelto-example*' | grep -q .; then
+  echo "the example plugin was installed:"; find "$prefix" -name 'libvelto-example*'; exit 1
+fi
 
 check_host() { # the host prints one "id x y" line per node of its six
   local output
