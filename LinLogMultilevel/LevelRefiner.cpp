@@ -103,15 +103,15 @@ void LevelRefiner::computeBarycentre(const std::vector<double> &pos) {
 
 LevelRefiner::Slopes LevelRefiner::evaluate(const std::vector<double> &pos,
                                             const std::vector<double> &oldDir,
-                                            std::vector<double> &newDir) {
+                                            std::vector<double> &newDir, const Evaluation &call) {
   const bool linear = settings_.attrExponent == 1;
   const bool log = settings_.repuExponent == 0;
   auto run = [&](auto dim) {
     constexpr unsigned D = decltype(dim)::value;
-    if (linear && log) return evaluateWith<D, true, true>(pos, oldDir, newDir);
-    if (linear) return evaluateWith<D, true, false>(pos, oldDir, newDir);
-    if (log) return evaluateWith<D, false, true>(pos, oldDir, newDir);
-    return evaluateWith<D, false, false>(pos, oldDir, newDir);
+    if (linear && log) return evaluateWith<D, true, true>(pos, oldDir, newDir, call);
+    if (linear) return evaluateWith<D, true, false>(pos, oldDir, newDir, call);
+    if (log) return evaluateWith<D, false, true>(pos, oldDir, newDir, call);
+    return evaluateWith<D, false, false>(pos, oldDir, newDir, call);
   };
   return settings_.dim == 3 ? run(std::integral_constant<unsigned, 3>{})
                             : run(std::integral_constant<unsigned, 2>{});
@@ -120,7 +120,8 @@ LevelRefiner::Slopes LevelRefiner::evaluate(const std::vector<double> &pos,
 template <unsigned D, bool LinearAttraction, bool LogRepulsion>
 LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
                                                 const std::vector<double> &oldDir,
-                                                std::vector<double> &newDir) {
+                                                std::vector<double> &newDir,
+                                                const Evaluation &call) {
   const std::size_t n = level_.nodeCount();
   computeBarycentre(pos);
   tree_.build(std::span<const double>(pos.data(), n * D),
@@ -208,8 +209,8 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
       }
       if (!finite)
         for (unsigned k = 0; k < D; ++k) nd[k] = 0;
-      if (gradientOut_ != nullptr)
-        for (unsigned k = 0; k < D; ++k) (*gradientOut_)[std::size_t{u} * D + k] = g[k];
+      if (call.gradient != nullptr)
+        for (unsigned k = 0; k < D; ++k) (*call.gradient)[std::size_t{u} * D + k] = g[k];
       const double *od = &oldDir[std::size_t{u} * D];
       double along = 0, ahead = 0;
       for (unsigned k = 0; k < D; ++k) {
@@ -227,9 +228,10 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
   // stop is seen within a fraction of a second even on one thread.
   const std::size_t items = visit_.size();
   const std::size_t slice = std::max<std::size_t>(1, sliceNodes / chunk_) * chunk_;
-  for (std::size_t first = 0; first < items && !interrupted_; first += slice) {
-    if (first > 0 && poll_ != nullptr && !(*poll_)(pollIteration_)) {
-      interrupted_ = true;
+  Slopes total;
+  for (std::size_t first = 0; first < items; first += slice) {
+    if (first > 0 && call.keepGoing != nullptr && !(*call.keepGoing)(call.iteration)) {
+      total.interrupted = true;
       break;
     }
     const std::size_t last = std::min(items, first + slice);
@@ -237,7 +239,6 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
       chunkBody(c, c * chunk_, std::min(items, (c + 1) * chunk_));
     });
   }
-  Slopes total;
   for (const Slopes &s : chunkSlopes_) {
     total.alongOld += s.alongOld;
     total.edgeLength += s.edgeLength;
@@ -343,10 +344,9 @@ std::vector<double> LevelRefiner::gradient(const std::vector<double> &positions)
   gain_.assign(level_.nodeCount(), initialGain);
   slopeOld_.assign(level_.nodeCount(), 0.0);
   slopeNew_.assign(level_.nodeCount(), 0.0);
-  gradientOut_ = &result;
-  interrupted_ = false;
-  evaluate(positions, none, dir);
-  gradientOut_ = nullptr;
+  Evaluation call;
+  call.gradient = &result;
+  evaluate(positions, none, dir, call);
   return result;
 }
 
@@ -365,12 +365,10 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
   slopeOld_.assign(level_.nodeCount(), 0.0);
   slopeNew_.assign(level_.nodeCount(), 0.0);
   velocity_.assign(values, 0.0);
-  poll_ = &keepGoing;
-  pollIteration_ = 0;
-  interrupted_ = false;
-  Slopes current = evaluate(positions, velocity_, dir);
-  if (interrupted_) {
-    poll_ = nullptr;
+  Evaluation call;
+  call.keepGoing = &keepGoing;
+  Slopes current = evaluate(positions, velocity_, dir, call);
+  if (current.interrupted) {
     outcome.completed = false;
     return outcome;
   }
@@ -391,9 +389,9 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
     const double side = extent(positions);
     const double cap = side > 0 ? 0.25 * side : std::numeric_limits<double>::infinity();
     step(positions, velocity_, alpha, cap, trial);
-    Slopes next = evaluate(trial, velocity_, nextDir);
+    Slopes next = evaluate(trial, velocity_, nextDir, call);
     // A stop within the evaluation leaves the last accepted positions.
-    if (interrupted_) {
+    if (next.interrupted) {
       outcome.completed = false;
       break;
     }
@@ -418,13 +416,12 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
     } else {
       alpha *= std::clamp(secant, 0.1, 0.5);
     }
-    pollIteration_ = it;
+    call.iteration = it;
     if (!keepGoing(it)) {
       outcome.completed = false;
       break;
     }
   }
-  poll_ = nullptr;
   return outcome;
 }
 

@@ -78,12 +78,21 @@ private:
     double dirSquares = 0;
     double edgeLength = 0;
     double edgeCount = 0;
+    bool interrupted = false; // the host asked to stop within the evaluation
+  };
+  /// What one evaluation reports besides its slopes.
+  struct Evaluation {
+    /// Asked between slices of a large level with `iteration`; null: never asked.
+    const std::function<bool(unsigned)> *keepGoing = nullptr;
+    unsigned iteration = 0;
+    /// Receives the energy gradient when not null.
+    std::vector<double> *gradient = nullptr;
   };
   Slopes evaluate(const std::vector<double> &pos, const std::vector<double> &oldDir,
-                  std::vector<double> &newDir);
+                  std::vector<double> &newDir, const Evaluation &call);
   template <unsigned D, bool LinearAttraction, bool LogRepulsion>
   Slopes evaluateWith(const std::vector<double> &pos, const std::vector<double> &oldDir,
-                      std::vector<double> &newDir);
+                      std::vector<double> &newDir, const Evaluation &call);
   void adaptGains(bool afterStep, const std::vector<double> &dir, Slopes &slopes);
   void computeBarycentre(const std::vector<double> &pos);
   double extent(const std::vector<double> &pos);
@@ -99,10 +108,6 @@ private:
   std::vector<double> chunkSums_; // barycentre and gravitation sums per chunk
   double movable_ = 0;
   std::size_t chunk_ = 256; // nodes per chunk of every parallel loop
-  std::vector<double> *gradientOut_ = nullptr;
-  const std::function<bool(unsigned)> *poll_ = nullptr; // asked between slices
-  unsigned pollIteration_ = 0;
-  bool interrupted_ = false;
   std::vector<double> gain_;     // per-node step factor
   std::vector<double> velocity_; // the latest move, before the global step factor
   std::vector<double> slopeOld_; // per node: gradient . previous direction
