@@ -10,7 +10,6 @@
 #include <LinLogModel/EnergyFactors.h>
 #include <LinLogModel/LinLogWeights.h>
 
-#include "CoarsestLayout.h"
 #include "LevelEnergy.h"
 #include "LevelRefiner.h"
 
@@ -21,6 +20,16 @@ namespace {
 // A level that shrinks by less than this share is the last one: further
 // steps would cost a level each for almost nothing.
 constexpr double leastShrink = 0.05;
+// What an arc costs in an iteration, in nodes: a node's Barnes-Hut walk
+// visits about a hundred cells, an arc is one distance (measured: an edge,
+// two arcs, costs about a 25th of a node). The coarse levels of graphs
+// without much locality keep about as many arcs as the finest one on far
+// fewer nodes, and their budgets count those arcs.
+constexpr double arcCost = 1.0 / 50;
+
+double iterationCost(const LevelGraph &level) {
+  return level.nodeCount() + arcCost * static_cast<double>(level.arcCount());
+}
 
 std::uint64_t splitMix(std::uint64_t x) {
   x += 0x9e3779b97f4a7c15ULL;
@@ -77,23 +86,20 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
   for (std::size_t l = 1; l <= top; ++l) restrictStart(l);
 
   const LevelGraph &coarsest = levels_[top];
-  const bool useEngine = !settings_.fromStartPositions &&
-                         coarsest.nodeCount() <= CoarsestLayout::exactLimit &&
-                         std::count(coarsest.fixed.begin(), coarsest.fixed.end(), 0) > 0;
-  const double engineWork = useEngine ? CoarsestLayout::plannedWork(coarsest.nodeCount()) : 0;
+  const bool severalStarts = !settings_.fromStartPositions &&
+                             coarsest.nodeCount() <= severalStartsNodes &&
+                             std::count(coarsest.fixed.begin(), coarsest.fixed.end(), 0) > 0;
   double planned = 0;
   for (std::size_t l = 0; l <= top; ++l)
     planned += static_cast<double>(levels_[l].nodeCount()) * iterationBudget(l);
-  // Each candidate of the coarsest level runs the engine and a refinement.
-  if (useEngine)
-    planned += (coarsestCandidates - 1) * double(coarsest.nodeCount()) * iterationBudget(top) +
-               coarsestCandidates * engineWork;
+  if (severalStarts)
+    planned += (coarsestStarts - 1) * double(coarsest.nodeCount()) * iterationBudget(top);
   WorkProgress work(progress_, planned);
 
   std::vector<double> pos = start_[top];
   bool going = true;
-  if (useEngine) {
-    going = layOutCoarsest(pos, work, engineWork);
+  if (severalStarts) {
+    going = layOutCoarsest(pos, work);
     endPhase("coarsest layout", coarsest, coarsestIterations_);
   } else if (!settings_.fromStartPositions) {
     placeCoarsestAtRandom(pos, 0);
@@ -104,8 +110,10 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
     if (l < top) {
       prolong(l, pos, finer);
       pos.swap(finer);
+      // The coarser level has given its positions on: its arrays go.
+      levels_[l + 1] = LevelGraph{};
     }
-    if (!going || (l == top && useEngine)) continue;
+    if (!going || (l == top && severalStarts)) continue;
     unsigned iterations = 0;
     going = refineLevel(l, pos, work, iterations);
     endPhase("level " + std::to_string(l), levels_[l], iterations);
@@ -161,6 +169,7 @@ bool MultilevelLayout::refineLevel(std::size_t l, std::vector<double> &pos, Work
     return work.advance(added);
   });
   iterations = outcome.iterations;
+  iterations = outcome.iterations;
   // A level that converged early hands its remaining share on; the host
   // may answer that report with a stop too.
   return outcome.completed && work.advance(size * (refine.maxIterations - outcome.iterations));
@@ -177,24 +186,20 @@ RefineSettings MultilevelLayout::refineSettings() const {
   return refine;
 }
 
-bool MultilevelLayout::layOutCoarsest(std::vector<double> &pos, WorkProgress &work,
-                                      double engineWork) {
+bool MultilevelLayout::layOutCoarsest(std::vector<double> &pos, WorkProgress &work) {
   // A few dozen nodes cost little, but a fold or a twist there would stay
-  // in every finer level: the engine lays the level out from several seeded
-  // starts and the refined layout of lowest energy goes on.
+  // in every finer level: the level is refined from several seeded random
+  // starts and the layout of lowest exact energy goes on.
   const std::size_t top = levels_.size() - 1;
-  const CoarsestSettings engineSettings{settings_.is3D, settings_.attrExponent,
-                                        settings_.repuExponent, settings_.gravitationFactor};
   std::vector<double> candidate;
   double best = std::numeric_limits<double>::infinity();
   coarsestIterations_ = 0;
-  for (unsigned k = 0; k < coarsestCandidates; ++k) {
+  for (unsigned k = 0; k < coarsestStarts; ++k) {
     candidate = start_[top];
     placeCoarsestAtRandom(candidate, k);
-    bool going = CoarsestLayout::place(levels_[top], engineSettings, candidate, work, engineWork);
-    unsigned refined = 0;
-    going = going && work.advance(engineWork) && refineLevel(top, candidate, work, refined);
-    coarsestIterations_ += CoarsestLayout::exactIterations + refined;
+    unsigned iterations = 0;
+    const bool going = refineLevel(top, candidate, work, iterations);
+    coarsestIterations_ += iterations;
     const double energy = LevelEnergy::exact(levels_[top], candidate, refineSettings());
     // A stopped candidate goes on only when no finished one is there.
     if (!going) {
@@ -211,12 +216,16 @@ bool MultilevelLayout::layOutCoarsest(std::vector<double> &pos, WorkProgress &wo
 
 bool MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,
                                       const vlt::BooleanProperty *skip) {
-  const LinLogWeights weights = LinLogWeights::compute(graph_, userWeight);
-  const EnergyFactors factors = EnergyFactors::scale(
-      graph_, weights, settings_.attrExponent, settings_.repuExponent, settings_.gravitationFactor);
-  repuFactor_ = factors.repuFactor;
-  gravFactor_ = factors.gravFactor;
-  levels_.push_back(LevelGraph::fromGraph(graph_, weights, skip));
+  {
+    // The weights of the host graph's edges serve the finest level only.
+    const LinLogWeights weights = LinLogWeights::compute(graph_, userWeight);
+    const EnergyFactors factors = EnergyFactors::scale(graph_, weights, settings_.attrExponent,
+                                                       settings_.repuExponent,
+                                                       settings_.gravitationFactor);
+    repuFactor_ = factors.repuFactor;
+    gravFactor_ = factors.gravFactor;
+    levels_.push_back(LevelGraph::fromGraph(graph_, weights, skip));
+  }
   // A layout to start from is refined where it stands: coarse levels would
   // move whole clusters of it by an energy that only approximates its own.
   while (!settings_.fromStartPositions && levels_.back().nodeCount() > coarsestNodes) {
@@ -324,7 +333,7 @@ void MultilevelLayout::prolong(std::size_t level, const std::vector<double> &coa
   const LevelGraph &g = levels_[level];
   const std::vector<std::uint32_t> &parent = parents_[level];
   const std::vector<double> &startFine = start_[level];
-  std::vector<std::uint32_t> children(levels_[level + 1].nodeCount(), 0);
+  std::vector<std::uint32_t> children(coarse.size() / dim_, 0);
   for (std::uint32_t c : parent) ++children[c];
   const double radius = offsetRadius(level + 1, coarse);
   fine.resize(std::size_t{g.nodeCount()} * dim_);
@@ -350,10 +359,10 @@ unsigned MultilevelLayout::iterationBudget(std::size_t level) const {
   // Small levels get a share of a fixed number of node-iterations, so that
   // a small graph is refined to its convergence.
   const double q = settings_.quality;
-  const double n = levels_[level].nodeCount();
+  const double n = iterationCost(levels_[level]);
   // A layout refined where it stands has no coarse levels to shape it.
   const double finest = settings_.fromStartPositions ? 50 * q : 20 * q;
-  const double byDepth = finest * std::sqrt(levels_[0].nodeCount() / n);
+  const double byDepth = finest * std::sqrt(iterationCost(levels_[0]) / n);
   const double bySize = 1e5 * q / n;
   return static_cast<unsigned>(std::min(500 * q, std::max(byDepth, bySize)));
 }

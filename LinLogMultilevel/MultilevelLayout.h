@@ -43,9 +43,9 @@ struct MultilevelSettings {
 };
 
 /// Minimises the LinLog energy of a whole graph: coarsens it level by level
-/// down to a few dozen nodes (GraphCoarsener), lays out the coarsest level
-/// with the LinLog engine from four seeded starts and keeps the refined one
-/// of lowest energy (CoarsestLayout, LevelEnergy), then for every finer level
+/// down to a few dozen nodes (GraphCoarsener), refines the coarsest level
+/// from sixteen seeded random starts and keeps the layout of lowest exact
+/// energy (LevelEnergy), then for every finer level
 /// places each node at its cluster's position with a small seeded offset
 /// and refines all nodes at once (LevelRefiner), coarse levels with many
 /// iterations, fine ones with few. Start positions given by the user are
@@ -70,7 +70,9 @@ public:
 
 private:
   static constexpr unsigned coarsestNodes = 32;
-  static constexpr unsigned coarsestCandidates = 4;
+  /// A coarsest level of at most this many nodes is laid out from `coarsestStarts` starts.
+  static constexpr unsigned severalStartsNodes = 1000;
+  static constexpr unsigned coarsestStarts = 16;
   /// Levels of at most this many nodes open cells within `preciseTheta` at least.
   static constexpr unsigned preciseLevelNodes = 20000;
   static constexpr double preciseTheta = 0.5;
@@ -80,7 +82,7 @@ private:
   /// False when the host stopped or cancelled the run meanwhile.
   bool buildHierarchy(const vlt::DoubleProperty *userWeight, const vlt::BooleanProperty *skip);
   void restrictStart(std::size_t level);
-  bool layOutCoarsest(std::vector<double> &pos, WorkProgress &work, double engineWork);
+  bool layOutCoarsest(std::vector<double> &pos, WorkProgress &work);
   bool refineLevel(std::size_t level, std::vector<double> &pos, WorkProgress &work,
                    unsigned &iterations);
   /// Closes the phase that started at the end of the last one.

@@ -12,10 +12,6 @@ bool WorkProgress::advance(double work) {
   return report(done_);
 }
 
-bool WorkProgress::within(double stageWork, double fraction) {
-  return report(done_ + stageWork * std::clamp(fraction, 0.0, 1.0));
-}
-
 bool WorkProgress::report(double done) {
   if (progress_ == nullptr) return true;
   // Plans are estimates: levels that converge early leave work undone, so

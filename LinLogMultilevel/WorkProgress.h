@@ -17,14 +17,10 @@ public:
 
   /// Adds `work` to the work done and reports; false when the host asked to stop or cancel.
   bool advance(double work);
-  /// Reports `fraction` of the work of a stage planned as `stageWork`
-  /// (which starts at the work done so far), e.g. the coarsest layout.
-  bool within(double stageWork, double fraction);
   /// Reports the last step, once the run is complete (a stopped run does not).
   void finish();
   /// True when the host's latest answer was a cancel.
   bool cancelled() const;
-  vlt::PluginProgress *host() const { return progress_; }
 
 private:
   bool report(double done);
