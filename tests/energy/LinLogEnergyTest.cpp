@@ -9,11 +9,11 @@
 #include "LinLogEnergy/LinLogEnergy.h"
 #include "LinLogModel/EnergyKernel.h"
 #include "tests/engine/EngineScene.h"
-#include "tests/engine/LinLogLayoutTestAccess.h"
+#include "LinLogLayout/LinLogLayoutInternals.h"
 
 namespace {
 
-using Access = LinLogLayoutTestAccess;
+using Access = LinLogLayoutInternals;
 
 using linlog::energyKernel;
 
@@ -118,7 +118,7 @@ TEST(LinLogEnergy, WeightsAndFactorsAreTheEngines) {
     vlt::DoubleProperty user(&s.graph);
     for (unsigned e = 0; e < s.graph.edgeCount(); ++e)
       user.setEdgeValue(vlt::edge(e), 0.3 * (e % 5) - 0.4);
-    RunOptions o;
+    EngineArguments o;
     o.edgeWeights = weighted ? &user : nullptr;
     o.attraction = 2;
     o.repulsion = -0.5;

@@ -10,19 +10,9 @@
 #include <velto/LayoutProperty.h>
 #include <velto/SimplePluginProgress.h>
 
+#include "tests/engine/EngineArguments.h"
 #include "LinLogLayout/LinLogLayout.h"
 #include "tests/octree/OctTreeTestAccess.h" // cell access, and Coord printing for gtest
-
-struct RunOptions {
-  bool octree = false;
-  bool is3D = false;
-  double attraction = 1.0;
-  double repulsion = 0.0;
-  double gravitation = 0.05;
-  unsigned iterations = 10;
-  vlt::DoubleProperty *edgeWeights = nullptr;
-  vlt::BooleanProperty *skip = nullptr;
-};
 
 struct EngineScene {
   vlt::Graph graph;
@@ -60,13 +50,10 @@ struct EngineScene {
   }
 
   /// Sets up an engine on this scene as the plugin would.
-  bool setUp(LinLogLayout &engine, const RunOptions &o) {
-    return engine.initAlgo(&layout, o.edgeWeights, o.attraction, o.repulsion, o.gravitation,
-                           o.iterations, o.is3D, o.octree, o.skip);
-  }
+  bool setUp(LinLogLayout &engine, const EngineArguments &o) { return o.setUp(engine, layout); }
 
   /// One complete engine run: construction, setup, start.
-  bool run(const RunOptions &o) {
+  bool run(const EngineArguments &o) {
     LinLogLayout engine(&graph, &progress);
     return setUp(engine, o) && engine.startAlgo();
   }

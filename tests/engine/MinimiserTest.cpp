@@ -6,16 +6,16 @@
 #include <string>
 
 #include "EngineScene.h"
-#include "LinLogLayoutTestAccess.h"
+#include "LinLogLayout/LinLogLayoutInternals.h"
 
 namespace {
 
-using Access = LinLogLayoutTestAccess;
+using Access = LinLogLayoutInternals;
 
 class BothMinimisers : public ::testing::TestWithParam<bool> {
 protected:
-  RunOptions options() const {
-    RunOptions o;
+  EngineArguments options() const {
+    EngineArguments o;
     o.octree = GetParam();
     return o;
   }
@@ -27,28 +27,28 @@ std::string minimiserName(const ::testing::TestParamInfo<bool> &info) {
 
 struct StillCase {
   const char *name;
-  std::function<void(EngineScene &, RunOptions &)> prepare;
+  std::function<void(EngineScene &, EngineArguments &)> prepare;
 };
 
 // Cases in which no direction exists, so every node keeps its position.
 TEST_P(BothMinimisers, NoNodeMovesWithoutADirection) {
   const StillCase cases[] = {
       {"AllNodesOnOnePoint",
-       [](EngineScene &s, RunOptions &) {
+       [](EngineScene &s, EngineArguments &) {
          for (int i = 0; i < 5; ++i) s.add(3, 4);
          for (unsigned i = 0; i < 4; ++i) s.link(i, i + 1);
        }},
       {"BothExponentsOne",
-       [](EngineScene &s, RunOptions &o) {
+       [](EngineScene &s, EngineArguments &o) {
          s.addRandom(30, 2, 7);
          o.attraction = 1;
          o.repulsion = 1;
        }},
-      {"NoEdges", [](EngineScene &s, RunOptions &) { s.addRandom(20, 0, 8); }},
+      {"NoEdges", [](EngineScene &s, EngineArguments &) { s.addRandom(20, 0, 8); }},
   };
   for (const StillCase &c : cases) {
     EngineScene s;
-    RunOptions o = options();
+    EngineArguments o = options();
     c.prepare(s, o);
     const auto start = s.positions();
     EXPECT_TRUE(s.run(o)) << c.name;
@@ -105,7 +105,7 @@ TEST_P(BothMinimisers, SkippedNodesKeepTheirPositions) {
   vlt::BooleanProperty skip(&s.graph, "skip");
   for (unsigned n = 0; n < 40; n += 3) skip.setNodeValue(vlt::node(n), true);
   const auto start = s.positions();
-  RunOptions o = options();
+  EngineArguments o = options();
   o.skip = &skip;
   EXPECT_TRUE(s.run(o));
   const auto end = s.positions();
@@ -142,7 +142,7 @@ TEST_P(BothMinimisers, CoincidentNodesComeApart) {
   s.link(0, 2);
   s.link(1, 3);
   s.link(2, 3);
-  RunOptions o = options();
+  EngineArguments o = options();
   o.iterations = 1;
   EXPECT_TRUE(s.run(o));
   EXPECT_NE(s.layout.getNodeValue(vlt::node(0)), s.layout.getNodeValue(vlt::node(1)));
@@ -163,7 +163,7 @@ TEST_P(BothMinimisers, SeparatesTwoCliques) {
       for (unsigned i = 0; i < 10; ++i)
         for (unsigned j = i + 1; j < 10; ++j) s.link(10 * c + i, 10 * c + j);
     s.link(0, 10);
-    RunOptions o = options();
+    EngineArguments o = options();
     o.is3D = is3D;
     o.iterations = 100;
     ASSERT_TRUE(s.run(o));

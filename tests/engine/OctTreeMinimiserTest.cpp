@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "EngineScene.h"
-#include "LinLogLayoutTestAccess.h"
+#include "LinLogLayout/LinLogLayoutInternals.h"
 
 namespace {
 
-using Access = LinLogLayoutTestAccess;
+using Access = LinLogLayoutInternals;
 using Cell = OctTreeTestAccess;
 
 struct BoxCase {
@@ -34,7 +34,7 @@ TEST_P(OctTreeBox, DoublesTheBoxOfTheWeightedNodes) {
   for (unsigned n = 0; n + 1 < c.linked.size(); ++n) s.link(n, n + 1);
   for (const vlt::Coord &p : c.isolated) s.add(p.x(), p.y(), p.z());
   LinLogLayout engine(&s.graph, &s.progress);
-  RunOptions o;
+  EngineArguments o;
   o.is3D = c.is3D;
   o.octree = true;
   ASSERT_TRUE(s.setUp(engine, o));
@@ -77,7 +77,7 @@ TEST(OctTreeBox, WithoutWeightsTheRootStaysEmpty) {
   s.add(1, 2);
   s.add(3, 4);
   LinLogLayout engine(&s.graph, &s.progress);
-  RunOptions o;
+  EngineArguments o;
   o.octree = true;
   ASSERT_TRUE(s.setUp(engine, o));
   const auto root = Access::buildOctTree(engine);
@@ -91,7 +91,7 @@ TEST(OctTreeBox, WithoutWeightsTheRootStaysEmpty) {
 struct PreparedEngine {
   LinLogLayout engine;
   PreparedEngine(EngineScene &s, bool is3D) : engine(&s.graph, &s.progress) {
-    RunOptions o;
+    EngineArguments o;
     o.is3D = is3D;
     o.octree = true;
     EXPECT_TRUE(s.setUp(engine, o));
@@ -252,7 +252,7 @@ TEST(OctTreeMinimiser, MovesNodesThroughTheTreeSilently) {
     for (unsigned n = 300; n < 310; ++n) s.link(n, n - 300);
     vlt::BooleanProperty skip(&s.graph, "skip");
     for (unsigned n = 0; n < 310; n += 5) skip.setNodeValue(vlt::node(n), true);
-    RunOptions o;
+    EngineArguments o;
     o.octree = true;
     o.is3D = is3D;
     o.skip = &skip;

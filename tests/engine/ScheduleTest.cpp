@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "EngineScene.h"
-#include "LinLogLayoutTestAccess.h"
+#include "LinLogLayout/LinLogLayoutInternals.h"
 
 namespace {
 
-using Access = LinLogLayoutTestAccess;
+using Access = LinLogLayoutInternals;
 
 // Stands in for a minimiser's energy and direction. Its direction moves the
 // node by (1, -2) per 1/32 step, so every trial position tells its multiple;
@@ -65,7 +65,7 @@ TEST_P(StepLengthSearch, TriesMultiplesAndMovesByTheBest) {
   vlt::BooleanProperty skip(&s.graph, "skip");
   skip.setNodeValue(vlt::node(0), skipped);
   LinLogLayout engine(&s.graph, &s.progress);
-  RunOptions o;
+  EngineArguments o;
   o.skip = &skip;
   ASSERT_TRUE(s.setUp(engine, o));
   ScriptedModel model{s.layout, start, c.script, {}, {}, {}, {}, false};
@@ -144,7 +144,7 @@ TEST(Progress, ReportsAfterIterationsWhosePercentageIsAMultipleOfTen) {
   for (const ProgressCase &c : cases) {
     EngineScene s;
     addPath(s);
-    RunOptions o;
+    EngineArguments o;
     o.iterations = c.iterations;
     EXPECT_TRUE(s.run(o));
     std::vector<int> steps;
@@ -174,7 +174,7 @@ TEST_P(ExponentSchedule, ExponentsOfTheLastIteration) {
   addPath(s);
   if (c.stopAtReport != 0) s.progress.answerAt(c.stopAtReport, vlt::VLT_STOP);
   LinLogLayout engine(&s.graph, &s.progress);
-  RunOptions o;
+  EngineArguments o;
   o.iterations = c.iterations;
   o.repulsion = c.repulsion;
   o.attraction = c.attraction;
@@ -211,7 +211,7 @@ class Interrupt : public ::testing::TestWithParam<InterruptCase> {};
 // positions of a complete 10-iteration run; only a cancel fails the run.
 TEST_P(Interrupt, KeepsPositionsReachedAndReleasesTheTree) {
   const InterruptCase &c = GetParam();
-  RunOptions o;
+  EngineArguments o;
   o.octree = c.octree;
   o.repulsion = 1;
   o.attraction = 3;
@@ -244,7 +244,7 @@ TEST(Progress, RunsWithoutAProgressObject) {
   addPath(s);
   const auto start = s.positions();
   LinLogLayout engine(&s.graph, nullptr);
-  RunOptions o;
+  EngineArguments o;
   o.iterations = 20;
   ASSERT_TRUE(s.setUp(engine, o));
   EXPECT_TRUE(engine.startAlgo());
@@ -277,7 +277,7 @@ TEST(Progress, IterationCountBeyondAnInt) {
   EngineScene s;
   addPath(s);
   s.progress.answerAt(1, vlt::VLT_STOP);
-  RunOptions o;
+  EngineArguments o;
   o.iterations = 4'000'000'000u;
   EXPECT_TRUE(s.run(o));
   ASSERT_EQ(s.progress.reports().size(), 1u);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "EngineScene.h"
-#include "LinLogLayoutTestAccess.h"
+#include "LinLogLayout/LinLogLayoutInternals.h"
 
 namespace {
 
-using Access = LinLogLayoutTestAccess;
+using Access = LinLogLayoutInternals;
 
 struct WeightCase {
   const char *name;
@@ -34,7 +34,7 @@ TEST_P(WeightRules, NodeAndEdgeWeights) {
   vlt::DoubleProperty user(&s.graph, "user");
   for (unsigned e = 0; e < c.userWeights.size(); ++e)
     user.setEdgeValue(vlt::edge(e), c.userWeights[e]);
-  RunOptions o;
+  EngineArguments o;
   o.edgeWeights = c.userWeights.empty() ? nullptr : &user;
   LinLogLayout engine(&s.graph, &s.progress);
   ASSERT_TRUE(s.setUp(engine, o));
@@ -73,7 +73,7 @@ TEST_P(EnergyFactors, ScaleWithDensityAndExponents) {
   EngineScene s;
   s.graph.addNodes(3);
   for (auto [a, b] : c.edges) s.link(a, b);
-  RunOptions o;
+  EngineArguments o;
   o.attraction = c.attraction;
   o.repulsion = c.repulsion;
   o.gravitation = c.gravitation;
@@ -106,14 +106,14 @@ TEST(EngineSetup, BarycentreIsWeightedAndKeepsUnusedAxisAtZero) {
   skip.setNodeValue(vlt::node(1), true);
   for (vlt::BooleanProperty *skipNodes : {static_cast<vlt::BooleanProperty *>(nullptr), &skip}) {
     LinLogLayout engine(&s.graph, &s.progress);
-    RunOptions o;
+    EngineArguments o;
     o.skip = skipNodes;
     ASSERT_TRUE(s.setUp(engine, o));
     Access::computeBaryCenter(engine);
     EXPECT_EQ(Access::baryCenter(engine), vlt::Coord(1, 0, 0));
   }
   LinLogLayout engine3D(&s.graph, &s.progress);
-  RunOptions o;
+  EngineArguments o;
   o.is3D = true;
   ASSERT_TRUE(s.setUp(engine3D, o));
   Access::computeBaryCenter(engine3D);
@@ -125,7 +125,7 @@ TEST(EngineSetup, WithoutEdgesEveryWeightIsZeroAndTheBarycentreStaysAtOrigin) {
   s.add(3, 4);
   s.add(5, 6);
   LinLogLayout engine(&s.graph, &s.progress);
-  ASSERT_TRUE(s.setUp(engine, RunOptions{}));
+  ASSERT_TRUE(s.setUp(engine, EngineArguments{}));
   Access::computeBaryCenter(engine);
   EXPECT_EQ(Access::baryCenter(engine), vlt::Coord(0, 0, 0));
   EXPECT_EQ(Access::weights(engine)->getNodeValue(vlt::node(0)), 0);
@@ -158,7 +158,7 @@ TEST(EngineSetup, SettersBeforeSetupAreOverwrittenAndAfterItTakeEffect) {
   engine.setAttrExp(5);
   engine.setRepExp(4);
   engine.setGravFact(3);
-  RunOptions o;
+  EngineArguments o;
   o.gravitation = 0.9;
   ASSERT_TRUE(s.setUp(engine, o));
   EXPECT_EQ(Access::attrExponent(engine), 1.0);
@@ -222,8 +222,8 @@ TEST(EngineSetup, SecondSetupRebuildsTheOneWeightProperty) {
   const unsigned before = s.graph.propertyCount();
   {
     LinLogLayout engine(&s.graph, &s.progress);
-    ASSERT_TRUE(s.setUp(engine, RunOptions{}));
-    RunOptions weighted;
+    ASSERT_TRUE(s.setUp(engine, EngineArguments{}));
+    EngineArguments weighted;
     weighted.edgeWeights = &user;
     ASSERT_TRUE(s.setUp(engine, weighted));
     EXPECT_EQ(s.graph.propertyCount(), before + 1);

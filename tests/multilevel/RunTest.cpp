@@ -14,6 +14,7 @@
 #include <velto/RandomSequence.h>
 
 #include "MultilevelScene.h"
+#include "tests/engine/EngineArguments.h"
 
 namespace {
 
@@ -49,11 +50,10 @@ struct OddCase {
 // position is finite, a 2D run leaves z at 0 and a node without edges keeps
 // its random start.
 TEST(MultilevelRun, OddGraphsGiveFinitePositions) {
-  static vlt::DoubleProperty *weights = nullptr;
   auto weighted = [](MultilevelScene &s, std::function<double(unsigned)> w) {
-    weights = new vlt::DoubleProperty(&s.graph, "w");
-    for (unsigned e = 0; e < s.graph.edgeCount(); ++e) weights->setEdgeValue(vlt::edge(e), w(e));
-    s.parameters.set("edge weight", weights);
+    s.weights = std::make_unique<vlt::DoubleProperty>(&s.graph, "w");
+    for (unsigned e = 0; e < s.graph.edgeCount(); ++e) s.weights->setEdgeValue(vlt::edge(e), w(e));
+    s.parameters.set("edge weight", s.weights.get());
   };
   const OddCase cases[] = {
       {"NoNodes", [](MultilevelScene &) {}},
@@ -131,8 +131,6 @@ TEST(MultilevelRun, OddGraphsGiveFinitePositions) {
         EXPECT_EQ(p[u.id], start.getNodeValue(u)) << c.name << " node " << u.id;
       }
     }
-    delete weights;
-    weights = nullptr;
   }
 }
 
@@ -268,7 +266,7 @@ TEST(MultilevelRun, EnergyNoHigherThanLinLogs) {
   std::string error;
   ASSERT_TRUE(s.graph.applyPropertyAlgorithm("Random layout", &layout, error));
   LinLogLayout engine(&s.graph, nullptr);
-  ASSERT_TRUE(engine.initAlgo(&layout, nullptr, 1, 0, 0.05, 100, false, true, nullptr));
+  ASSERT_TRUE((EngineArguments{.octree = true, .iterations = 100}.setUp(engine, layout)));
   ASSERT_TRUE(engine.startAlgo());
   const double linLog =
       linlog::LinLogEnergy::evaluate(s.graph, layout, nullptr, 1, 0, 0.05, false).total();

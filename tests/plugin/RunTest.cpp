@@ -13,6 +13,7 @@
 
 #include "LinLogLayout/LinLogLayout.h"
 #include "LinLogPlugin.h"
+#include "tests/engine/EngineArguments.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ bool sameBits(const Positions &a, const Positions &b) {
 }
 
 constexpr std::uint64_t SEED = 20130211;
-
-// What the run is meant to give the engine.
-struct EngineArgs {
-  bool is3D = false;
-  bool octree = false;
-  bool weighted = false;
-  unsigned iterations = 100;
-  double attraction = 1.0;
-  double repulsion = 0.0;
-  double gravitation = 0.9f;
-  bool skipping = false;
-};
 
 // Two 6-cliques joined by one edge, a path of 8, a self-loop, a double edge and
 // an isolated node: 21 nodes, enough structure for every value to matter.
@@ -71,14 +60,12 @@ struct PluginRun : ::testing::Test {
     return linlog && linlog->run();
   }
 
-  Positions engineFrom(const vlt::LayoutProperty &start, const EngineArgs &a) {
+  Positions engineFrom(const vlt::LayoutProperty &start, const EngineArguments &a) {
     vlt::LayoutProperty layout(&graph);
     layout = start;
     vlt::SimplePluginProgress quiet;
     LinLogLayout engine(&graph, &quiet);
-    EXPECT_TRUE(engine.initAlgo(&layout, a.weighted ? &weights : nullptr, a.attraction, a.repulsion,
-                                a.gravitation, a.iterations, a.is3D, a.octree,
-                                a.skipping ? &skip : nullptr));
+    EXPECT_TRUE(a.setUp(engine, layout));
     EXPECT_TRUE(engine.startAlgo());
     return layout.nodeValues();
   }
@@ -95,7 +82,7 @@ struct PluginRun : ::testing::Test {
     return start.nodeValues();
   }
 
-  Positions engineFromRandom(const EngineArgs &a) {
+  Positions engineFromRandom(const EngineArguments &a) {
     vlt::LayoutProperty start(&graph);
     const Positions positions = randomStart(a.is3D);
     for (vlt::node n : graph.nodes()) start.setNodeValue(n, positions[n.id]);
@@ -112,22 +99,24 @@ struct RunCase {
   const char *name;
   std::function<void(vlt::DataSet &)> edit; // applied to the declared defaults
   bool withDataSet;
-  EngineArgs expected;
+  EngineArguments expected; ///< what the run is meant to give the engine
 };
 
 TEST_F(PluginRun, ParameterSetsReachTheEngineAsMeant) {
-  const EngineArgs defaultsArgs{false, true, false, 100, 1.0, 0.0, 0.05f, false};
-  auto with = [](EngineArgs a, auto change) {
+  // The plugin's declared defaults as floats, and its own values without a data set.
+  const EngineArguments defaultsArgs{.octree = true, .gravitation = 0.05f, .iterations = 100};
+  const EngineArguments noDataSet{.gravitation = 0.9f, .iterations = 100};
+  auto with = [](EngineArguments a, auto change) {
     change(a);
     return a;
   };
   const RunCase cases[] = {
-      {"no data set: exact, 0.9f", nullptr, false, EngineArgs{}},
+      {"no data set: exact, 0.9f", nullptr, false, noDataSet},
       {"declared defaults: octree, 0.05f", [](vlt::DataSet &) {}, true, defaultsArgs},
       {"no \"gravitation factor\": 0.9f", [](vlt::DataSet &s) { s.remove("gravitation factor"); },
-       true, with(defaultsArgs, [](EngineArgs &a) { a.gravitation = 0.9f; })},
+       true, with(defaultsArgs, [](EngineArguments &a) { a.gravitation = 0.9f; })},
       {"no \"octtree\": exact", [](vlt::DataSet &s) { s.remove("octtree"); }, true,
-       with(defaultsArgs, [](EngineArgs &a) { a.octree = false; })},
+       with(defaultsArgs, [](EngineArguments &a) { a.octree = false; })},
       {"\"max iterations\" 0 runs 100", [](vlt::DataSet &s) { s.set("max iterations", 0u); }, true,
        defaultsArgs},
       {"empty property references are none",
@@ -147,9 +136,15 @@ TEST_F(PluginRun, ParameterSetsReachTheEngineAsMeant) {
          s.set("gravitation factor", 0.3f);
          s.set("skip nodes", &skip);
        },
-       true, EngineArgs{false, false, true, 37, 2.0, 0.5, 0.3f, true}},
+       true,
+       EngineArguments{.attraction = 2.0,
+                       .repulsion = 0.5,
+                       .gravitation = 0.3f,
+                       .iterations = 37,
+                       .edgeWeights = &weights,
+                       .skip = &skip}},
       {"3D from a 3D random start", [](vlt::DataSet &s) { s.set("3D layout", true); }, true,
-       with(defaultsArgs, [](EngineArgs &a) { a.is3D = true; })},
+       with(defaultsArgs, [](EngineArguments &a) { a.is3D = true; })},
   };
   for (const RunCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,7 +173,7 @@ TEST_F(PluginRun, AnInitialLayoutIsTheStartAndRandomLayoutIsNotApplied) {
   for (vlt::node n : graph.nodes())
     initial.setNodeValue(n, vlt::Coord(float(n.id % 5) * 10, float(n.id / 5) * 10, 7.0f));
   const Positions initialPositions = initial.nodeValues();
-  const EngineArgs args{false, true, false, 100, 1.0, 0.0, 0.05f, false};
+  const EngineArguments args{.octree = true, .gravitation = 0.05f, .iterations = 100};
   const Positions reference = engineFrom(initial, args);
 
   // Given as a separate property: copied into the result, itself untouched.

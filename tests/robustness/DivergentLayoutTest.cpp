@@ -14,6 +14,7 @@
 #include <velto/SimplePluginProgress.h>
 
 #include "LinLogLayout/LinLogLayout.h"
+#include "tests/engine/EngineArguments.h"
 
 namespace {
 
@@ -44,8 +45,11 @@ TEST_P(DivergentLayout, EndsFinite) {
   vlt::SimplePluginProgress progress;
   LinLogLayout engine(&graph, &progress);
   const Divergence &run = GetParam();
-  ASSERT_TRUE(engine.initAlgo(&layout, nullptr, 1.0, run.repulsion, 0.0, run.iterations, false,
-                              run.octree, nullptr));
+  const EngineArguments arguments{.octree = run.octree,
+                                  .repulsion = run.repulsion,
+                                  .gravitation = 0.0,
+                                  .iterations = run.iterations};
+  ASSERT_TRUE(arguments.setUp(engine, layout));
   ASSERT_TRUE(engine.startAlgo());
   for (vlt::node n : graph.nodes())
     for (unsigned d = 0; d < 3; ++d) EXPECT_TRUE(std::isfinite(layout.getNodeValue(n)[d])) << n.id;

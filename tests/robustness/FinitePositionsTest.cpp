@@ -21,6 +21,7 @@
 #include <velto/SimplePluginProgress.h>
 
 #include "LinLogLayout/LinLogLayout.h"
+#include "tests/engine/EngineArguments.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELTO_UNDER_SANITIZER 1
@@ -54,19 +55,18 @@ struct RandomCase {
   vlt::DoubleProperty weights{&graph, "weights"};
   vlt::BooleanProperty skip{&graph, "skip"};
   Start start = Start::Spread;
-  bool useWeights = false, useSkip = false, is3D = false, octree = false;
-  double attraction = 1, repulsion = 0, gravitation = 0.05;
-  unsigned iterations = 10;
+  EngineArguments engine;
   std::string describe() const;
 };
 
 std::string RandomCase::describe() const {
   std::ostringstream s;
   s << graph.nodeCount() << " nodes, " << graph.edgeCount() << " edges, start "
-    << static_cast<int>(start) << ", " << (is3D ? "3D" : "2D") << (octree ? ", octree" : ", exact")
-    << ", a=" << attraction << ", r=" << repulsion << ", g=" << gravitation
-    << ", iterations=" << iterations << (useWeights ? ", weighted" : "")
-    << (useSkip ? ", skip nodes" : "");
+    << static_cast<int>(start) << ", " << (engine.is3D ? "3D" : "2D")
+    << (engine.octree ? ", octree" : ", exact") << ", a=" << engine.attraction
+    << ", r=" << engine.repulsion << ", g=" << engine.gravitation
+    << ", iterations=" << engine.iterations << (engine.edgeWeights ? ", weighted" : "")
+    << (engine.skip ? ", skip nodes" : "");
   return s.str();
 }
 
@@ -123,30 +123,31 @@ void fill(RandomCase &c, std::mt19937 &rng) {
   c.graph.addNodes(std::uniform_int_distribution<unsigned>(0, 40)(rng));
   addEdges(c, rng);
   c.start = Start(std::uniform_int_distribution<int>(0, 4)(rng));
-  c.is3D = std::bernoulli_distribution(0.5)(rng);
+  c.engine.is3D = std::bernoulli_distribution(0.5)(rng);
   for (vlt::node v : c.graph.nodes()) {
     const float x = startCoordinate(c.start, rng);
     const float y = startCoordinate(c.start, rng);
     // In 2D the third coordinate is not the engine's: any value stays as it is.
-    const float z = c.is3D ? startCoordinate(c.start, rng) : 7.0f;
+    const float z = c.engine.is3D ? startCoordinate(c.start, rng) : 7.0f;
     c.layout.setNodeValue(v, vlt::Coord(x, y, z));
     c.skip.setNodeValue(v, std::bernoulli_distribution(0.2)(rng));
   }
   for (unsigned e = 0; e < c.graph.edgeCount(); ++e) c.weights.setEdgeValue(vlt::edge(e), edgeWeight(rng));
-  c.useWeights = std::bernoulli_distribution(0.5)(rng);
-  c.useSkip = std::bernoulli_distribution(0.3)(rng);
-  c.octree = std::bernoulli_distribution(0.5)(rng);
-  c.attraction = std::bernoulli_distribution(0.3)(rng)
+  EngineArguments &e = c.engine;
+  e.edgeWeights = std::bernoulli_distribution(0.5)(rng) ? &c.weights : nullptr;
+  e.skip = std::bernoulli_distribution(0.3)(rng) ? &c.skip : nullptr;
+  e.octree = std::bernoulli_distribution(0.5)(rng);
+  e.attraction = std::bernoulli_distribution(0.3)(rng)
                      ? pickOne(rng, {1.0, 2.0, 3.0})
                      : std::uniform_real_distribution<double>(1.0, 3.0)(rng);
-  c.repulsion = std::bernoulli_distribution(0.4)(rng)
+  e.repulsion = std::bernoulli_distribution(0.4)(rng)
                     ? pickOne(rng, {0.0, 1.0})
                     : std::uniform_real_distribution<double>(0.0, 1.0)(rng);
-  c.gravitation = std::bernoulli_distribution(0.2)(rng)
+  e.gravitation = std::bernoulli_distribution(0.2)(rng)
                       ? 0.0
                       : std::uniform_real_distribution<double>(0.0, 2.0)(rng);
   // Fifty iterations and more run the exponent schedule.
-  c.iterations = std::bernoulli_distribution(0.1)(rng)
+  e.iterations = std::bernoulli_distribution(0.1)(rng)
                      ? std::uniform_int_distribution<unsigned>(50, 80)(rng)
                      : std::uniform_int_distribution<unsigned>(1, 12)(rng);
 }
@@ -186,9 +187,7 @@ TEST(FinitePositions, RandomSmallGraphsStayFinite) {
     fill(c, rng);
     vlt::SimplePluginProgress progress;
     LinLogLayout engine(&c.graph, &progress);
-    ASSERT_TRUE(engine.initAlgo(&c.layout, c.useWeights ? &c.weights : nullptr, c.attraction,
-                                c.repulsion, c.gravitation, c.iterations, c.is3D, c.octree,
-                                c.useSkip ? &c.skip : nullptr));
+    ASSERT_TRUE(c.engine.setUp(engine, c.layout));
     ASSERT_TRUE(engine.startAlgo());
     if (!allFinite(c)) {
       ++failures;
