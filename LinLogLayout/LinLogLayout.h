@@ -40,7 +40,7 @@ public:
   bool startAlgo();
 
 private:
-  friend class LinLogLayoutTestAccess;
+  friend class LinLogLayoutInternals;
 
   void initWeights();
   void initEnergyFactors();

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 #include <velto/Graph.h>
@@ -19,11 +20,11 @@
 
 #include "LinLogLayout/LinLogLayout.h"
 #include "RandomScene.h"
-#include "tests/engine/LinLogLayoutTestAccess.h"
+#include "LinLogLayout/LinLogLayoutInternals.h"
 
 namespace {
 
-using Access = LinLogLayoutTestAccess;
+using Access = LinLogLayoutInternals;
 using Clock = std::chrono::steady_clock;
 
 // Delegates to the exact model and counts the nodes each repulsion sum visits:
@@ -49,8 +50,8 @@ struct CountingModel {
   void enter(vlt::node, const vlt::Coord &) {}
 };
 
-LinLogLayout *setUp(RandomScene &s, vlt::PluginProgress &progress) {
-  auto *engine = new LinLogLayout(&s.graph, &progress);
+std::unique_ptr<LinLogLayout> setUp(RandomScene &s, vlt::PluginProgress &progress) {
+  auto engine = std::make_unique<LinLogLayout>(&s.graph, &progress);
   engine->initAlgo(&s.layout, nullptr, 1.0, 0.0, 0.05, 1, false, false, nullptr);
   return engine;
 }
@@ -59,7 +60,7 @@ LinLogLayout *setUp(RandomScene &s, vlt::PluginProgress &progress) {
 std::uint64_t countTerms(RandomScene &s) {
   s.layout = s.start;
   vlt::SimplePluginProgress progress;
-  LinLogLayout *engine = setUp(s, progress);
+  const std::unique_ptr<LinLogLayout> engine = setUp(s, progress);
   const vlt::DoubleProperty &weights = *Access::weights(*engine);
   std::uint64_t weighted = 0;
   for (vlt::node v : s.graph.nodes()) weighted += weights.getNodeValue(v) != 0;
@@ -67,7 +68,6 @@ std::uint64_t countTerms(RandomScene &s) {
   Access::initEnergyFactors(*engine);
   Access::computeBaryCenter(*engine);
   for (vlt::node u : s.graph.nodes()) Access::searchNodeStep(*engine, u, model);
-  delete engine;
   return model.terms;
 }
 
@@ -123,12 +123,12 @@ void BM_ExactIteration(benchmark::State &state) {
   for (auto _ : state) {
     s.layout = s.start;
     vlt::SimplePluginProgress progress;
-    LinLogLayout *engine = setUp(s, progress);
+    std::unique_ptr<LinLogLayout> engine = setUp(s, progress);
     const auto t0 = Clock::now();
     benchmark::DoNotOptimize(engine->startAlgo());
     const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
     state.SetIterationTime(elapsed);
-    delete engine;
+    engine.reset(); // the floor runs with the engine's memory given back
     double floorSeconds = 1e300;
     for (int pass = 0; pass < floorPasses; ++pass)
       floorSeconds = std::min(floorSeconds, floorPassSeconds(floorArrays));

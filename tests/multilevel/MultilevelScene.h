@@ -22,6 +22,8 @@ std::string multilevelLoadError();
 struct MultilevelScene {
   vlt::Graph graph;
   vlt::LayoutProperty result{&graph, "result"};
+  /// Edge weights a case made, dropped before the graph they belong to.
+  std::unique_ptr<vlt::DoubleProperty> weights;
   vlt::DataSet parameters;
   vlt::SimplePluginProgress progress;
 
