@@ -1,0 +1,120 @@
+#include "ComponentPackingAlgorithm.h"
+
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <velto/DataSet.h>
+#include <velto/DoubleProperty.h>
+#include <velto/Graph.h>
+#include <velto/LayoutProperty.h>
+#include <velto/PluginLister.h>
+#include <velto/PluginProgress.h>
+
+#include <OverlapRemoval/DiscLayout.h>
+
+#include "ComponentPacker.h"
+
+namespace {
+
+// One entry per parameter, in declaration order. Defined before the factory
+// (the last object of this file), because registration already constructs
+// an algorithm, which reads this table.
+const char *const paramHelp[] = {
+    "The layout to pack; each component keeps its inner layout and only moves as a whole.",
+    "The radius of each node's disc, 0 or more. Without it every node gets a quarter of the "
+    "median edge length.",
+    "The gap left between components and the pitch of the grid of single nodes, in median edge "
+    "lengths (in node diameters for a graph without edges); 0 or more.",
+    "The width of the packed drawing divided by its height; greater than 0.",
+};
+
+// The length `spacing` is counted in: the median edge length, else the mean
+// node diameter, else 1.
+double spacingUnit(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
+                   const overlap::DiscLayout &discs) {
+  const double median = overlap::DiscLayout::medianEdgeLength(graph, layout);
+  if (median > 0) return median;
+  double diameters = 0;
+  for (double r : discs.radius) diameters += 2 * r;
+  return diameters > 0 ? diameters / discs.size() : 1;
+}
+
+} // namespace
+
+ComponentPackingAlgorithm::ComponentPackingAlgorithm(const vlt::PluginContext *context)
+    : vlt::LayoutAlgorithm(context) {
+  addInParameter<vlt::LayoutProperty *>("initial layout", paramHelp[0], "", true);
+  addInParameter<vlt::DoubleProperty *>("node radius", paramHelp[1], "", false);
+  addInParameter<float>("spacing", paramHelp[2], "1.0", true);
+  addInParameter<float>("aspect ratio", paramHelp[3], "1.0", true);
+}
+
+std::string ComponentPackingAlgorithm::name() const { return "Component Packing"; }
+std::string ComponentPackingAlgorithm::group() const { return "Adjustment"; }
+std::string ComponentPackingAlgorithm::author() const { return "Velto LinLog team"; }
+std::string ComponentPackingAlgorithm::date() const { return "25/12/26"; }
+std::string ComponentPackingAlgorithm::info() const {
+  return "Packs the connected components of a layout side by side without changing their inner "
+         "layouts (polyomino packing), single nodes on a grid beside them.";
+}
+std::string ComponentPackingAlgorithm::release() const { return "1.0"; }
+std::string ComponentPackingAlgorithm::veltoRelease() const { return "4.3"; }
+
+bool ComponentPackingAlgorithm::fail(const std::string &message) const {
+  if (pluginProgress)
+    pluginProgress->setErrorMessage(message);
+  else
+    std::cerr << message << "\n";
+  return false;
+}
+
+bool ComponentPackingAlgorithm::run() {
+  if (!graph) return fail("graph is Null");
+  if (!result) return fail("layout result is null");
+  vlt::LayoutProperty *initial = nullptr;
+  vlt::DoubleProperty *radii = nullptr;
+  float spacing = 1.0f;
+  float aspect = 1.0f;
+  if (dataSet) {
+    dataSet->get("initial layout", initial);
+    dataSet->get("node radius", radii);
+    dataSet->get("spacing", spacing);
+    dataSet->get("aspect ratio", aspect);
+  }
+  if (!initial) return fail("\"initial layout\" must be set: Component Packing packs a layout");
+  // Every property is indexed by the ids of `graph`: one of another graph
+  // would be read out of its bounds.
+  if (initial->getGraph() != graph)
+    return fail("\"initial layout\" does not belong to the graph being laid out");
+  if (radii && radii->getGraph() != graph)
+    return fail("\"node radius\" does not belong to the graph being laid out");
+  if (result->getGraph() != graph)
+    return fail("the result layout does not belong to the graph being laid out");
+  if (!(spacing >= 0) || !std::isfinite(spacing))
+    return fail("\"spacing\" must be a finite number, 0 or more, not " + std::to_string(spacing));
+  if (!(aspect > 0) || !std::isfinite(aspect))
+    return fail("\"aspect ratio\" must be a finite number greater than 0, not " +
+                std::to_string(aspect));
+
+  overlap::DiscLayout discs;
+  std::string error;
+  if (!discs.read(*graph, *initial, radii, nullptr, error)) return fail(error);
+  *result = *initial;
+  if (pluginProgress && pluginProgress->reportProgress(0, 1) == vlt::VLT_CANCEL)
+    return fail("cancelled");
+  packing::ComponentPacker packer(*graph, discs);
+  packer.pack(spacing * spacingUnit(*graph, *initial, discs), aspect);
+  discs.write(*graph, *result);
+  if (pluginProgress) pluginProgress->reportProgress(1, 1);
+  return true;
+}
+
+ComponentPackingAlgorithmFactory::ComponentPackingAlgorithmFactory() {
+  vlt::PluginLister::registerPlugin(this);
+}
+
+vlt::Plugin *ComponentPackingAlgorithmFactory::createPluginObject(vlt::PluginContext *context) {
+  return new ComponentPackingAlgorithm(context);
+}
+
+ComponentPackingAlgorithmFactory ComponentPackingAlgorithmFactoryInitializer;

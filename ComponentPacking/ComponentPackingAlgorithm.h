@@ -1,0 +1,49 @@
+#pragma once
+// The "Component Packing" algorithm as the host sees it.
+#include <velto/FactoryInterface.h>
+#include <velto/LayoutAlgorithm.h>
+
+/// Host-facing component packing (group "Adjustment", category "Layout"):
+/// moves each connected component of an existing layout as a whole, without
+/// changing its inner layout, so that the components lie close together
+/// without overlapping, largest first, in the shape asked for; single nodes
+/// go on a grid beside them. z is kept.
+///
+/// Parameter        | Type            | Default
+/// "initial layout" | LayoutProperty  | must be set: the layout to pack
+/// "node radius"    | DoubleProperty  | none (every node a quarter of the median edge length)
+/// "spacing"        | float           | 1.0 (the gap between components, in median edge lengths)
+/// "aspect ratio"   | float           | 1.0 (width / height of the packed drawing)
+///
+/// Cost: O(n + m) plus the packing, about O(k r^2 c) for k components on
+/// rings up to r cells, c cells each.
+class ComponentPackingAlgorithm : public vlt::LayoutAlgorithm {
+public:
+  /// Declares the parameters; reads nothing from the context itself.
+  explicit ComponentPackingAlgorithm(const vlt::PluginContext *context);
+  std::string name() const override;
+  std::string group() const override;
+  std::string author() const override;
+  std::string date() const override;
+  std::string info() const override;
+  std::string release() const override;
+  std::string veltoRelease() const override;
+  /// Writes the packed layout into `result`; false when an input is invalid
+  /// (the reason is in the progress object) or the user cancels.
+  bool run() override;
+
+private:
+  bool fail(const std::string &message) const;
+};
+
+/// Makes ComponentPackingAlgorithm objects for the host; holds no data.
+class ComponentPackingAlgorithmFactory final : public vlt::FactoryInterface {
+public:
+  /// Registers this factory with the host's PluginLister.
+  ComponentPackingAlgorithmFactory();
+  /// A new ComponentPackingAlgorithm made with `context`; the caller owns it.
+  vlt::Plugin *createPluginObject(vlt::PluginContext *context) override;
+};
+
+/// The library's single factory; it registers itself when the library loads.
+extern ComponentPackingAlgorithmFactory ComponentPackingAlgorithmFactoryInitializer;

@@ -1,0 +1,115 @@
+#include "DiscLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace overlap {
+
+namespace {
+
+std::string numberText(double value) {
+  if (std::isnan(value)) return "not a number";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+} // namespace
+
+bool DiscLayout::anyFixed() const {
+  return std::any_of(fixed.begin(), fixed.end(), [](std::uint8_t f) { return f != 0; });
+}
+
+double DiscLayout::medianEdgeLength(const vlt::Graph &graph, const vlt::LayoutProperty &layout) {
+  std::vector<double> lengths;
+  lengths.reserve(graph.edgeCount());
+  for (unsigned e = 0; e < graph.edgeCount(); ++e) {
+    const auto &[s, t] = graph.edgeEnds(vlt::edge(e));
+    const vlt::Coord a = layout.getNodeValue(s), b = layout.getNodeValue(t);
+    const double length = std::hypot(double(a.x()) - b.x(), double(a.y()) - b.y());
+    if (length > 0 && std::isfinite(length)) lengths.push_back(length);
+  }
+  if (lengths.empty()) return 0;
+  auto middle = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2);
+  std::nth_element(lengths.begin(), middle, lengths.end());
+  return *middle;
+}
+
+// Without edges to measure by, a radius that gives each node the share of
+// the drawing's box it would have on a square grid; 1 when the box is a point.
+double DiscLayout::uniformRadius(const vlt::Graph &graph, const vlt::LayoutProperty &layout) {
+  const double median = medianEdgeLength(graph, layout);
+  if (median > 0) return median / 4;
+  double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+  for (vlt::node n : graph.nodes()) {
+    const vlt::Coord p = layout.getNodeValue(n);
+    minX = std::min<double>(minX, p.x());
+    maxX = std::max<double>(maxX, p.x());
+    minY = std::min<double>(minY, p.y());
+    maxY = std::max<double>(maxY, p.y());
+  }
+  const double side = std::max(maxX - minX, maxY - minY);
+  if (!(side > 0) || !std::isfinite(side)) return 1;
+  return side / (4 * std::sqrt(double(graph.nodeCount())));
+}
+
+bool DiscLayout::read(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
+                      const vlt::DoubleProperty *radii, const vlt::BooleanProperty *skip,
+                      std::string &error) {
+  const unsigned n = graph.nodeCount();
+  x.resize(n);
+  y.resize(n);
+  radius.assign(n, radii ? 0.0 : uniformRadius(graph, layout));
+  fixed.assign(n, 0);
+  for (unsigned i = 0; i < n; ++i) {
+    const vlt::Coord p = layout.getNodeValue(vlt::node(i));
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+      error = "node " + std::to_string(i) + " has no finite position in the layout";
+      return false;
+    }
+    x[i] = p.x();
+    y[i] = p.y();
+    if (skip) fixed[i] = skip->getNodeValue(vlt::node(i)) ? 1 : 0;
+    if (!radii) continue;
+    const double r = radii->getNodeValue(vlt::node(i));
+    if (!(r >= 0) || !std::isfinite(r)) {
+      error = "the radius of node " + std::to_string(i) + " is " + numberText(r) +
+              "; radii must be finite and 0 or more";
+      return false;
+    }
+    radius[i] = r;
+  }
+  return true;
+}
+
+void DiscLayout::write(const vlt::Graph &graph, vlt::LayoutProperty &layout) const {
+  for (unsigned i = 0; i < graph.nodeCount(); ++i) {
+    const vlt::Coord p = layout.getNodeValue(vlt::node(i));
+    layout.setNodeValue(vlt::node(i),
+                        vlt::Coord(static_cast<float>(x[i]), static_cast<float>(y[i]), p.z()));
+  }
+}
+
+void DiscLayout::roundToStored() {
+  for (unsigned i = 0; i < size(); ++i) {
+    x[i] = static_cast<float>(x[i]);
+    y[i] = static_cast<float>(y[i]);
+  }
+}
+
+void DiscLayout::direction(unsigned i, unsigned j, double &ux, double &uy, double &length) const {
+  const double dx = x[i] - x[j], dy = y[i] - y[j];
+  length = std::hypot(dx, dy);
+  if (length > 0) {
+    ux = dx / length;
+    uy = dy / length;
+    return;
+  }
+  const double turn = std::fmod(i * 0.6180339887498949 + j * 0.4142135623730950, 1.0);
+  ux = std::cos(turn * 2 * std::numbers::pi);
+  uy = std::sin(turn * 2 * std::numbers::pi);
+}
+
+} // namespace overlap

@@ -1,0 +1,124 @@
+#include "OverlapRemovalAlgorithm.h"
+
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <tbb/task_arena.h>
+#include <velto/BooleanProperty.h>
+#include <velto/DataSet.h>
+#include <velto/DoubleProperty.h>
+#include <velto/Graph.h>
+#include <velto/LayoutProperty.h>
+#include <velto/PluginLister.h>
+#include <velto/PluginProgress.h>
+
+#include "DiscLayout.h"
+#include "OverlapRemover.h"
+
+namespace {
+
+// One entry per parameter, in declaration order. Defined before the factory
+// (the last object of this file), because registration already constructs
+// an algorithm, which reads this table.
+const char *const paramHelp[] = {
+    "The layout to adjust; its nodes move as little as the discs need.",
+    "The radius of each node's disc, 0 or more. Without it every node gets a quarter of the "
+    "median edge length.",
+    "The gap kept between any two discs, in layout units.",
+    "Nodes set to true keep their positions; the others move around them.",
+    "The number of threads; 0 uses every hardware thread. The result is the same for any number.",
+};
+
+// The first node off the plane z = 0, or the node count when there is none.
+unsigned firstNodeOffPlane(const vlt::Graph &graph, const vlt::LayoutProperty &layout) {
+  for (unsigned i = 0; i < graph.nodeCount(); ++i)
+    if (layout.getNodeValue(vlt::node(i)).z() != 0) return i;
+  return graph.nodeCount();
+}
+
+} // namespace
+
+OverlapRemovalAlgorithm::OverlapRemovalAlgorithm(const vlt::PluginContext *context)
+    : vlt::LayoutAlgorithm(context) {
+  addInParameter<vlt::LayoutProperty *>("initial layout", paramHelp[0], "", true);
+  addInParameter<vlt::DoubleProperty *>("node radius", paramHelp[1], "", false);
+  addInParameter<float>("margin", paramHelp[2], "0", true);
+  addInParameter<vlt::BooleanProperty *>("skip nodes", paramHelp[3], "", false);
+  addInParameter<unsigned int>("threads", paramHelp[4], "0", true);
+}
+
+std::string OverlapRemovalAlgorithm::name() const { return "Overlap Removal"; }
+std::string OverlapRemovalAlgorithm::group() const { return "Adjustment"; }
+std::string OverlapRemovalAlgorithm::author() const { return "Velto LinLog team"; }
+std::string OverlapRemovalAlgorithm::date() const { return "25/12/26"; }
+std::string OverlapRemovalAlgorithm::info() const {
+  return "Moves the nodes of a 2D layout apart until no two discs overlap, keeping its shape "
+         "(proximity stress on the Delaunay triangulation).";
+}
+std::string OverlapRemovalAlgorithm::release() const { return "1.0"; }
+std::string OverlapRemovalAlgorithm::veltoRelease() const { return "4.3"; }
+
+bool OverlapRemovalAlgorithm::fail(const std::string &message) const {
+  if (pluginProgress)
+    pluginProgress->setErrorMessage(message);
+  else
+    std::cerr << message << "\n";
+  return false;
+}
+
+bool OverlapRemovalAlgorithm::run() {
+  if (!graph) return fail("graph is Null");
+  if (!result) return fail("layout result is null");
+  vlt::LayoutProperty *initial = nullptr;
+  vlt::DoubleProperty *radii = nullptr;
+  vlt::BooleanProperty *skipNodes = nullptr;
+  float margin = 0;
+  unsigned int threads = 0;
+  if (dataSet) {
+    dataSet->get("initial layout", initial);
+    dataSet->get("node radius", radii);
+    dataSet->get("margin", margin);
+    dataSet->get("skip nodes", skipNodes);
+    dataSet->get("threads", threads);
+  }
+  if (!initial) return fail("\"initial layout\" must be set: Overlap Removal adjusts a layout");
+  // Every property is indexed by the ids of `graph`: one of another graph
+  // would be read out of its bounds.
+  if (initial->getGraph() != graph)
+    return fail("\"initial layout\" does not belong to the graph being laid out");
+  if (radii && radii->getGraph() != graph)
+    return fail("\"node radius\" does not belong to the graph being laid out");
+  if (skipNodes && skipNodes->getGraph() != graph)
+    return fail("\"skip nodes\" does not belong to the graph being laid out");
+  if (result->getGraph() != graph)
+    return fail("the result layout does not belong to the graph being laid out");
+  if (!(margin >= 0) || !std::isfinite(margin))
+    return fail("\"margin\" must be a finite number, 0 or more, not " + std::to_string(margin));
+  if (const unsigned off = firstNodeOffPlane(*graph, *initial); off < graph->nodeCount())
+    return fail("Overlap Removal works on 2D layouts, and node " + std::to_string(off) +
+                " has z = " + std::to_string(initial->getNodeValue(vlt::node(off)).z()));
+
+  overlap::DiscLayout discs;
+  std::string error;
+  if (!discs.read(*graph, *initial, radii, skipNodes, error)) return fail(error);
+  *result = *initial;
+  overlap::RemovalSummary summary;
+  tbb::task_arena arena(threads == 0 ? tbb::task_arena::automatic : static_cast<int>(threads));
+  const bool done = arena.execute([&] {
+    overlap::OverlapRemover remover(discs, margin, pluginProgress);
+    return remover.run(summary);
+  });
+  if (!done) return fail("cancelled");
+  discs.write(*graph, *result);
+  return true;
+}
+
+OverlapRemovalAlgorithmFactory::OverlapRemovalAlgorithmFactory() {
+  vlt::PluginLister::registerPlugin(this);
+}
+
+vlt::Plugin *OverlapRemovalAlgorithmFactory::createPluginObject(vlt::PluginContext *context) {
+  return new OverlapRemovalAlgorithm(context);
+}
+
+OverlapRemovalAlgorithmFactory OverlapRemovalAlgorithmFactoryInitializer;

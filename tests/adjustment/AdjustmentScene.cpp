@@ -1,0 +1,57 @@
+#include "AdjustmentScene.h"
+
+#include <cmath>
+#include <velto/LayoutAlgorithm.h>
+#include <velto/PluginLister.h>
+#include <velto/PluginLoader.h>
+
+namespace {
+
+const std::vector<vlt::PluginLoadResult> &load() {
+  static const std::vector<vlt::PluginLoadResult> results{
+      vlt::loadPluginLibrary(OVERLAP_REMOVAL_PLUGIN_FILE),
+      vlt::loadPluginLibrary(COMPONENT_PACKING_PLUGIN_FILE)};
+  return results;
+}
+
+} // namespace
+
+std::string adjustmentLoadErrors() {
+  std::string errors;
+  for (const vlt::PluginLoadResult &r : load())
+    if (!r.loaded) errors += r.path + ": " + r.error + "\n";
+  return errors;
+}
+
+unsigned AdjustmentScene::add(double x, double y, double r, bool isFixed) {
+  const vlt::node n = graph.addNode();
+  start.setNodeValue(n, vlt::Coord(static_cast<float>(x), static_cast<float>(y)));
+  radius.setNodeValue(n, r);
+  fixed.setNodeValue(n, isFixed);
+  return n.id;
+}
+
+bool AdjustmentScene::run(const std::string &algorithm) {
+  load();
+  parameters.set("initial layout", &start);
+  parameters.set("node radius", &radius);
+  parameters.set("skip nodes", &fixed);
+  vlt::AlgorithmContext context(&graph, &parameters, &progress, &result);
+  auto plugin = vlt::PluginLister::getPluginObject<vlt::LayoutAlgorithm>(algorithm, &context);
+  return plugin && plugin->run();
+}
+
+std::string AdjustmentScene::firstOverlap(double margin) const {
+  for (unsigned i = 0; i < graph.nodeCount(); ++i)
+    for (unsigned j = i + 1; j < graph.nodeCount(); ++j) {
+      if (fixed.getNodeValue(vlt::node(i)) && fixed.getNodeValue(vlt::node(j))) continue;
+      const vlt::Coord a = after(i), b = after(j);
+      const double d = std::hypot(double(a.x()) - b.x(), double(a.y()) - b.y());
+      const double reach =
+          radius.getNodeValue(vlt::node(i)) + radius.getNodeValue(vlt::node(j)) + margin;
+      if (d < reach)
+        return "nodes " + std::to_string(i) + " and " + std::to_string(j) + " are " +
+               std::to_string(d) + " apart, less than " + std::to_string(reach);
+    }
+  return "";
+}

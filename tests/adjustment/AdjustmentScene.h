@@ -1,0 +1,38 @@
+#pragma once
+// A graph with a drawing, node radii and fixed nodes, and a run of one of
+// the adjustment algorithms ("Overlap Removal", "Component Packing")
+// through the host's registry, their libraries loaded once per process.
+#include <string>
+#include <vector>
+#include <velto/BooleanProperty.h>
+#include <velto/DataSet.h>
+#include <velto/DoubleProperty.h>
+#include <velto/Graph.h>
+#include <velto/LayoutProperty.h>
+#include <velto/SimplePluginProgress.h>
+
+/// The loaders' reasons when a plugin library did not load, else "".
+std::string adjustmentLoadErrors();
+
+struct AdjustmentScene {
+  vlt::Graph graph;
+  vlt::LayoutProperty start{&graph, "start"};
+  vlt::LayoutProperty result{&graph, "result"};
+  vlt::DoubleProperty radius{&graph, "radius"};
+  vlt::BooleanProperty fixed{&graph, "fixed"};
+  vlt::DataSet parameters;
+  vlt::SimplePluginProgress progress;
+
+  /// A new node at (x, y) of radius r.
+  unsigned add(double x, double y, double r = 1, bool isFixed = false);
+  void link(unsigned a, unsigned b) { graph.addEdge(vlt::node(a), vlt::node(b)); }
+  /// Sets "initial layout" to the start, "node radius" and "skip nodes" to
+  /// the scene's properties, then runs `algorithm`; false if the run fails.
+  bool run(const std::string &algorithm);
+
+  vlt::Coord before(unsigned v) const { return start.getNodeValue(vlt::node(v)); }
+  vlt::Coord after(unsigned v) const { return result.getNodeValue(vlt::node(v)); }
+  /// The first pair of discs of the result closer than their radii plus
+  /// `margin` (both fixed left out), by comparing every pair; "" when none.
+  std::string firstOverlap(double margin) const;
+};
