@@ -100,8 +100,11 @@ bool ComponentPackingAlgorithm::run() {
   std::string error;
   if (!discs.read(*graph, *initial, radii, nullptr, error)) return fail(error);
   *result = *initial;
-  if (pluginProgress && pluginProgress->reportProgress(0, 1) == vlt::VLT_CANCEL)
-    return fail("cancelled");
+  // The packing is one step: a stop before it keeps the layout as it came.
+  const vlt::ProgressState state =
+      pluginProgress ? pluginProgress->reportProgress(0, 1) : vlt::VLT_CONTINUE;
+  if (state == vlt::VLT_CANCEL) return fail("cancelled");
+  if (state == vlt::VLT_STOP) return true;
   packing::ComponentPacker packer(*graph, discs);
   packer.pack(spacing * spacingUnit(*graph, *initial, discs), aspect);
   discs.write(*graph, *result);

@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownAlgorithm",
                   {KARATE, "-a", "linlog"},
                   "no algorithm \"linlog\" is registered (layout algorithms: \"Random layout\", "
-                  "\"LinLog Multilevel\", \"LinLog\")"}),
+                  "\"Component Packing\", \"LinLog Multilevel\", \"Overlap Removal\", "
+                  "\"LinLog\")"}),
     [](const testing::TestParamInfo<UsageCase> &info) { return info.param.what; });
 
 } // namespace
