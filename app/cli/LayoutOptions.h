@@ -40,10 +40,8 @@ struct LayoutOptions {
 
   /// True when one of the outputs is a PNG, SVG or PDF picture.
   bool writesPicture() const {
-    return std::any_of(outputs.begin(), outputs.end(), [](const OutputTarget &o) {
-      return o.format == OutputFormat::PNG || o.format == OutputFormat::SVG ||
-             o.format == OutputFormat::PDF;
-    });
+    return std::any_of(outputs.begin(), outputs.end(),
+                       [](const OutputTarget &o) { return isPicture(o.format); });
   }
   /// True when one of the outputs is an HTML view.
   bool writesHtml() const {

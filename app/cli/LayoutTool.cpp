@@ -193,6 +193,11 @@ bool LayoutTool::checkDrawAttributes(const GraphDocument &document, const Layout
   return true;
 }
 
+namespace {
+/// Pictures of at least this many nodes and edges show their progress.
+constexpr std::size_t LARGE_PICTURE = 100000;
+} // namespace
+
 ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
                                       const LayoutOptions &options, GraphDocument &document,
                                       vlt::DataSet &parameters) {
@@ -254,7 +259,28 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
     draw.notice = [&](const std::string &line) {
       if (!options.quiet) err_ << TOOL_NAME << ": " << output.path << ": " << line << '\n';
     };
-    if (!writeGraphFile(output.path, output.format, document, layout, is3D, draw, page, error)) {
+    // A large picture takes seconds to draw (a small one is done before a
+    // line could tell); a second Ctrl-C cancels it.
+    TerminalProgress drawing(err_, display, interrupts.presses(), TOOL_NAME, "drawing " + output.path,
+                             errIsTerminal_ ? terminalColumns() : 0);
+    std::optional<ProgressTicker> drawingTicker;
+    const vlt::Graph &g = document.graph;
+    if (isPicture(output.format) && g.nodeCount() + g.edgeCount() >= LARGE_PICTURE &&
+        display != TerminalProgress::Display::Silent) {
+      drawingTicker.emplace(drawing, interrupts);
+      draw.progress = [&drawing](unsigned done, unsigned total) {
+        return drawing.reportProgress(int(done), int(total)) != vlt::VLT_CANCEL;
+      };
+    }
+    const bool written =
+        writeGraphFile(output.path, output.format, document, layout, is3D, draw, page, error);
+    drawingTicker.reset();
+    if (draw.progress) drawing.finish();
+    if (interrupts.presses() >= 2) {
+      fail("cancelled by Ctrl-C; " + output.path + " not written");
+      return ExitStatus::Interrupted;
+    }
+    if (!written) {
       fail(error);
       status = ExitStatus::Failed;
     }

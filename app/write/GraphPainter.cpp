@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "EdgeRaster.h"
 #include "LabelPlacement.h"
 #include "PictureText.h"
 
@@ -18,7 +19,8 @@ GraphPainter::GraphPainter(const LaidOutGraph &graph, const NodeColouring &colou
                            const NodeSizes &sizes, const AttributeColumn *labels,
                            const DrawOptions &options, double unit)
     : graph_(graph), colouring_(colouring), sizes_(sizes), labels_(labels),
-      nodeRoomScale_(options.nodeRoomScale), allLabels_(options.allLabels), unit_(unit) {
+      nodeRoomScale_(options.nodeRoomScale), allLabels_(options.allLabels),
+      progress_(options.progress), unit_(unit) {
   labelSize_ = 10 * std::max(unit, MIN_TEXT_UNIT);
 }
 
@@ -60,22 +62,51 @@ double GraphPainter::edgeWidthFor(std::size_t edgeCount, double unit) {
   return std::clamp(3 / std::pow(m, 0.25), 0.25, 1.5) * unit;
 }
 
-std::size_t GraphPainter::paint(cairo_t *cr, const Box &area, const Box &picture,
-                                const std::vector<Box> &keepClear, SvgTextLayer *texts) const {
+std::optional<std::size_t> GraphPainter::paint(cairo_t *cr, const Box &area, const Box &picture,
+                                               const std::vector<Box> &keepClear,
+                                               SvgTextLayer *texts) const {
   const PictureFrame frame(graph_.document.graph, graph_.layout, area);
-  paintEdges(cr, frame);
+  if (!paintEdges(cr, frame)) return std::nullopt;
   paintNodes(cr, frame);
-  return labels_ ? paintLabels(cr, frame, picture, keepClear, texts) : 0;
+  if (!report(STEPS - 1)) return std::nullopt;
+  const std::size_t leftOut = labels_ ? paintLabels(cr, frame, picture, keepClear, texts) : 0;
+  if (!report(STEPS)) return std::nullopt;
+  return leftOut;
 }
 
-void GraphPainter::paintEdges(cairo_t *cr, const PictureFrame &frame) const {
+bool GraphPainter::rasterEdges(cairo_t *cr, const PictureFrame &frame) const {
+  cairo_surface_t *surface = cairo_get_target(cr);
+  cairo_surface_flush(surface);
+  EdgeRaster raster(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+  const bool done = raster.draw(graph_, frame, edgeOpacityFor(graph_.document.graph.edgeCount()),
+                                [this](unsigned wave, unsigned waves) {
+                                  return report(wave * (STEPS - 2) / waves);
+                                });
+  if (!done) return false;
+  raster.blendOnto(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+                   EDGE_INK);
+  cairo_surface_mark_dirty(surface);
+  return true;
+}
+
+bool GraphPainter::paintEdges(cairo_t *cr, const PictureFrame &frame) const {
   const vlt::Graph &g = graph_.document.graph;
+  // Arrowheads are left out there: at such counts they would be specks.
+  if (g.edgeCount() >= RASTER_EDGES &&
+      cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
+    return rasterEdges(cr, frame);
   cairo_set_source_rgba(cr, EDGE_INK.red, EDGE_INK.green, EDGE_INK.blue,
                         edgeOpacityFor(g.edgeCount()));
   cairo_set_line_width(cr, edgeWidthFor(g.edgeCount(), unit_));
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   // One stroke per edge, so that overlapping edges add up to darker bundles.
-  for (std::uint32_t id = 0; id < g.edgeCount(); ++id) {
+  const std::uint32_t m = g.edgeCount();
+  unsigned reported = 0;
+  for (std::uint32_t id = 0; id < m; ++id) {
+    if (const unsigned step = unsigned(std::uint64_t(id) * (STEPS - 2) / m); step > reported) {
+      if (!report(step)) return false;
+      reported = step;
+    }
     const auto &[source, target] = g.edgeEnds(vlt::edge(id));
     if (source == target) continue;
     const vlt::Coord &a = graph_.position(source), &b = graph_.position(target);
@@ -86,6 +117,7 @@ void GraphPainter::paintEdges(cairo_t *cr, const PictureFrame &frame) const {
     cairo_stroke(cr);
     if (graph_.document.directed) paintArrowhead(cr, ax, ay, bx, by, radiusOf(target.id, frame));
   }
+  return report(STEPS - 2);
 }
 
 // A filled triangle whose tip touches the target's rim. It is long enough to

@@ -42,12 +42,21 @@ public:
   double widestLabel(cairo_t *cr) const;
   /// Draws into `area`; labels stay inside `picture` and off the boxes of
   /// `keepClear`, and go to `texts` when given (SVG), else through cairo.
-  /// Returns the number of labels left out for want of room.
-  std::size_t paint(cairo_t *cr, const Box &area, const Box &picture,
-                    const std::vector<Box> &keepClear, SvgTextLayer *texts) const;
+  /// Returns the number of labels left out for want of room; none when
+  /// `progress` stopped the drawing.
+  std::optional<std::size_t> paint(cairo_t *cr, const Box &area, const Box &picture,
+                                   const std::vector<Box> &keepClear, SvgTextLayer *texts) const;
+  /// From this many edges on, PNG edges take EdgeRaster's route.
+  static constexpr std::size_t RASTER_EDGES = 100000;
+  /// Steps of the drawing that `progress` hears: the edges in eight, then
+  /// the nodes, then the labels.
+  static constexpr unsigned STEPS = 10;
 
 private:
-  void paintEdges(cairo_t *cr, const PictureFrame &frame) const;
+  /// False when `progress` stopped it.
+  bool paintEdges(cairo_t *cr, const PictureFrame &frame) const;
+  bool rasterEdges(cairo_t *cr, const PictureFrame &frame) const;
+  bool report(unsigned done) const { return !progress_ || progress_(done, STEPS); }
   void paintNodes(cairo_t *cr, const PictureFrame &frame) const;
   void paintArrowhead(cairo_t *cr, double fromX, double fromY, double toX, double toY,
                       double targetRadius) const;
@@ -67,6 +76,7 @@ private:
   const AttributeColumn *labels_;
   std::optional<double> nodeRoomScale_;
   bool allLabels_;
+  std::function<bool(unsigned, unsigned)> progress_;
   double unit_;
   double labelSize_;
 };

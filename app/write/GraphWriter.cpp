@@ -31,10 +31,6 @@ constexpr std::array FORMAT_NAMES = {
     FormatName{"png", OutputFormat::PNG},   FormatName{"pdf", OutputFormat::PDF},
     FormatName{"html", OutputFormat::HTML}};
 
-bool isPicture(OutputFormat format) {
-  return format == OutputFormat::SVG || format == OutputFormat::PNG || format == OutputFormat::PDF;
-}
-
 /// Whether the format prints the third coordinate (so it too must be finite).
 bool writesZ(OutputFormat format, bool is3D) {
   if (isPicture(format) || format == OutputFormat::HTML) return false;
@@ -95,6 +91,10 @@ bool writeToFile(const std::string &path, OutputFormat format, const LaidOutGrap
   return file.commit(error);
 }
 } // namespace
+
+bool isPicture(OutputFormat format) {
+  return format == OutputFormat::SVG || format == OutputFormat::PNG || format == OutputFormat::PDF;
+}
 
 std::optional<OutputFormat> outputFormatFromName(std::string_view nameOrExtension) {
   std::string name(nameOrExtension.substr(nameOrExtension.find_last_of('.') + 1));

@@ -30,6 +30,9 @@ struct DrawOptions {
   std::optional<double> nodeRoomScale = std::nullopt;
   /// Hears one line about what a picture left out (labels that did not fit).
   std::function<void(const std::string &)> notice = {};
+  /// Hears how far a picture is drawn, as `done` of `total` steps; false
+  /// stops the drawing, and the picture is then not written.
+  std::function<bool(unsigned done, unsigned total)> progress = {};
 };
 
 /// What only the HTML view shows, beside DrawOptions.
@@ -37,6 +40,8 @@ struct PageOptions {
   std::string report; ///< the layout report as JSON text; "" for none
 };
 
+/// True for PNG, SVG and PDF.
+bool isPicture(OutputFormat format);
 /// The format for a file name's extension or a user-given format name.
 std::optional<OutputFormat> outputFormatFromName(std::string_view nameOrExtension);
 std::string outputFormatNames();

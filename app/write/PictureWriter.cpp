@@ -81,6 +81,12 @@ bool PictureWriter::labelsAreNodeIds(const GraphDocument &document, const DrawOp
 
 bool PictureWriter::write(std::ostream &out, const LaidOutGraph &graph, std::string &error) const {
   if (!checkSize(format_, options_.width, options_.height, error)) return false;
+  const std::size_t edges = graph.document.graph.edgeCount();
+  if (format_ != OutputFormat::PNG && edges > MANY_VECTOR_EDGES && options_.notice)
+    options_.notice("warning: " + std::to_string(edges) + " edges make " +
+                    (format_ == OutputFormat::SVG ? "an SVG" : "a PDF") +
+                    " that viewers open slowly or not at all; a PNG (-o NAME.png) or the HTML " +
+                    "view (-o NAME.html) shows them at once");
   const double width = options_.width, height = options_.height;
   // Cairo's SVG goes to a buffer first: its texts are put in as <text>
   // elements once cairo has written the shapes.
@@ -100,7 +106,10 @@ bool PictureWriter::write(std::ostream &out, const LaidOutGraph &graph, std::str
   }
   {
     Context cr(cairo_create(surface.get()));
-    draw(cr.get(), graph, format_ == OutputFormat::SVG ? &texts : nullptr);
+    if (!draw(cr.get(), graph, format_ == OutputFormat::SVG ? &texts : nullptr)) {
+      error = "drawing stopped";
+      return false;
+    }
     cairo_status_t status = cairo_status(cr.get());
     if (status != CAIRO_STATUS_SUCCESS) {
       error = std::string("drawing failed: ") + cairo_status_to_string(status);
@@ -121,7 +130,7 @@ bool PictureWriter::write(std::ostream &out, const LaidOutGraph &graph, std::str
   return true;
 }
 
-void PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *texts) const {
+bool PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *texts) const {
   const GraphDocument &document = graph.document;
   const double width = options_.width, height = options_.height;
   const double unit = std::min(width, height) / GraphPainter::REFERENCE_SIDE;
@@ -158,10 +167,13 @@ void PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *t
     const Box size = legend.measure(cr);
     keepClear.push_back({legendRight - size.width, legendTop, size.width, size.height});
   }
-  const std::size_t leftOut = painter.paint(cr, area, {0, 0, width, height}, keepClear, texts);
+  const std::optional<std::size_t> leftOut =
+      painter.paint(cr, area, {0, 0, width, height}, keepClear, texts);
+  if (!leftOut) return false;
   if (colourColumn) legend.paint(cr, legendRight, legendTop, texts);
-  if (leftOut > 0 && options_.notice)
-    options_.notice(std::to_string(leftOut) + (leftOut == 1 ? " label" : " labels") +
+  if (*leftOut > 0 && options_.notice)
+    options_.notice(std::to_string(*leftOut) + (*leftOut == 1 ? " label" : " labels") +
                     " left out where they would cover another label or a node (--labels-all " +
                     "draws every one)");
+  return true;
 }

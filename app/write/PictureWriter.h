@@ -22,6 +22,9 @@ public:
   /// A PNG is drawn in memory at 4 bytes a pixel and then encoded: 64 Mpx
   /// (e.g. 8192x8192) keeps that at 256 MiB.
   static constexpr unsigned long long MAX_PNG_PIXELS = 64ULL << 20;
+  /// Above this many edges an SVG or PDF is drawn with a warning: browsers
+  /// and PDF readers take many seconds for each view of such a file.
+  static constexpr std::size_t MANY_VECTOR_EDGES = 200000;
 
   /// False with a one-line `error` when `width` x `height` lies outside the
   /// limits above for `format` (always true for formats that are no picture);
@@ -39,7 +42,8 @@ public:
   bool write(std::ostream &out, const LaidOutGraph &graph, std::string &error) const;
 
 private:
-  void draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *texts) const;
+  /// False when the progress callback stopped the drawing.
+  bool draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *texts) const;
   OutputFormat format_;
   DrawOptions options_;
 };
