@@ -8,7 +8,6 @@
 #include <velto/DoubleProperty.h>
 #include <velto/Graph.h>
 #include <velto/LayoutProperty.h>
-#include <velto/PluginLister.h>
 #include <velto/PluginProgress.h>
 
 #include "LinLogLayout.h"
@@ -69,7 +68,7 @@ const std::string paramHelp[] = {
 } // namespace
 
 LinLogAlgorithm::LinLogAlgorithm(const vlt::PluginContext *context)
-    : vlt::LayoutAlgorithm(context) {
+    : linlog::LinLogDriver(context) {
   addInParameter<bool>("3D layout", paramHelp[0], "false", true);
   addInParameter<bool>("octtree", paramHelp[1], "true", true);
   addInParameter<vlt::DoubleProperty *>("edge weight", paramHelp[2], "", false);
@@ -79,55 +78,51 @@ LinLogAlgorithm::LinLogAlgorithm(const vlt::PluginContext *context)
   addInParameter<float>("gravitation factor", paramHelp[6], "0.05", true);
   addInParameter<vlt::BooleanProperty *>("skip nodes", paramHelp[7], "", false);
   addInParameter<vlt::LayoutProperty *>("initial layout", paramHelp[8], "", false);
+  declareLinLogEnergy();
 }
 
 LinLogAlgorithm::~LinLogAlgorithm() = default;
 
 std::string LinLogAlgorithm::name() const { return "LinLog"; }
-std::string LinLogAlgorithm::group() const { return "Force Directed"; }
-std::string LinLogAlgorithm::author() const { return "Velto LinLog team"; }
 std::string LinLogAlgorithm::date() const { return "11/02/13"; }
 std::string LinLogAlgorithm::info() const {
   return "The LinLog layout algorithm</br>an energy model layout.";
 }
-std::string LinLogAlgorithm::release() const { return "1.0"; }
-std::string LinLogAlgorithm::veltoRelease() const { return "4.3"; }
+
+std::string LinLogAlgorithm::coincidenceCause(const vlt::DataSet &parameters) const {
+  // The octree minimiser passes over a cell whose barycentre is exactly the
+  // moving node's position, so nodes that meet feel no repulsion there and
+  // stay together. Two nodes alone meet in the first iteration: the step
+  // limit lets each reach their barycentre exactly.
+  bool octree = false;
+  if (parameters.get("octtree", octree) && octree)
+    return "LinLog's octree minimiser feels no repulsion between nodes on one point, so nodes "
+           "that meet stay together; -p \"octtree=false\" counts that repulsion";
+  return "";
+}
 
 bool LinLogAlgorithm::run() {
   // The engine reads both for every node; without them there is nothing to lay out.
-  if (!graph) {
-    std::cerr << "graph is Null\n";
-    return false;
-  }
-  if (!result) {
-    std::cerr << "layout result is null\n";
+  if (const char *missing = missingInput()) {
+    std::cerr << missing << "\n";
     return false;
   }
 
   // Fallbacks for absent keys. Two differ from the declared defaults: without
   // "octtree" the exact minimiser runs, without "gravitation factor" the
   // engine's own factor 0.9 applies.
-  bool is3D = false;
-  bool useOctTree = false;
-  vlt::DoubleProperty *edgeWeight = nullptr;
-  unsigned int max_iter = 100;
-  float aExp = 1.0f;
-  float rExp = 0.0f;
-  float gFac = 0.9f;
-  vlt::BooleanProperty *skipNodes = nullptr;
-  vlt::LayoutProperty *layout = nullptr;
-  if (dataSet) {
-    dataSet->get("3D layout", is3D);
-    dataSet->get("octtree", useOctTree);
-    dataSet->get("edge weight", edgeWeight);
-    dataSet->get("max iterations", max_iter);
-    dataSet->get("attraction exponent", aExp);
-    dataSet->get("repulsion exponent", rExp);
-    dataSet->get("gravitation factor", gFac);
-    dataSet->get("skip nodes", skipNodes);
-    dataSet->get("initial layout", layout);
-  }
-  if (!inputsBelongToGraph(edgeWeight, skipNodes, layout)) return false;
+  const bool is3D = parameter("3D layout", false);
+  const bool useOctTree = parameter("octtree", false);
+  vlt::DoubleProperty *edgeWeight = parameter<vlt::DoubleProperty *>("edge weight", nullptr);
+  const unsigned int max_iter = parameter("max iterations", 100u);
+  const float aExp = parameter("attraction exponent", 1.0f);
+  const float rExp = parameter("repulsion exponent", 0.0f);
+  const float gFac = parameter("gravitation factor", 0.9f);
+  vlt::BooleanProperty *skipNodes = parameter<vlt::BooleanProperty *>("skip nodes", nullptr);
+  vlt::LayoutProperty *layout = parameter<vlt::LayoutProperty *>("initial layout", nullptr);
+  // (An initial layout of another graph is safe: copying it keeps the
+  // result's own size.)
+  if (!inputsBelongToGraph(edgeWeight, skipNodes, layout != nullptr)) return false;
 
   linlog.reset();
   linlog = std::make_unique<LinLogLayout>(graph, pluginProgress);
@@ -143,47 +138,6 @@ bool LinLogAlgorithm::run() {
   return linlog->startAlgo();
 }
 
-// The engine indexes these properties by the ids of `graph`; one of another
-// graph would be read or written out of its bounds. (An initial layout of
-// another graph is safe: copying it keeps the result's own size.)
-bool LinLogAlgorithm::inputsBelongToGraph(const vlt::DoubleProperty *edgeWeight,
-                                          const vlt::BooleanProperty *skipNodes,
-                                          const vlt::LayoutProperty *initialLayout) const {
-  const char *stranger = nullptr;
-  if (edgeWeight && edgeWeight->getGraph() != graph)
-    stranger = "\"edge weight\"";
-  else if (skipNodes && skipNodes->getGraph() != graph)
-    stranger = "\"skip nodes\"";
-  else if (initialLayout && result->getGraph() != graph)
-    stranger = "the result layout";
-  if (!stranger) return true;
-  if (pluginProgress)
-    pluginProgress->setErrorMessage(std::string(stranger) +
-                                    " does not belong to the graph being laid out");
-  return false;
-}
-
-bool LinLogAlgorithm::placeAtRandom(bool is3D) {
-  std::string err;
-  bool placed = false;
-  if (is3D) {
-    // A flat start would keep a 3D run flat: with every z equal no force has
-    // a z component, so no node could ever leave that plane.
-    vlt::DataSet randomParameters;
-    randomParameters.set("3D layout", true);
-    placed = graph->applyPropertyAlgorithm("Random layout", result, err, nullptr,
-                                           &randomParameters);
-  } else {
-    placed = graph->applyPropertyAlgorithm("Random layout", result, err, nullptr, nullptr);
-  }
-  if (!placed && pluginProgress) pluginProgress->setErrorMessage(err);
-  return placed;
-}
-
-LinLogAlgorithmFactory::LinLogAlgorithmFactory() { vlt::PluginLister::registerPlugin(this); }
-
-vlt::Plugin *LinLogAlgorithmFactory::createPluginObject(vlt::PluginContext *context) {
-  return new LinLogAlgorithm(context);
-}
+void LinLogAlgorithm::refuseUnheard(const std::string &) const {}
 
 LinLogAlgorithmFactory LinLogAlgorithmFactoryInitializer;

@@ -1,15 +1,11 @@
 #pragma once
 // The "LinLog" layout algorithm as the host sees it: nine declared parameters
 // and a run that drives one LinLogLayout engine.
+#include <LinLogDriver/LinLogDriver.h>
+#include <LinLogDriver/LinLogFactory.h>
 #include <memory>
-#include <velto/FactoryInterface.h>
-#include <velto/LayoutAlgorithm.h>
 
 class LinLogLayout;
-namespace vlt {
-class BooleanProperty;
-class DoubleProperty;
-} // namespace vlt
 
 /// Host-facing LinLog layout (group "Force Directed", category "Layout").
 ///
@@ -26,18 +22,16 @@ class DoubleProperty;
 ///
 /// Cost per iteration: O(n^2 + m) exact, about O(n log n + m) with the octree.
 /// Owns the engine of its latest run; never frees anything the host handed it.
-class LinLogAlgorithm : public vlt::LayoutAlgorithm {
+class LinLogAlgorithm : public linlog::LinLogDriver {
 public:
   /// Declares the nine parameters; reads nothing from the context itself.
   explicit LinLogAlgorithm(const vlt::PluginContext *context);
   ~LinLogAlgorithm() override;
   std::string name() const override;
-  std::string group() const override;
-  std::string author() const override;
   std::string date() const override;
   std::string info() const override;
-  std::string release() const override;
-  std::string veltoRelease() const override;
+  /// Why octree runs may keep nodes on one point.
+  std::string coincidenceCause(const vlt::DataSet &parameters) const override;
   /// Lays out `graph` into `result`; false when the start positions or the
   /// engine's setup fail, or when the user cancels.
   bool run() override;
@@ -47,22 +41,14 @@ protected:
   vlt::LayoutProperty *layout = nullptr;
 
 private:
-  bool inputsBelongToGraph(const vlt::DoubleProperty *edgeWeight,
-                           const vlt::BooleanProperty *skipNodes,
-                           const vlt::LayoutProperty *initialLayout) const;
-  bool placeAtRandom(bool is3D);
+  /// The plugin tells its reasons only through the progress object.
+  void refuseUnheard(const std::string &reason) const override;
 
   std::unique_ptr<LinLogLayout> linlog;
 };
 
 /// Makes LinLogAlgorithm objects for the host; holds no data.
-class LinLogAlgorithmFactory final : public vlt::FactoryInterface {
-public:
-  /// Registers this factory with the host's PluginLister.
-  LinLogAlgorithmFactory();
-  /// A new LinLogAlgorithm made with `context`; the caller owns it.
-  vlt::Plugin *createPluginObject(vlt::PluginContext *context) override;
-};
+using LinLogAlgorithmFactory = linlog::LinLogFactory<LinLogAlgorithm>;
 
 /// The library's single factory; it registers itself when the library loads.
 extern LinLogAlgorithmFactory LinLogAlgorithmFactoryInitializer;

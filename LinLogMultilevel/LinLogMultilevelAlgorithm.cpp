@@ -1,16 +1,14 @@
 #include "LinLogMultilevelAlgorithm.h"
 
 #include <chrono>
-#include <cmath>
-#include <iostream>
+#include <random>
 #include <string>
 #include <velto/BooleanProperty.h>
 #include <velto/DataSet.h>
 #include <velto/DoubleProperty.h>
 #include <velto/Graph.h>
 #include <velto/LayoutProperty.h>
-#include <velto/PluginLister.h>
-#include <velto/PluginProgress.h>
+#include <velto/RandomLayout.h>
 #include <velto/RandomSequence.h>
 #include <velto/RunPhases.h>
 
@@ -49,7 +47,7 @@ const char *const paramHelp[] = {
 } // namespace
 
 LinLogMultilevelAlgorithm::LinLogMultilevelAlgorithm(const vlt::PluginContext *context)
-    : vlt::LayoutAlgorithm(context) {
+    : linlog::LinLogDriver(context) {
   addInParameter<bool>("3D layout", paramHelp[0], "false", true);
   addInParameter<vlt::DoubleProperty *>("edge weight", paramHelp[1], "", false);
   addInParameter<float>("attraction exponent", paramHelp[2], "1.0", true);
@@ -60,66 +58,34 @@ LinLogMultilevelAlgorithm::LinLogMultilevelAlgorithm(const vlt::PluginContext *c
   addInParameter<unsigned int>("threads", paramHelp[7], "0", true);
   addInParameter<float>("opening angle", paramHelp[8], "1.0", true);
   addInParameter<unsigned int>("quality", paramHelp[9], "2", true);
+  declareLinLogEnergy();
 }
 
 std::string LinLogMultilevelAlgorithm::name() const { return "LinLog Multilevel"; }
-std::string LinLogMultilevelAlgorithm::group() const { return "Force Directed"; }
-std::string LinLogMultilevelAlgorithm::author() const { return "Velto LinLog team"; }
 std::string LinLogMultilevelAlgorithm::date() const { return "24/12/26"; }
 std::string LinLogMultilevelAlgorithm::info() const {
   return "The LinLog energy minimised by a multilevel, multithreaded algorithm.";
 }
-std::string LinLogMultilevelAlgorithm::release() const { return "1.0"; }
-std::string LinLogMultilevelAlgorithm::veltoRelease() const { return "4.3"; }
-
-bool LinLogMultilevelAlgorithm::fail(const std::string &message) const {
-  if (pluginProgress)
-    pluginProgress->setErrorMessage(message);
-  else
-    std::cerr << message << "\n";
-  return false;
-}
 
 bool LinLogMultilevelAlgorithm::run() {
-  if (!graph) return fail("graph is Null");
-  if (!result) return fail("layout result is null");
+  if (const char *missing = missingInput()) return refuse(missing);
 
-  bool is3D = false;
-  vlt::DoubleProperty *edgeWeight = nullptr;
-  float aExp = 1.0f;
-  float rExp = 0.0f;
-  float gFac = 0.05f;
-  vlt::BooleanProperty *skipNodes = nullptr;
-  vlt::LayoutProperty *initial = nullptr;
-  unsigned int threads = 0;
-  float angle = 1.0f;
-  unsigned int quality = 2;
-  if (dataSet) {
-    dataSet->get("3D layout", is3D);
-    dataSet->get("edge weight", edgeWeight);
-    dataSet->get("attraction exponent", aExp);
-    dataSet->get("repulsion exponent", rExp);
-    dataSet->get("gravitation factor", gFac);
-    dataSet->get("skip nodes", skipNodes);
-    dataSet->get("initial layout", initial);
-    dataSet->get("threads", threads);
-    dataSet->get("opening angle", angle);
-    dataSet->get("quality", quality);
-  }
-  // Every property is indexed by the ids of `graph`: one of another graph
-  // would be read out of its bounds.
-  if (edgeWeight && edgeWeight->getGraph() != graph)
-    return fail("\"edge weight\" does not belong to the graph being laid out");
-  if (skipNodes && skipNodes->getGraph() != graph)
-    return fail("\"skip nodes\" does not belong to the graph being laid out");
-  if (result->getGraph() != graph)
-    return fail("the result layout does not belong to the graph being laid out");
-  if (!std::isfinite(aExp) || !std::isfinite(rExp) || !std::isfinite(gFac))
-    return fail("the exponents and the gravitation factor must be finite numbers");
+  const bool is3D = declaredParameter<bool>("3D layout");
+  auto *edgeWeight = declaredParameter<vlt::DoubleProperty *>("edge weight");
+  const float aExp = declaredParameter<float>("attraction exponent");
+  const float rExp = declaredParameter<float>("repulsion exponent");
+  const float gFac = declaredParameter<float>("gravitation factor");
+  auto *skipNodes = declaredParameter<vlt::BooleanProperty *>("skip nodes");
+  auto *initial = declaredParameter<vlt::LayoutProperty *>("initial layout");
+  const unsigned int threads = declaredParameter<unsigned int>("threads");
+  const float angle = declaredParameter<float>("opening angle");
+  const unsigned int quality = declaredParameter<unsigned int>("quality");
+  if (!inputsBelongToGraph(edgeWeight, skipNodes, true)) return false;
+  if (!energyParametersAreFinite(aExp, rExp, gFac)) return false;
   if (!(angle > 0 && angle <= widestAngle))
-    return fail("\"opening angle\" must be greater than 0 and at most 2, not " +
-                std::to_string(angle));
-  if (quality == 0) return fail("\"quality\" must be 1 or more");
+    return refuse("\"opening angle\" must be greater than 0 and at most 2, not " +
+                  std::to_string(angle));
+  if (quality == 0) return refuse("\"quality\" must be 1 or more");
 
   const auto started = std::chrono::steady_clock::now();
   if (initial)
@@ -140,7 +106,7 @@ bool LinLogMultilevelAlgorithm::run() {
   settings.theta = angle;
   settings.quality = quality;
   settings.fromStartPositions = initial != nullptr;
-  settings.seed = vlt::randomSequence()();
+  settings.seed = refinementSeed(is3D, initial == nullptr);
   settings.threads = threads;
   linlog::MultilevelLayout layout(*graph, pluginProgress);
   const bool done = layout.run(*result, edgeWeight, skipNodes, settings);
@@ -152,23 +118,15 @@ bool LinLogMultilevelAlgorithm::run() {
   return done;
 }
 
-bool LinLogMultilevelAlgorithm::placeAtRandom(bool is3D) {
-  // Skipped nodes keep these places; a 3D run needs a 3D start, or no node
-  // would ever leave the plane z = 0.
-  std::string err;
-  vlt::DataSet randomParameters;
-  randomParameters.set("3D layout", is3D);
-  if (graph->applyPropertyAlgorithm("Random layout", result, err, nullptr, &randomParameters))
-    return true;
-  return fail(err);
-}
-
-LinLogMultilevelAlgorithmFactory::LinLogMultilevelAlgorithmFactory() {
-  vlt::PluginLister::registerPlugin(this);
-}
-
-vlt::Plugin *LinLogMultilevelAlgorithmFactory::createPluginObject(vlt::PluginContext *context) {
-  return new LinLogMultilevelAlgorithm(context);
+std::uint64_t LinLogMultilevelAlgorithm::refinementSeed(bool is3D, bool randomStart) const {
+  // The run's own sequence, from the seed the host gave this run (or the
+  // one it set for the run's random start): the value that follows the
+  // draws of the random start. Nothing else that draws from the host-wide
+  // sequence moves it, and a seed gives the layouts it always gave.
+  std::mt19937_64 sequence(runSeed.value_or(vlt::getSeedOfRandomSequence()));
+  if (randomStart)
+    sequence.discard(std::uint64_t{graph->nodeCount()} * vlt::RandomLayout::drawsPerNode(is3D));
+  return sequence();
 }
 
 LinLogMultilevelAlgorithmFactory LinLogMultilevelAlgorithmFactoryInitializer;

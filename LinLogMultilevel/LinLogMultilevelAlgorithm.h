@@ -1,12 +1,8 @@
 #pragma once
 // The "LinLog Multilevel" layout algorithm as the host sees it.
-#include <velto/FactoryInterface.h>
-#include <velto/LayoutAlgorithm.h>
-
-namespace vlt {
-class BooleanProperty;
-class DoubleProperty;
-} // namespace vlt
+#include <LinLogDriver/LinLogDriver.h>
+#include <LinLogDriver/LinLogFactory.h>
+#include <cstdint>
 
 /// Host-facing multilevel LinLog layout (group "Force Directed", category
 /// "Layout"): the LinLog energy, minimised level by level on every core.
@@ -23,37 +19,27 @@ class DoubleProperty;
 /// "opening angle"       | float           | 1.0
 /// "quality"             | unsigned int    | 2
 ///
-/// An absent parameter takes its declared default. Cost: about
+/// An absent parameter takes its declared default. The refinement's random
+/// choices follow the run's seed. Cost: about
 /// O((n log n + m) x the iterations of the finest level), divided by the threads.
-class LinLogMultilevelAlgorithm : public vlt::LayoutAlgorithm {
+class LinLogMultilevelAlgorithm : public linlog::LinLogDriver {
 public:
   /// Declares the parameters; reads nothing from the context itself.
   explicit LinLogMultilevelAlgorithm(const vlt::PluginContext *context);
   std::string name() const override;
-  std::string group() const override;
-  std::string author() const override;
   std::string date() const override;
   std::string info() const override;
-  std::string release() const override;
-  std::string veltoRelease() const override;
   /// Lays out `graph` into `result`; false when an input is invalid (the
   /// reason is in the progress object) or the user cancels; a stop keeps
   /// a position for every node.
   bool run() override;
 
 private:
-  bool fail(const std::string &message) const;
-  bool placeAtRandom(bool is3D);
+  std::uint64_t refinementSeed(bool is3D, bool randomStart) const;
 };
 
 /// Makes LinLogMultilevelAlgorithm objects for the host; holds no data.
-class LinLogMultilevelAlgorithmFactory final : public vlt::FactoryInterface {
-public:
-  /// Registers this factory with the host's PluginLister.
-  LinLogMultilevelAlgorithmFactory();
-  /// A new LinLogMultilevelAlgorithm made with `context`; the caller owns it.
-  vlt::Plugin *createPluginObject(vlt::PluginContext *context) override;
-};
+using LinLogMultilevelAlgorithmFactory = linlog::LinLogFactory<LinLogMultilevelAlgorithm>;
 
 /// The library's single factory; it registers itself when the library loads.
 extern LinLogMultilevelAlgorithmFactory LinLogMultilevelAlgorithmFactoryInitializer;

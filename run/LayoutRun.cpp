@@ -50,6 +50,7 @@ bool runLayoutAlgorithm(const vlt::Plugin &algorithmInfo, vlt::Graph &graph,
                         vlt::LayoutProperty &layout, std::uint64_t seed, std::string &problem) {
   vlt::setSeedOfRandomSequence(seed);
   vlt::AlgorithmContext context(&graph, &parameters, &progress, &layout);
+  context.seed = seed;
   try {
     std::unique_ptr<vlt::LayoutAlgorithm> algorithm =
         vlt::PluginLister::getPluginObject<vlt::LayoutAlgorithm>(algorithmInfo.name(), &context);

@@ -1,7 +1,8 @@
 #pragma once
-// What the tool knows about where each algorithm's parameters give layouts
-// worth looking at. Plugins declare types and defaults, not these ranges, so
-// the knowledge lives here, in one table keyed by algorithm and parameter.
+// Warnings about parameter values outside the ranges a plugin declares
+// meaningful (vlt::ParameterRange), and the causes of coinciding nodes it
+// declares (vlt::LayoutAlgorithm::coincidenceCause): the same for every
+// plugin, the run's own or a third party's.
 #include <string>
 #include <vector>
 #include <velto/DataSet.h>
@@ -14,5 +15,5 @@ std::vector<std::string> rangeWarnings(const vlt::Plugin &algorithm,
                                        const vlt::DataSet &parameters);
 
 /// Why `algorithm` run with `parameters` may put nodes on one point, when
-/// that is known of it; "" otherwise.
+/// it declares such a cause; "" otherwise.
 std::string collapseCause(const vlt::Plugin &algorithm, const vlt::DataSet &parameters);

@@ -8,6 +8,7 @@ Algorithm::Algorithm(const PluginContext *context)
     graph = ac->graph;
     pluginProgress = ac->pluginProgress;
     dataSet = ac->dataSet;
+    runSeed = ac->seed;
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Algorithm base classes: an Algorithm runs on a graph; a property algorithm
 // fills one property of it.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <velto/DataSet.h>
 #include <velto/Graph.h>
@@ -26,6 +28,8 @@ protected:
   Graph *graph;
   PluginProgress *pluginProgress;
   DataSet *dataSet;
+  /// The context's seed of this run, if the host gave one.
+  std::optional<std::uint64_t> runSeed;
 };
 
 /// An algorithm whose result is one property of the graph.

@@ -1,6 +1,9 @@
 #pragma once
+#include <string>
 #include <velto/Algorithm.h>
+#include <velto/DataSet.h>
 #include <velto/LayoutProperty.h>
+#include <velto/MinimisedEnergy.h>
 
 namespace vlt {
 
@@ -9,6 +12,18 @@ class LayoutAlgorithm : public TemplateAlgorithm<LayoutProperty> {
 public:
   explicit LayoutAlgorithm(const PluginContext *context) : TemplateAlgorithm(context) {}
   std::string category() const override { return LAYOUT_ALGORITHM_CATEGORY; }
+
+  /// The energy the algorithm minimises, if it declared one.
+  const MinimisedEnergy &minimisedEnergy() const { return energy_; }
+  /// Why a run with `parameters` may put distinct nodes on one point, when
+  /// the algorithm knows such a cause of its own; "" otherwise.
+  virtual std::string coincidenceCause(const DataSet &parameters) const;
+
+protected:
+  void declareMinimisedEnergy(MinimisedEnergy energy) { energy_ = std::move(energy); }
+
+private:
+  MinimisedEnergy energy_;
 };
 
 } // namespace vlt

@@ -18,6 +18,9 @@ public:
   std::string release() const override { return "1.0"; }
   std::string veltoRelease() const override { return "4.3"; }
   bool run() override;
+  /// How many values of the host-wide sequence the run takes per node, in
+  /// node order.
+  static unsigned drawsPerNode(bool is3D) { return is3D ? 3 : 2; }
 };
 
 } // namespace vlt

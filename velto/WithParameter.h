@@ -2,7 +2,9 @@
 // Declared parameters of a plugin: name, type, help, default, mandatory flag.
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
+#include <velto/ParameterRange.h>
 
 namespace vlt {
 
@@ -43,12 +45,18 @@ public:
 
   const std::vector<ParameterDescription> &getParameters() const { return parameters_; }
 
+  /// Declares where a numeric parameter gives meaningful results; hosts
+  /// read the ranges in the order they were declared.
+  void declareRange(ParameterRange range) { ranges_.push_back(std::move(range)); }
+  const std::vector<ParameterRange> &getParameterRanges() const { return ranges_; }
+
   /// Fills `set` with the declared default of every parameter whose default
   /// text is not empty, parsed by its declared type.
   void buildDefaultDataSet(DataSet &set) const;
 
 private:
   std::vector<ParameterDescription> parameters_;
+  std::vector<ParameterRange> ranges_;
 };
 
 } // namespace vlt

@@ -7,8 +7,9 @@
 #include "RunParameters.h"
 
 /// The energy with the run's exponents and gravitation factor where the
-/// algorithm declares them and LinLog's defaults (1, 0, 0.05) for the rest,
-/// with the run's "edge weight" if it had one. Exact up to
+/// algorithm declares that it minimises the LinLog energy and which of its
+/// parameters set them (vlt::MinimisedEnergy), LinLog's defaults (1, 0,
+/// 0.05) for the rest, and the run's edge weights if it declares them. Exact up to
 /// linlog::LinLogEnergy::exactNodeLimit nodes, Barnes-Hut above.
 struct EnergyReport {
   double attractionExponent = 1.0;

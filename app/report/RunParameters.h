@@ -20,6 +20,7 @@ public:
   /// The value of a declared float parameter `name`, if there is one, exactly
   /// as the algorithm reads it (0.05f, not 0.05).
   std::optional<double> declaredFloat(const std::string &name) const;
+  const vlt::Plugin &algorithm() const { return algorithm_; }
 
 private:
   nlohmann::ordered_json valueOf(const vlt::ParameterDescription &parameter,

@@ -1,0 +1,7 @@
+#include <velto/LayoutAlgorithm.h>
+
+namespace vlt {
+
+std::string LayoutAlgorithm::coincidenceCause(const DataSet &) const { return ""; }
+
+} // namespace vlt
