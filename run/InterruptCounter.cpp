@@ -11,9 +11,11 @@ namespace {
 // variables would be data races with the threads that read them.
 std::atomic<int> presses{0};
 std::atomic<long long> lastPressNanoseconds{0};
+std::atomic<InterruptCounter::PressAction> pressAction{nullptr};
 sem_t pressed;
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<long long>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<long long>::is_always_lock_free &&
+              std::atomic<InterruptCounter::PressAction>::is_always_lock_free);
 
 long long monotonicNanoseconds() {
   timespec now{};
@@ -33,14 +35,16 @@ extern "C" void countInterrupt(int) {
     lastPressNanoseconds.store(now);
     presses.store(counted + 1);
     sem_post(&pressed);
+    if (const InterruptCounter::PressAction action = pressAction.load()) action(counted + 1);
   }
   errno = saved;
 }
 
 } // namespace
 
-InterruptCounter::InterruptCounter() {
+InterruptCounter::InterruptCounter(PressAction onPress) {
   ::presses = 0;
+  pressAction = onPress;
   sem_init(&pressed, 0, 0);
   struct sigaction counting {};
   counting.sa_handler = countInterrupt;
@@ -52,6 +56,7 @@ InterruptCounter::InterruptCounter() {
 
 InterruptCounter::~InterruptCounter() {
   sigaction(SIGINT, &previous_, nullptr);
+  pressAction = nullptr;
   sem_destroy(&pressed);
 }
 

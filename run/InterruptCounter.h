@@ -14,8 +14,11 @@
 class InterruptCounter {
 public:
   static constexpr std::chrono::milliseconds BURST{300};
+  /// Called from the handler with the count after each counted press; it
+  /// must be async-signal-safe (it may end the process with _exit).
+  using PressAction = void (*)(int presses);
 
-  InterruptCounter();
+  explicit InterruptCounter(PressAction onPress = nullptr);
   InterruptCounter(const InterruptCounter &) = delete;
   InterruptCounter &operator=(const InterruptCounter &) = delete;
   ~InterruptCounter();

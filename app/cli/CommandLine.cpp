@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <ostream>
 #include <velto/Release.h>
@@ -19,7 +20,9 @@ std::string footer() {
          "\nOutput formats (by extension, or --to): " + outputFormatNames() +
          "\n\nWithout -o the positions go to standard output as CSV."
          "\nCtrl-C once stops at the algorithm's next progress report and writes the positions"
-         "\nreached; a second Ctrl-C (0.3 s or more later) cancels and writes nothing."
+         "\nreached; a second Ctrl-C (0.3 s or more later) cancels at once, even while the"
+         "\noutputs are written, and writes nothing (SIGTERM and SIGHUP alike). Outputs are"
+         "\nput in place together at the end; /dev/null and other devices are written directly."
          "\n\nExit status: 0 done, 1 the algorithm failed or an output could not be written,"
          "\n2 bad command line or input, 130 cancelled with Ctrl-C.";
 }
@@ -207,14 +210,17 @@ std::optional<std::string> CommandLine::convertValues() {
 }
 
 // An extension that names a format wins; --to covers the rest, and standard
-// output without either gets CSV, the positions other tools read.
+// output or a device (/dev/null for a timing run) without either gets CSV,
+// the positions other tools read.
 std::optional<std::string> CommandLine::resolveOutputs(std::optional<OutputFormat> to) {
   if (options_.list || !options_.describe.empty()) return std::nullopt;
   if (outputTexts_.empty()) outputTexts_.push_back("-");
   for (const std::string &path : outputTexts_) {
     std::optional<OutputFormat> format = path == "-" ? std::nullopt : outputFormatFromName(path);
     if (!format) format = to;
-    if (!format && path == "-") format = OutputFormat::CSV;
+    std::error_code ec;
+    if (!format && (path == "-" || std::filesystem::is_character_file(path, ec)))
+      format = OutputFormat::CSV;
     if (!format)
       return "cannot tell the format of output \"" + path + "\" from its extension (give --to " +
              "FORMAT: " + outputFormatNames() + ")";

@@ -1,5 +1,7 @@
 #include "LayoutReporting.h"
 
+#include <memory>
+
 #include "AtomicFile.h"
 #include "LayoutReport.h"
 #include "ReportText.h"
@@ -18,7 +20,7 @@ RunRecord LayoutReporting::describe(RunRecord run) const {
 
 bool LayoutReporting::report(const LaidOutGraph &graph, const vlt::Plugin &algorithm,
                              const vlt::DataSet &parameters, const RunRecord &run,
-                             PageOptions &page, std::string &error) const {
+                             PageOptions &page, OutputBatch &batch, std::string &error) const {
   const AttributeColumn *groups = options_.groupsAttribute.empty()
                                       ? nullptr
                                       : graph.document.findNodeColumn(options_.groupsAttribute);
@@ -30,9 +32,11 @@ bool LayoutReporting::report(const LaidOutGraph &graph, const vlt::Plugin &algor
   // -q keeps the text back only where the JSON file takes the report.
   if (!options_.quiet || options_.reportFile.empty()) ReportText::print(err_, report);
   if (options_.reportFile.empty()) return true;
-  AtomicFile file;
-  if (!file.open(options_.reportFile, error)) return false;
-  file.stream() << report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-                << '\n';
-  return file.commit(error);
+  auto file = std::make_unique<AtomicFile>();
+  if (!file->open(options_.reportFile, error)) return false;
+  file->stream() << report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                 << '\n';
+  if (!file->close(error)) return false;
+  batch.add(std::move(file));
+  return true;
 }

@@ -8,6 +8,7 @@
 
 #include "LaidOutGraph.h"
 #include "LayoutOptions.h"
+#include "OutputBatch.h"
 #include "RunRecord.h"
 
 /// Knows from the command line whether a report is wanted and where it goes.
@@ -22,10 +23,11 @@ public:
   /// Measures `graph`, prints the report (--report; with -q only when there is
   /// no FILE.json to take it), writes --report FILE.json and, when there is an
   /// HTML output, puts the JSON into `page` for it. False with a one-line
-  /// `error` when the JSON file could not be written.
+  /// `error` when the JSON file could not be written. The file goes into
+  /// `batch`, to be put in place with the other outputs.
   bool report(const LaidOutGraph &graph, const vlt::Plugin &algorithm,
               const vlt::DataSet &parameters, const RunRecord &run, PageOptions &page,
-              std::string &error) const;
+              OutputBatch &batch, std::string &error) const;
 
 private:
   const LayoutOptions &options_;

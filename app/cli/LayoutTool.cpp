@@ -21,15 +21,73 @@
 #include "LayoutReporting.h"
 #include "LayoutRun.h"
 #include "MessageText.h"
+#include "OutputBatch.h"
 #include "MeaningfulRanges.h"
 #include "NodeSizes.h"
 #include "PictureWriter.h"
 #include "PluginCatalogue.h"
 #include "ProgressTicker.h"
 #include "TerminalProgress.h"
+#include "ToolSignals.h"
 #include "ToolName.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+/// Whether the format holds the whole graph, so that it may replace its input.
+bool carriesTheGraph(OutputFormat format) {
+  return format == OutputFormat::GraphML || format == OutputFormat::GEXF ||
+         format == OutputFormat::GML || format == OutputFormat::JSON || format == OutputFormat::DOT;
+}
+
+/// A character device (/dev/null): written directly, as often as it is named.
+bool isDevice(const std::string &path) {
+  std::error_code ec;
+  return fs::is_character_file(fs::status(path, ec));
+}
+
+/// False with `problem` (", reason") if `path` cannot be written at all.
+bool outputPathProblem(const std::string &path, std::string &problem) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status) && !isDevice(path)) {
+    problem = " is not a regular file (- writes to standard output)";
+    return false;
+  }
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) {
+    problem = ": no folder " + folder.string();
+    return false;
+  }
+  const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::size_t name = fs::path(path).filename().string().size();
+  if (nameMax > 0 && name > static_cast<std::size_t>(nameMax)) {
+    problem = ": file name too long (" + std::to_string(name) + " bytes; the folder allows " +
+              std::to_string(nameMax) + ")";
+    return false;
+  }
+  if (!isDevice(path) && access(folder.c_str(), W_OK) != 0) {
+    problem = ": folder " + folder.string() + " is not writable";
+    return false;
+  }
+  return true;
+}
+
+/// The path among `named` that is the same file as `path` (by its full
+/// path, or by being the same existing file), or "".
+std::string samePathAs(const std::string &path, const std::vector<std::string> &named) {
+  std::error_code ec;
+  const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  for (const std::string &other : named) {
+    std::error_code otherEc;
+    if (fs::weakly_canonical(fs::absolute(other, otherEc), otherEc) == full ||
+        fs::equivalent(path, other, otherEc))
+      return other;
+  }
+  return "";
+}
 
 /// Width of the terminal on standard error, 0 when it does not say.
 unsigned terminalColumns() {
@@ -139,32 +197,37 @@ bool LayoutTool::buildAttributeProperties(const LayoutOptions &options,
   return true;
 }
 
-// Outputs are written under a temporary name and renamed into place, which
-// must never replace a device, a pipe or a folder (as root, /dev/null itself).
-// A folder that is missing or read-only is found now, not after a long run.
+// Checked before the run, so that no mistake here costs layout time: an
+// output that would replace a folder or a socket (files are written under a
+// temporary name and renamed into place; character devices are written
+// directly), a name the folder cannot hold, a folder that is missing
+// or read-only, one file named twice, and the input named as an output that
+// cannot carry the graph back.
 bool LayoutTool::checkOutputs(const LayoutOptions &options) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> paths;
+  std::vector<std::pair<std::string, bool>> paths; // path, whether it can carry the graph
   for (const OutputTarget &output : options.outputs) {
     std::string unavailable;
     if (output.format == OutputFormat::HTML && !HtmlWriter::available(unavailable))
       return fail("output \"" + output.path + "\": " + unavailable);
-    paths.push_back(output.path);
+    paths.emplace_back(output.path, carriesTheGraph(output.format));
   }
-  if (!options.reportFile.empty()) paths.push_back(options.reportFile);
-  for (const std::string &path : paths) {
+  if (!options.reportFile.empty()) paths.emplace_back(options.reportFile, false);
+  std::vector<std::string> named;
+  for (const auto &[path, carriesGraph] : paths) {
     if (path == "-") continue;
+    std::string problem;
+    if (!outputPathProblem(path, problem)) return fail("output \"" + path + "\"" + problem);
+    if (isDevice(path)) continue;
+    const std::string same = samePathAs(path, named);
+    if (!same.empty())
+      return fail("output \"" + path + "\" is named twice" +
+                  (same == path ? std::string() : " (also as \"" + same + "\")"));
+    named.push_back(path);
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status))
+    if (!carriesGraph && options.input != "-" && std::filesystem::equivalent(path, options.input, ec))
       return fail("output \"" + path +
-                  "\" is not a regular file (- writes to standard output)");
-    fs::path folder = fs::path(path).parent_path();
-    if (folder.empty()) folder = ".";
-    if (!fs::is_directory(folder, ec))
-      return fail("output \"" + path + "\": no folder " + folder.string());
-    if (access(folder.c_str(), W_OK) != 0)
-      return fail("output \"" + path + "\": folder " + folder.string() + " is not writable");
+                  "\" is the input, which it would replace by what cannot be read back as the graph "
+                  "(GraphML, GEXF, GML, JSON and DOT outputs carry the whole graph)");
   }
   return true;
 }
@@ -202,10 +265,11 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
                                       const LayoutOptions &options, GraphDocument &document,
                                       vlt::DataSet &parameters) {
   vlt::LayoutProperty layout(&document.graph, "viewLayout");
-  const InterruptCounter interrupts;
   const auto display = options.quiet    ? TerminalProgress::Display::Silent
                        : errIsTerminal_ ? TerminalProgress::Display::Bar
                                         : TerminalProgress::Display::Lines;
+  ToolSignals signals(options.quiet, display == TerminalProgress::Display::Bar);
+  const InterruptCounter interrupts(ToolSignals::onPress);
   TerminalProgress progress(err_, display, interrupts.presses(), TOOL_NAME, algorithmInfo.name(),
                             errIsTerminal_ ? terminalColumns() : 0);
   std::string problem;
@@ -218,7 +282,8 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
   ticker.reset();
   progress.finish();
 
-  // Two presses cancel even a run that ended before it saw the second.
+  // The second press ends the process in its handler; this is for a run
+  // that saw it before the handler got that far.
   if (interrupts.presses() >= 2) {
     fail("cancelled by Ctrl-C; nothing written");
     return ExitStatus::Interrupted;
@@ -236,8 +301,10 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
   for (const std::string &warning : degeneracyWarnings(document.graph, layout, is3D,
                                                        collapseCause(algorithmInfo, parameters)))
     warn(options, warning);
+  signals.startWriting();
   ExitStatus status = ExitStatus::Done;
   PageOptions page = options.page;
+  OutputBatch batch;
   const LayoutReporting reporting(options, err_);
   if (reporting.wanted()) {
     RunRecord run;
@@ -248,7 +315,8 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
     run.maxStep = progress.lastMaxStep();
     run.stopped = interrupts.presses() == 1;
     std::string error;
-    if (!reporting.report({document, layout, is3D}, algorithmInfo, parameters, run, page, error)) {
+    if (!reporting.report({document, layout, is3D}, algorithmInfo, parameters, run, page, batch,
+                          error)) {
       fail(error);
       status = ExitStatus::Failed;
     }
@@ -272,12 +340,14 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
         return drawing.reportProgress(int(done), int(total)) != vlt::VLT_CANCEL;
       };
     }
-    const bool written =
-        writeGraphFile(output.path, output.format, document, layout, is3D, draw, page, error);
+    const bool written = writeGraphFile(batch, output.path, output.format, document, layout, is3D,
+                                        draw, page, error);
     drawingTicker.reset();
     if (draw.progress) drawing.finish();
+    // The second press ends the process in its handler; this is for a
+    // drawing that saw it before the handler got that far.
     if (interrupts.presses() >= 2) {
-      fail("cancelled by Ctrl-C; " + output.path + " not written");
+      fail("cancelled by Ctrl-C; nothing written");
       return ExitStatus::Interrupted;
     }
     if (!written) {
@@ -285,5 +355,9 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
       status = ExitStatus::Failed;
     }
   }
+  std::vector<std::string> errors;
+  if (!batch.commit(errors)) status = ExitStatus::Failed;
+  signals.outputsInPlace();
+  for (const std::string &error : errors) fail(error);
   return status;
 }

@@ -4,8 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <iostream>
+#include <memory>
+#include <vector>
 
 #include "AtomicFile.h"
+#include "OutputBatch.h"
 #include "CsvWriter.h"
 #include "DotWriter.h"
 #include "ExactNumberText.h"
@@ -79,16 +82,19 @@ bool writeToStandardOutput(OutputFormat format, const LaidOutGraph &graph,
   return written && std::cout;
 }
 
-bool writeToFile(const std::string &path, OutputFormat format, const LaidOutGraph &graph,
-                 const DrawOptions &options, const PageOptions &page, std::string &error) {
-  AtomicFile file;
-  if (!file.open(path, error)) return false;
+bool writeToFile(OutputBatch &batch, const std::string &path, OutputFormat format,
+                 const LaidOutGraph &graph, const DrawOptions &options, const PageOptions &page,
+                 std::string &error) {
+  auto file = std::make_unique<AtomicFile>();
+  if (!file->open(path, error)) return false;
   std::string problem;
-  if (!writeFormat(file.stream(), format, graph, options, page, problem)) {
+  if (!writeFormat(file->stream(), format, graph, options, page, problem)) {
     error = "cannot write " + path + ": " + problem;
     return false;
   }
-  return file.commit(error);
+  if (!file->close(error)) return false;
+  batch.add(std::move(file));
+  return true;
 }
 } // namespace
 
@@ -120,6 +126,18 @@ bool writeGraphFile(const std::string &path, OutputFormat format, const GraphDoc
 bool writeGraphFile(const std::string &path, OutputFormat format, const GraphDocument &document,
                     const vlt::LayoutProperty &layout, bool is3D, const DrawOptions &options,
                     const PageOptions &page, std::string &error) {
+  OutputBatch batch;
+  if (!writeGraphFile(batch, path, format, document, layout, is3D, options, page, error))
+    return false;
+  std::vector<std::string> errors;
+  if (batch.commit(errors)) return true;
+  error = errors.front();
+  return false;
+}
+
+bool writeGraphFile(OutputBatch &batch, const std::string &path, OutputFormat format,
+                    const GraphDocument &document, const vlt::LayoutProperty &layout, bool is3D,
+                    const DrawOptions &options, const PageOptions &page, std::string &error) {
   const LaidOutGraph graph{document, layout, is3D};
   std::string problem;
   if ((isPicture(format) && !PictureWriter::checkOptions(document, options, problem)) ||
@@ -131,5 +149,5 @@ bool writeGraphFile(const std::string &path, OutputFormat format, const GraphDoc
     return false;
   }
   return path == "-" ? writeToStandardOutput(format, graph, options, page, error)
-                     : writeToFile(path, format, graph, options, page, error);
+                     : writeToFile(batch, path, format, graph, options, page, error);
 }

@@ -8,6 +8,8 @@
 
 #include "GraphDocument.h"
 
+class OutputBatch;
+
 /// The output formats velto-layout writes.
 enum class OutputFormat { CSV, TSV, JSON, GraphML, GML, GEXF, DOT, SVG, PNG, PDF, HTML };
 
@@ -57,3 +59,8 @@ bool writeGraphFile(const std::string &path, OutputFormat format, const GraphDoc
 bool writeGraphFile(const std::string &path, OutputFormat format, const GraphDocument &document,
                     const vlt::LayoutProperty &layout, bool is3D, const DrawOptions &options,
                     const PageOptions &page, std::string &error);
+/// The same, but a file is only written and closed, and `batch` puts it in
+/// place with the run's other outputs (standard output is written at once).
+bool writeGraphFile(OutputBatch &batch, const std::string &path, OutputFormat format,
+                    const GraphDocument &document, const vlt::LayoutProperty &layout, bool is3D,
+                    const DrawOptions &options, const PageOptions &page, std::string &error);
