@@ -197,21 +197,23 @@ TEST_F(InterruptTest, SignalsArrivingTogetherAreOnePress) {
   EXPECT_EQ(readPositionTable(fileText(folder.file("out.csv"))).ids.size(), NODES);
 }
 
-TEST_F(InterruptTest, TwiceCancelsAndWritesNothing) {
+// The algorithm answers a press only at its next report, which may be a
+// minute away; the second press does not wait for it.
+TEST_F(InterruptTest, TwiceCancelsAtOnceAndWritesNothing) {
   auto program = startLongRun();
   program->interrupt();
   expectAcknowledgementBeforeNextReport(*program);
   // A second press, well apart from the first.
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   program->interrupt();
+  std::vector<std::string> after;
+  for (std::string line; program->readErrorLine(line);) after.push_back(line);
   const ProgramResult result = program->wait();
   EXPECT_EQ(result.status, 130);
-  EXPECT_NE(result.err.find("velto-layout: cancelling at the next progress report\n"),
-            std::string::npos)
-      << result.err;
-  EXPECT_NE(result.err.find("velto-layout: cancelled by Ctrl-C; nothing written\n"),
-            std::string::npos)
-      << result.err;
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.back(), "velto-layout: cancelled by Ctrl-C; nothing written");
+  for (const std::string &line : after)
+    EXPECT_EQ(line.find("cancelling at the next progress report"), std::string::npos) << line;
   EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"graph.edges"});
 }
 

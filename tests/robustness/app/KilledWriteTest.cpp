@@ -1,7 +1,8 @@
 // A velto-layout killed while it writes (SIGKILL, which nothing can catch)
 // leaves every output either as it was before the run or complete, never
-// truncated. The one thing it cannot clean up is the temporary file of the
-// output in flight, ".<name>.velto-XXXXXX" beside the output.
+// truncated, and the outputs of a run all old or all new. The one thing it
+// cannot clean up is the temporary files of the outputs written so far,
+// ".<name>.velto-XXXXXX" beside each output.
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -92,6 +93,7 @@ TEST_F(KilledWrite, LeavesOldOrCompleteOutputs) {
     ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status;
 
     unsigned temporaries = 0;
+    unsigned replaced = 0;
     for (const std::string &name : folder.fileNames()) {
       if (name == "graph.edges" || name == "log") continue;
       bool known = false;
@@ -100,6 +102,7 @@ TEST_F(KilledWrite, LeavesOldOrCompleteOutputs) {
           const std::string text = fileText(folder.file(name));
           EXPECT_TRUE(text == complete[i] || (withOld && text == OLD_TEXT))
               << "round " << round << ": " << name << " has " << text.size() << " bytes";
+          replaced += text == complete[i];
           known = true;
         } else if (isTemporaryOf(name, OUTPUTS[i])) {
           ++temporaries;
@@ -109,8 +112,9 @@ TEST_F(KilledWrite, LeavesOldOrCompleteOutputs) {
       }
       EXPECT_TRUE(known) << "round " << round << ": stray file " << name;
     }
-    // Outputs are written one after the other: at most one is in flight.
-    EXPECT_LE(temporaries, 1u) << "round " << round;
+    // Outputs are put in place together: all of them are new, or none.
+    EXPECT_TRUE(replaced == 0 || replaced == OUTPUTS.size()) << "round " << round;
+    EXPECT_LE(temporaries, OUTPUTS.size()) << "round " << round;
     if (status == 0) {
       // The kill came too late: the run had ended with all its outputs.
       EXPECT_EQ(temporaries, 0u) << "round " << round;
