@@ -135,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Ended while writing: the outputs are replaced together, at the end.
         OutputCase{"TermWhileWriting", {"-q", "-o", "@old.svg", "-o", "@old.csv"}, 128 + SIGTERM, "", {}, {SIGTERM}},
         OutputCase{"HupWhileWriting", {"-q", "-o", "@old.svg", "-o", "@old.csv"}, 128 + SIGHUP, "", {}, {SIGHUP}},
-        OutputCase{"CtrlCTwiceWhileWriting", {"-o", "@old.svg", "-o", "@old.csv"}, 130,
-                   "finishing the outputs; Ctrl-C again cancels\nvelto-layout: cancelled by Ctrl-C; nothing written\n",
-                   {}, {SIGINT, SIGINT}},
-        OutputCase{"CtrlCOnceWhileWritingFinishes", {"-q", "-o", "@old.svg", "-o", "@old.csv"}, 0, "", {}, {SIGINT}}),
+        OutputCase{"CtrlCTwiceWhileWriting", {"-q", "-o", "@old.svg", "-o", "@old.csv"}, 130,
+                   "velto-layout: cancelled by Ctrl-C; nothing written\n", {}, {SIGINT, SIGINT}},
+        OutputCase{"CtrlCOnceWhileWritingFinishes", {"-o", "@old.svg", "-o", "@old.csv"}, 0,
+                   "velto-layout: finishing the outputs; Ctrl-C again cancels\n", {}, {SIGINT}}),
     [](const testing::TestParamInfo<OutputCase> &info) { return std::string(info.param.name); });
 
 } // namespace
