@@ -2,6 +2,8 @@
 #include <velto/PropertyInterface.h>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <velto/Algorithm.h>
 #include <velto/PluginContext.h>
 #include <velto/PluginLister.h>
@@ -64,6 +66,53 @@ edge Graph::addEdge(node source, node target) {
   if (target != source) incidence_[target.id].push_back(e);
   for (PropertyInterface *p : properties_) p->resize(nodeCount(), edgeCount());
   return e;
+}
+
+edge Graph::addEdges(std::vector<std::pair<node, node>> ends) {
+  const edge first(edgeCount());
+  if (ends_.empty()) ends_ = std::move(ends);
+  else ends_.insert(ends_.end(), ends.begin(), ends.end());
+  // Each thread owns a range of nodes and reads every new edge, so that every
+  // list gets its edges in edge order whatever the threads; most of the time
+  // goes to the lists' cache misses, which the threads overlap.
+  constexpr std::size_t EDGES_PER_THREAD = std::size_t(1) << 20;
+  const std::size_t added = ends_.size() - first.id;
+  const std::size_t threads = std::clamp<std::size_t>(
+      std::min<std::size_t>(std::thread::hardware_concurrency(), added / EDGES_PER_THREAD), 1, 16);
+  const auto fillRange = [&](std::size_t part) {
+    const std::size_t begin = nodes_.size() * part / threads, end = nodes_.size() * (part + 1) / threads;
+    addIncidence(first.id, static_cast<unsigned>(begin), static_cast<unsigned>(end));
+  };
+  std::vector<std::thread> workers;
+  std::size_t started = 1;
+  try {
+    for (; started < threads; ++started) workers.emplace_back(fillRange, started);
+  } catch (const std::system_error &) {
+    // No more threads to be had: this one does the other ranges after its own.
+  }
+  fillRange(0);
+  for (std::thread &worker : workers) worker.join();
+  for (std::size_t part = started; part < threads; ++part) fillRange(part);
+  for (PropertyInterface *p : properties_) p->resize(nodeCount(), edgeCount());
+  return first;
+}
+
+void Graph::addIncidence(unsigned firstEdge, unsigned beginNode, unsigned endNode) {
+  const auto inRange = [&](node n) { return n.id >= beginNode && n.id < endNode; };
+  std::vector<unsigned> added(endNode - beginNode, 0);
+  const auto count = static_cast<unsigned>(ends_.size());
+  for (unsigned e = firstEdge; e < count; ++e) {
+    const auto &[source, target] = ends_[e];
+    if (inRange(source)) ++added[source.id - beginNode];
+    if (target != source && inRange(target)) ++added[target.id - beginNode];
+  }
+  for (unsigned n = beginNode; n < endNode; ++n)
+    if (added[n - beginNode] > 0) incidence_[n].reserve(incidence_[n].size() + added[n - beginNode]);
+  for (unsigned e = firstEdge; e < count; ++e) {
+    const auto &[source, target] = ends_[e];
+    if (inRange(source)) incidence_[source.id].push_back(edge(e));
+    if (target != source && inRange(target)) incidence_[target.id].push_back(edge(e));
+  }
 }
 
 void Graph::reserve(unsigned nodes, unsigned edges) {

@@ -28,6 +28,11 @@ public:
   node addNodes(unsigned count);
   /// Adds an edge from `source` to `target`; both must be nodes of this graph.
   edge addEdge(node source, node target);
+  /// Adds the edges (source, target) in order, as that many addEdge calls
+  /// would, with every incidence list grown once to its final size and the
+  /// lists filled on several threads: for millions of edges this is many
+  /// times faster and leaves no slack. Returns the first new edge.
+  edge addEdges(std::vector<std::pair<node, node>> ends);
   /// Reserves room for this many more nodes and edges.
   void reserve(unsigned nodes, unsigned edges);
 
@@ -73,6 +78,8 @@ public:
 private:
   friend class PropertyInterface;
   void attach(PropertyInterface *p);
+  /// Appends edges firstEdge.. to the incidence lists of nodes [beginNode, endNode).
+  void addIncidence(unsigned firstEdge, unsigned beginNode, unsigned endNode);
   void detach(PropertyInterface *p);
 
   std::vector<node> nodes_;

@@ -1,5 +1,7 @@
 #include "Utf8.h"
 
+#include <cstring>
+
 void appendUtf8(std::string &out, std::uint32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
@@ -27,6 +29,14 @@ std::size_t invalidUtf8Offset(std::string_view text) {
   const std::size_t size = text.size();
   std::size_t pos = 0;
   while (pos < size) {
+    // Eight ASCII bytes at a time: most graph files are nearly all ASCII.
+    while (pos + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + pos, 8);
+      if (word & 0x8080808080808080ull) break;
+      pos += 8;
+    }
+    if (pos == size) break;
     const unsigned char lead = bytes[pos];
     if (lead < 0x80) {
       ++pos;

@@ -1,8 +1,19 @@
 #pragma once
 // Edge lists: one edge "u v [weight]" per line.
+#include <cstddef>
 #include <iosfwd>
 
 #include "GraphDocument.h"
+
+class ReadProgress;
+
+/// How an EdgeListReader shares out its work.
+struct EdgeListOptions {
+  unsigned threads = 0; ///< 0: all the machine has
+  std::size_t blockBytes = std::size_t(16) << 20;
+  /// A block is parsed in stretches of at least this many bytes.
+  std::size_t stretchBytes = std::size_t(256) << 10;
+};
 
 /// Reads an edge list. Lines starting with '#' or '%' and blank lines are
 /// skipped. The first other line decides the separator for the whole file: a
@@ -24,15 +35,24 @@
 /// ignored.
 ///
 /// A first line that is plainly another format (JSON, XML, GML or DOT, Pajek,
-/// Matrix Market) is refused rather than read as edges. Nodes are made as the
-/// lines name them. Linear time; the input is read in chunks and no line is
-/// copied.
+/// Matrix Market) is refused rather than read as edges, and so is text that
+/// holds a NUL byte, a line longer than MAX_LINE_BYTES or a field
+/// longer than EdgeLineParser::MAX_FIELD_BYTES. Nodes are made as the lines
+/// name them.
+///
+/// Linear time. The input is read in blocks of whole lines; the lines of a
+/// block are parsed in parallel, in stretches, and the stretches' edges are
+/// then added in file order, so that the graph, and the first error with its
+/// line and column, are the same for every thread count and block size.
 class EdgeListReader {
 public:
-  explicit EdgeListReader(std::istream &in) : in_(in) {}
+  explicit EdgeListReader(std::istream &in, ReadProgress *progress = nullptr, EdgeListOptions options = {})
+      : in_(in), progress_(progress), options_(options) {}
   /// Reads the whole input into `document`; throws ReadFailure.
   void read(GraphDocument &document);
 
 private:
   std::istream &in_;
+  ReadProgress *progress_;
+  EdgeListOptions options_;
 };

@@ -16,7 +16,11 @@
 /// must be made through this object.
 class NodeLookup {
 public:
-  explicit NodeLookup(GraphDocument &document) : document_(document) {}
+  /// Integer identifiers below `denseValues` always use the dense table (a
+  /// reader that knows its input's size may allow values that the nodes made
+  /// so far would not yet justify).
+  explicit NodeLookup(GraphDocument &document, std::size_t denseValues = 0)
+      : document_(document), denseValues_(denseValues) {}
 
   /// True if `id` is a plain decimal integer below 10^9; gives its value.
   static bool integerId(std::string_view id, std::uint32_t &value);
@@ -37,6 +41,7 @@ private:
   void growTable();
 
   GraphDocument &document_;
+  std::size_t denseValues_;
   std::vector<std::uint32_t> dense_; // node id by integer value
   struct Slot {
     std::uint32_t tag = 0;

@@ -46,6 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoInput",
                   {"-o", "@/a.csv"},
                   "no input graph (usage: velto-layout INPUT [-o OUTPUT]...; see --help)"},
+        // Binary input ends at its first NUL byte, not when the memory is full.
+        UsageCase{"EndlessBinaryInput",
+                  {"/dev/zero", "--from", "csv", "-q", "-o", "@/o.csv"},
+                  "/dev/zero:1:1: unexpected NUL byte"},
         UsageCase{"TwoOnStandardOutput",
                   {KARATE, "-o", "-", "-o", "-"},
                   "standard output (-o -) can take only one output"},

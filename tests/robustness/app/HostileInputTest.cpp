@@ -139,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"EndlessLineAsPajek", InputFormat::Pajek, endless('a'), "line longer than 64 MB", 1},
         Hostile{"EndlessLineAsMatrixMarket", InputFormat::MatrixMarket, endless('a'),
                 "line longer than 64 MB", 1},
+        Hostile{"EndlessLineAsEdgeList", InputFormat::EdgeList, endless('a'), "line longer than 64 MB", 1},
         // NUL inside identifiers, raw or by escape, in every reader.
         Hostile{"NulInPajekLabel", InputFormat::Pajek, text(std::string("*Vertices 2\n1 \"a\0b\"\n", 20)),
                 NUL_BYTE, 2},
