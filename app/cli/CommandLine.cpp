@@ -83,7 +83,9 @@ CommandLine::CommandLine()
                   "Also load the plugin libraries of this folder; repeatable")
       ->type_name("DIR")
       ->allow_extra_args(false);
-  app_.add_option("--color-by", options_.draw.colorBy, "Node attribute that colours pictures")
+  app_.add_option("--color-by", options_.draw.colorBy,
+                  "Node attribute that colours pictures and the HTML view; ATTR:category or "
+                  "ATTR:ramp chooses how")
       ->type_name("ATTR");
   app_.add_option("--labels", options_.draw.labels,
                   "Node attribute drawn beside each node where it covers no other label and no "

@@ -23,6 +23,7 @@
 #include "MessageText.h"
 #include "OutputBatch.h"
 #include "MeaningfulRanges.h"
+#include "NodeColouring.h"
 #include "NodeSizes.h"
 #include "PictureWriter.h"
 #include "PluginCatalogue.h"
@@ -234,8 +235,9 @@ bool LayoutTool::checkOutputs(const LayoutOptions &options) {
 
 // Checked before the run, so that a misspelt attribute costs no layout time.
 bool LayoutTool::checkDrawAttributes(const GraphDocument &document, const LayoutOptions &options) {
+  const std::string colourAttribute = NodeColouring::attributeOf(document, options.draw.colorBy);
   const std::pair<const std::string *, const char *> uses[] = {
-      {&options.draw.colorBy, "--color-by"},
+      {&colourAttribute, "--color-by"},
       {&options.draw.labels, "--labels"},
       {&options.draw.sizeBy, "--size-by"},
       {&options.groupsAttribute, "--groups"}};
@@ -251,7 +253,8 @@ bool LayoutTool::checkDrawAttributes(const GraphDocument &document, const Layout
                 ")");
   }
   std::string problem;
-  if (!NodeSizes::check(document, options.draw.sizeBy, problem))
+  if (!NodeSizes::check(document, options.draw.sizeBy, problem) ||
+      !NodeColouring::check(document, options.draw.colorBy, problem))
     return fail(options.input + ": " + problem);
   return true;
 }

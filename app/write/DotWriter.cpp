@@ -159,9 +159,8 @@ void DotWriter::writeDrawingDefaults(std::ostream &out, const LaidOutGraph &grap
 
 void DotWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, double scale) const {
   const GraphDocument &document = graph.document;
-  const AttributeColumn *colourBy = colorBy_.empty() ? nullptr : document.findNodeColumn(colorBy_);
   std::optional<NodeColouring> colouring;
-  if (colourBy) colouring.emplace(document.graph.nodeCount(), *colourBy);
+  if (!colorBy_.empty()) colouring.emplace(NodeColouring::of(document, colorBy_));
   const auto replaced = [&](const std::string &name) {
     return name == "pos" || (colouring && (name == "color" || name == "fillcolor"));
   };

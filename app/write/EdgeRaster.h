@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "LaidOutGraph.h"
-#include "NodeColouring.h"
+#include "Rgb.h"
 #include "PictureFrame.h"
 
 /// A faster route than one anti-aliased cairo stroke per edge, for PNGs of

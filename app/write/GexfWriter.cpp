@@ -107,9 +107,7 @@ void GexfWriter::writeAttributes(std::ostream &out, const char *domain, const st
 void GexfWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph,
                             const std::vector<Attribute> &attributes) const {
   const GraphDocument &document = graph.document;
-  const std::size_t count = document.graph.nodeCount();
-  const AttributeColumn *colourBy = options_.colorBy.empty() ? nullptr : document.findNodeColumn(options_.colorBy);
-  const NodeColouring colouring = colourBy ? NodeColouring(count, *colourBy) : NodeColouring(count);
+  const NodeColouring colouring = NodeColouring::of(document, options_.colorBy);
   const AttributeColumn *labels = document.findNodeColumn("label");
   const std::string size = floatText(static_cast<float>(nodeDiameter(graph)));
   out << "    <nodes>\n";

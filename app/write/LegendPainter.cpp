@@ -1,6 +1,7 @@
 #include "LegendPainter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <numbers>
 
 #include "PictureText.h"
@@ -27,6 +28,13 @@ void showText(cairo_t *cr, SvgTextLayer *texts, double x, double y, const std::s
   cairo_show_text(cr, text.c_str());
 }
 
+/// At most four significant digits: a bar's ends, not the data.
+std::string shortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
 double textWidth(cairo_t *cr, const std::string &text) {
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
@@ -34,10 +42,10 @@ double textWidth(cairo_t *cr, const std::string &text) {
 }
 } // namespace
 
-LegendPainter::LegendPainter(std::string title,
-                             const std::vector<NodeColouring::LegendEntry> &entries, double unit)
-    : title_(displayText(title, MAX_TEXT)), entries_(entries),
-      fontSize_(13 * std::max(unit, MIN_TEXT_UNIT)) {
+LegendPainter::LegendPainter(std::string title, const NodeColouring &colouring, double unit)
+    : title_(displayText(title, MAX_TEXT)), ramp_(colouring.kind() == NodeColouring::Kind::Ramp),
+      low_(shortNumber(colouring.rampLow())), high_(shortNumber(colouring.rampHigh())),
+      entries_(colouring.legend()), fontSize_(13 * std::max(unit, MIN_TEXT_UNIT)) {
   for (auto &entry : entries_) entry.text = displayText(entry.text, MAX_TEXT);
 }
 
@@ -48,7 +56,8 @@ Box LegendPainter::measure(cairo_t *cr) const {
   const double swatchSpace = fontSize_ * 1.4;
   for (const auto &entry : entries_)
     width = std::max(width, swatchSpace + textWidth(cr, entry.text));
-  const double height = lineHeight() * (entries_.size() + 1);
+  if (ramp_) width = std::max(width, barWidth());
+  const double height = lineHeight() * double(entries_.size() + 1) + barHeight();
   return {0, 0, width + 2 * padding(), height + 2 * padding() - fontSize_ * 0.4};
 }
 
@@ -67,6 +76,8 @@ void LegendPainter::paint(cairo_t *cr, double right, double top, SvgTextLayer *t
   showText(cr, texts, left + padding(), baseline, title_, fontSize_, true, {0.15, 0.15, 0.15});
 
   useFont(cr, fontSize_, false);
+  if (ramp_) paintBar(cr, left + padding(), baseline + fontSize_ * 0.6, texts);
+  baseline += barHeight();
   const double swatchRadius = fontSize_ * 0.42;
   for (const auto &entry : entries_) {
     baseline += lineHeight();
@@ -77,4 +88,21 @@ void LegendPainter::paint(cairo_t *cr, double right, double top, SvgTextLayer *t
     showText(cr, texts, left + padding() + fontSize_ * 1.4, baseline, entry.text, fontSize_, false,
              {0.2, 0.2, 0.2});
   }
+}
+
+void LegendPainter::paintBar(cairo_t *cr, double left, double top, SvgTextLayer *texts) const {
+  const std::vector<Rgb> &stops = NodeColouring::rampStops();
+  cairo_pattern_t *gradient = cairo_pattern_create_linear(left, 0, left + barWidth(), 0);
+  for (std::size_t i = 0; i < stops.size(); ++i)
+    cairo_pattern_add_color_stop_rgb(gradient, double(i) / double(stops.size() - 1), stops[i].red,
+                                     stops[i].green, stops[i].blue);
+  cairo_rectangle(cr, left, top, barWidth(), fontSize_);
+  cairo_set_source(cr, gradient);
+  cairo_fill(cr);
+  cairo_pattern_destroy(gradient);
+  const double baseline = top + fontSize_ * 2;
+  const Rgb ink{0.2, 0.2, 0.2};
+  showText(cr, texts, left, baseline, low_, fontSize_, false, ink);
+  showText(cr, texts, left + barWidth() - textWidth(cr, high_), baseline, high_, fontSize_, false,
+           ink);
 }

@@ -7,15 +7,13 @@
 #include "GraphDocument.h"
 #include "NodeColouring.h"
 
-/// Node colours as a small palette and one palette index per node. Texts and
-/// numbers with few distinct values take the pictures' own colours and legend
-/// (NodeColouring), so the page and the pictures always agree; a numeric
-/// attribute with more distinct values than that palette has colours is drawn
-/// on a colour ramp (viridis, perceptually even and readable in grey) from its
-/// lowest to its highest value. O(n) expected time.
+/// Node colours as a small palette and one palette index per node, taken
+/// from the pictures' own NodeColouring, so that the page and the pictures
+/// always agree: categories with their legend, or a ramp with its ends.
+/// O(n) expected time.
 struct PageColours {
-  enum class Kind { Single, Categories, Ramp };
-  static constexpr unsigned rampSteps = 255; ///< palette indices 0..254 on the ramp
+  using Kind = NodeColouring::Kind;
+  static constexpr unsigned rampSteps = NodeColouring::RAMP_STEPS; ///< indices 0..254 on the ramp
 
   Kind kind = Kind::Single;
   std::string attribute;
@@ -25,7 +23,7 @@ struct PageColours {
   double rampMin = 0, rampMax = 0;
   std::vector<Rgb> rampStops; ///< the ramp's colours from low to high, for its legend
 
-  /// `colorBy` names a node attribute of `document`, or is empty.
+  /// `colorBy` is what --color-by gave (NodeColouring::check), or empty.
   static PageColours of(const GraphDocument &document, const std::string &colorBy);
   static std::string hex(const Rgb &colour);
 };

@@ -69,7 +69,7 @@ bool PictureWriter::checkOptions(const GraphDocument &document, const DrawOption
   // The sides, before any file is made; a PNG's pixel count is checked where
   // its format is known.
   if (!checkSize(OutputFormat::SVG, options.width, options.height, error)) return false;
-  return checkAttribute(document, options.colorBy, "colour by", error) &&
+  return NodeColouring::check(document, options.colorBy, error) &&
          NodeSizes::check(document, options.sizeBy, error) &&
          (labelsAreNodeIds(document, options) ||
           checkAttribute(document, options.labels, "label nodes with", error));
@@ -134,10 +134,8 @@ bool PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *t
   const GraphDocument &document = graph.document;
   const double width = options_.width, height = options_.height;
   const double unit = std::min(width, height) / GraphPainter::REFERENCE_SIDE;
-  const std::size_t n = document.graph.nodeCount();
-  const AttributeColumn *colourColumn =
-      options_.colorBy.empty() ? nullptr : document.findNodeColumn(options_.colorBy);
-  const NodeColouring colouring = colourColumn ? NodeColouring(n, *colourColumn) : NodeColouring(n);
+  const NodeColouring colouring = NodeColouring::of(document, options_.colorBy);
+  const bool colourLegend = colouring.kind() != NodeColouring::Kind::Single;
   AttributeColumn nodeIds(NODE_IDS, AttributeColumn::Kind::Text);
   const AttributeColumn *labels = nullptr;
   if (labelsAreNodeIds(document, options_)) {
@@ -157,20 +155,21 @@ bool PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *t
   Box area{margin, margin, width - 2 * margin, height - 2 * margin};
   // Labels run to the right of their nodes; the legend takes a column on the right.
   area.width -= std::min(painter.widestLabel(cr), width / 4);
-  const LegendPainter legend(options_.colorBy, colouring.legend(), unit);
-  if (colourColumn) area.width -= std::min(legend.measure(cr).width + 24 * unit, width / 3);
+  const LegendPainter legend(NodeColouring::attributeOf(document, options_.colorBy), colouring,
+                            unit);
+  if (colourLegend) area.width -= std::min(legend.measure(cr).width + 24 * unit, width / 3);
   area.width = std::max(area.width, 1.0);
   area.height = std::max(area.height, 1.0);
   std::vector<Box> keepClear;
   const double legendRight = width - 24 * unit, legendTop = 24 * unit;
-  if (colourColumn) {
+  if (colourLegend) {
     const Box size = legend.measure(cr);
     keepClear.push_back({legendRight - size.width, legendTop, size.width, size.height});
   }
   const std::optional<std::size_t> leftOut =
       painter.paint(cr, area, {0, 0, width, height}, keepClear, texts);
   if (!leftOut) return false;
-  if (colourColumn) legend.paint(cr, legendRight, legendTop, texts);
+  if (colourLegend) legend.paint(cr, legendRight, legendTop, texts);
   if (*leftOut > 0 && options_.notice)
     options_.notice(std::to_string(*leftOut) + (*leftOut == 1 ? " label" : " labels") +
                     " left out where they would cover another label or a node (--labels-all " +

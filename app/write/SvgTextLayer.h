@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "NodeColouring.h"
+#include "Rgb.h"
 
 /// Collects the texts of a picture while cairo draws its shapes, and puts
 /// them into cairo's SVG as <text> elements: cairo's SVG surface draws every
