@@ -45,7 +45,7 @@ bool buildParameterSet(const vlt::Plugin &algorithm, const std::vector<std::stri
   return true;
 }
 
-bool runLayoutAlgorithm(const vlt::Plugin &algorithmInfo, vlt::Graph &graph,
+LayoutOutcome runLayout(const vlt::Plugin &algorithmInfo, vlt::Graph &graph,
                         vlt::DataSet &parameters, vlt::PluginProgress &progress,
                         vlt::LayoutProperty &layout, std::uint64_t seed, std::string &problem) {
   vlt::setSeedOfRandomSequence(seed);
@@ -56,13 +56,20 @@ bool runLayoutAlgorithm(const vlt::Plugin &algorithmInfo, vlt::Graph &graph,
         vlt::PluginLister::getPluginObject<vlt::LayoutAlgorithm>(algorithmInfo.name(), &context);
     if (!algorithm) {
       problem = "the registry made no layout algorithm object";
-      return false;
+      return LayoutOutcome::Failed;
     }
-    if (!algorithm->check(problem)) return false;
-    if (algorithm->run()) return true;
+    if (!algorithm->check(problem)) return LayoutOutcome::Refused;
+    if (algorithm->run()) return LayoutOutcome::Done;
     problem = progress.getErrorMessage();
   } catch (const std::bad_alloc &) {
-    problem = "not enough memory";
+    problem = NOT_ENOUGH_MEMORY;
   }
-  return false;
+  return LayoutOutcome::Failed;
+}
+
+bool runLayoutAlgorithm(const vlt::Plugin &algorithmInfo, vlt::Graph &graph,
+                        vlt::DataSet &parameters, vlt::PluginProgress &progress,
+                        vlt::LayoutProperty &layout, std::uint64_t seed, std::string &problem) {
+  return runLayout(algorithmInfo, graph, parameters, progress, layout, seed, problem) ==
+         LayoutOutcome::Done;
 }

@@ -28,6 +28,22 @@ const vlt::ParameterDescription *declaredParameter(const vlt::Plugin &algorithm,
 bool buildParameterSet(const vlt::Plugin &algorithm, const std::vector<std::string> &assignments,
                        vlt::DataSet &parameters, std::string &error);
 
+/// How a run ended: done (also after a stop, keeping the positions
+/// reached), refused by the algorithm's check of its parameters and graph
+/// before it began, or failed while it ran.
+enum class LayoutOutcome { Done, Refused, Failed };
+
+/// The problem of a run that ran out of memory.
+inline constexpr char NOT_ENOUGH_MEMORY[] = "not enough memory";
+
+/// Seeds the host's random sequence with `seed`, makes a new object of
+/// `algorithm` through the registry and runs it into `layout`; `problem`
+/// says why a run was refused or failed (the algorithm's check, its progress
+/// object, or "not enough memory").
+LayoutOutcome runLayout(const vlt::Plugin &algorithm, vlt::Graph &graph, vlt::DataSet &parameters,
+                        vlt::PluginProgress &progress, vlt::LayoutProperty &layout,
+                        std::uint64_t seed, std::string &problem);
+
 /// Seeds the host's random sequence with `seed`, makes a new object of
 /// `algorithm` through the registry and runs it into `layout`. True when the
 /// run ended well (a stop keeps the positions reached); otherwise `problem`

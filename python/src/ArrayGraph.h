@@ -2,16 +2,18 @@
 // A graph and its per-element values as the flat arrays that cross from
 // Python: no Python object per node or edge reaches the C++ side.
 #include <cstdint>
-#include <span>
 #include <string>
+#include <vector>
 
-/// Views of caller-owned arrays; every span is empty or has the size given.
+/// Copies of the caller's arrays, taken while the caller's thread could not
+/// change them: what is checked is what the layout uses, however the
+/// caller's arrays change afterwards. Every array is empty or has the size given.
 struct ArrayGraph {
   std::uint32_t nodeCount = 0;
-  std::span<const std::uint32_t> edgeEnds; ///< source, target of each edge, in order
-  std::span<const double> weights;         ///< one per edge, or empty
-  std::span<const std::uint8_t> pinned;    ///< one per node (nonzero: keeps its place), or empty
-  std::span<const double> initial;         ///< x, y, z of each node, or empty
+  std::vector<std::uint32_t> edgeEnds; ///< source, target of each edge, in order
+  std::vector<double> weights;         ///< one per edge, or empty
+  std::vector<std::uint8_t> pinned;    ///< one per node (nonzero: keeps its place), or empty
+  std::vector<double> initial;         ///< x, y, z of each node, or empty
 
   std::size_t edgeCount() const { return edgeEnds.size() / 2; }
   /// Checks sizes, node ids and finite values; false with a one-line `error`

@@ -42,8 +42,26 @@ bool ArrayLayoutRun::checkProperties(const ArrayGraph &input, std::string &error
                                error);
 }
 
-bool ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed, vlt::PluginProgress &progress,
-                         std::span<float> positions, std::string &problem) {
+namespace {
+
+void copyPositions(const vlt::LayoutProperty &layout, float *out) {
+  for (const vlt::Coord &p : layout.nodeValues()) {
+    *out++ = p.x();
+    *out++ = p.y();
+    *out++ = p.z();
+  }
+}
+
+} // namespace
+
+void ArrayLayoutRun::currentPositions(std::vector<float> &positions) const {
+  positions.resize(3 * running_->nodeValues().size());
+  copyPositions(*running_, positions.data());
+}
+
+LayoutOutcome ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed,
+                                  vlt::PluginProgress &progress, std::span<float> positions,
+                                  std::string &problem) {
   vlt::Graph graph;
   buildGraph(input, graph);
   // Made only when given, as velto-layout makes them only for its options.
@@ -72,25 +90,22 @@ bool ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed, vlt::Plugi
     parameters_.set("initial layout", initial.get());
   }
   vlt::LayoutProperty layout(&graph, "viewLayout");
+  running_ = &layout;
   const auto start = std::chrono::steady_clock::now();
-  const bool done =
-      runLayoutAlgorithm(algorithm_, graph, parameters_, progress, layout, seed, problem);
+  const LayoutOutcome outcome =
+      runLayout(algorithm_, graph, parameters_, progress, layout, seed, problem);
+  running_ = nullptr;
   seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The properties die with this call: the parameter set must not outlive them.
   parameters_.remove("edge weight");
   parameters_.remove("skip nodes");
   parameters_.remove("initial layout");
-  if (!done) return false;
+  if (outcome != LayoutOutcome::Done) return outcome;
   bool is3D = false;
   parameters_.get("3D layout", is3D);
   for (std::string &warning :
        degeneracyWarnings(graph, layout, is3D, collapseCause(algorithm_, parameters_)))
     warnings_.push_back(std::move(warning));
-  float *out = positions.data();
-  for (const vlt::Coord &p : layout.nodeValues()) {
-    *out++ = p.x();
-    *out++ = p.y();
-    *out++ = p.z();
-  }
-  return true;
+  copyPositions(layout, positions.data());
+  return LayoutOutcome::Done;
 }

@@ -9,7 +9,10 @@
 #include <velto/Plugin.h>
 #include <velto/PluginProgress.h>
 
+#include <velto/LayoutProperty.h>
+
 #include "ArrayGraph.h"
+#include "LayoutRun.h"
 
 /// Builds the host graph and the property parameters from the arrays, runs
 /// the algorithm through the registry and hands back its positions.
@@ -27,9 +30,13 @@ public:
   /// (weights, pinned nodes, start positions) that the algorithm does not declare.
   bool checkProperties(const ArrayGraph &input, std::string &error) const;
   /// Runs on a checked `input` seeded with `seed` and writes x, y, z of each
-  /// node into `positions` (3 per node). False with `problem` when the run failed.
-  bool run(const ArrayGraph &input, std::uint64_t seed, vlt::PluginProgress &progress,
-           std::span<float> positions, std::string &problem);
+  /// node into `positions` (3 per node); `problem` says why a run was
+  /// refused or failed.
+  LayoutOutcome run(const ArrayGraph &input, std::uint64_t seed, vlt::PluginProgress &progress,
+                    std::span<float> positions, std::string &problem);
+  /// During run(), from the thread that runs it (at a progress report): the
+  /// positions the algorithm has written so far, x, y, z of each node.
+  void currentPositions(std::vector<float> &positions) const;
   /// Wall time of the algorithm's own part of the last run, without building the graph.
   double seconds() const { return seconds_; }
   /// velto-layout's warnings: parameter values outside their meaningful
@@ -39,6 +46,7 @@ public:
 private:
   const vlt::Plugin &algorithm_;
   vlt::DataSet parameters_;
+  const vlt::LayoutProperty *running_ = nullptr;
   double seconds_ = 0;
   std::vector<std::string> warnings_;
 };

@@ -11,18 +11,23 @@ import time
 
 import pytest
 
-CHILD = """
-import os, sys, numpy as np, velto
+# A random graph of N nodes for LinLog's exact minimiser, and the threads
+# the child has before its layout.
+START = """
+import os, sys, time, numpy as np, velto
 def threads():
     return len(os.listdir("/proc/self/task"))
 rng = np.random.default_rng(1)
-n = 400
+n = {nodes}
 edges = rng.integers(0, n, (3 * n, 2))
 before = threads()
 print("started", flush=True)
+"""
+
+CHILD = START.format(nodes=400) + """
 try:
     # The exact minimiser for seconds; LinLog answers a stop at each tenth of its run.
-    velto.layout((n, edges), octtree=False, max_iterations=1000, progress=True)
+    velto.layout((n, edges), "LinLog", octtree=False, max_iterations=1000, progress=True)
     print("finished")
 except KeyboardInterrupt:
     if sys.argv[1] == "raise":
@@ -56,3 +61,41 @@ def test_ctrl_c_raises_keyboard_interrupt(caught):
         # Python ends on an uncaught KeyboardInterrupt by the signal itself.
         assert child.returncode == -signal.SIGINT and "KeyboardInterrupt" in err
         assert out == ""
+
+
+TWICE = START.format(nodes=1200) + """
+try:
+    # Reports come seconds apart: the first press alone would wait for one.
+    velto.layout((n, edges), "LinLog", octtree=False, max_iterations=300)
+    print("finished")
+except KeyboardInterrupt:
+    print("interrupted", flush=True)
+# The abandoned run ends at its next report, and its thread with it.
+deadline = time.monotonic() + 60
+while threads() > before and time.monotonic() < deadline:
+    time.sleep(0.05)
+print("threads left:", threads() - before)
+print("afterwards", velto.layout((3, [[0, 1]])).shape)
+"""
+
+
+def test_a_second_ctrl_c_raises_at_once_and_the_run_ends_alone():
+    child = subprocess.Popen([sys.executable, "-c", TWICE], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True, env=os.environ.copy())
+    try:
+        assert child.stdout.readline() == "started\n"
+        time.sleep(0.5)
+        child.send_signal(signal.SIGINT)
+        time.sleep(0.5)  # beyond the burst that counts as one press
+        child.send_signal(signal.SIGINT)
+        pressed = time.monotonic()
+        assert child.stdout.readline() == "interrupted\n"
+        waited = time.monotonic() - pressed
+        out, err = child.communicate(timeout=120)
+    finally:
+        child.kill()
+    # The next report was seconds away; raising came at once.
+    assert waited < 1.0, waited
+    assert child.returncode == 0, err
+    assert out == "threads left: 0\nafterwards (3, 2)\n"
+    assert "Fatal" not in err and "Segmentation" not in err

@@ -34,18 +34,18 @@ NAMES = {"int": lambda i: i, "str": lambda i: f"node {i}", "tuple": lambda i: (i
 @pytest.mark.parametrize("dim", [2, 3])
 def test_networkx_graphs_lay_out_as_their_arrays(graph_class, names, dim):
     G = two_triangles(graph_class, NAMES[names])
-    pos = velto.layout(G, dim=dim, max_iterations=30)
+    pos = velto.layout(G, algorithm="LinLog", dim=dim, max_iterations=30)
     assert list(pos) == list(G)
     points = np.array(list(pos.values()))
     assert points.shape == (G.number_of_nodes(), dim) and points.dtype == np.float64
     assert np.isfinite(points).all()
-    assert np.array_equal(points, velto.layout(as_arrays(G), dim=dim, max_iterations=30))
+    assert np.array_equal(points, velto.layout(as_arrays(G), algorithm="LinLog", dim=dim, max_iterations=30))
     # Weights follow the edges in the same order (one per parallel edge).
     for e, (*_, data) in enumerate(G.edges(data=True)):
         data["w"] = 1 + e % 4
     weights = [w for *_, w in G.edges(data="w")]
-    weighted = np.array(list(velto.layout(G, dim=dim, weight="w", max_iterations=30).values()))
-    assert np.array_equal(weighted, velto.layout((*as_arrays(G), weights), dim=dim,
+    weighted = np.array(list(velto.layout(G, algorithm="LinLog", dim=dim, weight="w", max_iterations=30).values()))
+    assert np.array_equal(weighted, velto.layout((*as_arrays(G), weights), "LinLog", dim=dim,
                                                  max_iterations=30))
     assert not np.array_equal(weighted, points)
 
@@ -54,7 +54,7 @@ def test_positions_draw_with_networkx():
     matplotlib = pytest.importorskip("matplotlib", reason="python3-matplotlib is not installed")
     matplotlib.use("Agg")
     G = nx.karate_club_graph()
-    nx.draw(G, velto.layout(G, max_iterations=10))
+    nx.draw(G, velto.layout(G, algorithm="LinLog", max_iterations=10))
 
 
 def test_linlog_layout_is_layout_with_linlog():
@@ -80,8 +80,8 @@ def test_igraph_gives_a_layout_of_its_arrays():
     assert np.array_equal(np.array(result.coords), velto.layout(arrays, seed=2))
     # A Layout starts another layout; vertices are pinned by id or by name.
     g.vs["name"] = [f"member {i}" for i in range(g.vcount())]
-    by_id = velto.layout(g, pos=result, pinned={0, 1}, max_iterations=5)
-    by_name = velto.layout(g, pos=result, pinned={"member 0", "member 1"}, max_iterations=5)
+    by_id = velto.layout(g, algorithm="LinLog", pos=result, pinned={0, 1}, max_iterations=5)
+    by_name = velto.layout(g, algorithm="LinLog", pos=result, pinned={"member 0", "member 1"}, max_iterations=5)
     assert by_id.coords == by_name.coords and by_id.coords[:2] == result.coords[:2]
 
 
@@ -118,7 +118,7 @@ def test_weights_by_attribute_and_by_array_agree(example):
 @pytest.mark.parametrize("as_mask", [False, True])
 def test_pinned_nodes_keep_their_start(as_mask):
     G = nx.les_miserables_graph()
-    start = velto.layout(G, seed=3, max_iterations=10)
+    start = velto.layout(G, algorithm="LinLog", seed=3, max_iterations=10)
     nodes = list(G)
     chosen = set(nodes[::7])
     pinned = np.array([v in chosen for v in nodes]) if as_mask else chosen
@@ -149,10 +149,10 @@ def test_tiny_networkx_graphs():
 
 def test_progress_goes_to_sys_stderr(capsys):
     # Through Python's own stream, so that notebooks and redirections show it.
-    velto.layout(nx.karate_club_graph(), progress=True, max_iterations=20)
+    velto.layout(nx.karate_club_graph(), algorithm="LinLog", progress=True, max_iterations=20)
     out, err = capsys.readouterr()
     assert out == "" and "LinLog" in err and "100%" in err
-    velto.layout(nx.karate_club_graph(), max_iterations=20)
+    velto.layout(nx.karate_club_graph(), algorithm="LinLog", max_iterations=20)
     assert capsys.readouterr() == ("", "")
 
 
@@ -180,9 +180,11 @@ def test_graph_tool_gives_a_vertex_property_of_its_arrays():
     pinned = view.new_vertex_property("bool")
     for v in kept:
         pinned[v] = v % 4 == 0
-    moved = velto.layout(view, pos=start, pinned=pinned, seed=4, max_iterations=5)
+    moved = velto.layout(view, "LinLog", pos=start, pinned=pinned, seed=4, max_iterations=5)
     for v in kept:
-        same = np.array_equal(moved[v], np.float32(start[v]))
-        assert same == (v % 4 == 0 or v >= 34), v
+        if v >= 34:  # unpinned but without edges: in place up to the rescaling's rounding
+            assert np.allclose(moved[v], start[v]), v
+        else:
+            assert np.array_equal(moved[v], start[v]) == (v % 4 == 0), v
     with pytest.raises(ValueError, match="pinned node 5 is not a node"):
         velto.layout(view, pos=start, pinned={5})

@@ -15,19 +15,25 @@ nx = pytest.importorskip("networkx")
 
 CASES = [  # file, velto-layout options, the same as keywords of velto.layout
     ("karate.graphml", [], {}),
-    ("lesmis.graphml", ["--weight", "value", "--seed", "3"], {"weight": "value", "seed": 3}),
+    ("karate.graphml", ["-a", "LinLog"], {"algorithm": "LinLog"}),
+    ("lesmis.graphml", ["-a", "LinLog", "--weight", "value", "--seed", "3"],
+     {"algorithm": "LinLog", "weight": "value", "seed": 3}),
+    ("lesmis.graphml", ["--weight", "value", "-p", "quality=1"], {"weight": "value", "quality": 1}),
     ("football.graphml",
-     ["-p", "3D layout=true", "-p", "octtree=false", "-p", "max iterations=40", "--seed", "5"],
-     {"dim": 3, "octtree": False, "max_iterations": 40, "seed": 5}),
+     ["-a", "LinLog", "-p", "3D layout=true", "-p", "octtree=false", "-p", "max iterations=40",
+      "--seed", "5"],
+     {"algorithm": "LinLog", "dim": 3, "octtree": False, "max_iterations": 40, "seed": 5}),
     ("football.graphml",
-     ["-p", "gravitation factor=0.3", "-p", "attraction exponent=2", "-p", "repulsion exponent=0.5"],
-     {"gravitation_factor": 0.3, "attraction_exponent": 2, "repulsion_exponent": 0.5}),
+     ["-a", "LinLog", "-p", "gravitation factor=0.3", "-p", "attraction exponent=2",
+      "-p", "repulsion exponent=0.5"],
+     {"algorithm": "LinLog", "gravitation_factor": 0.3, "attraction_exponent": 2,
+      "repulsion_exponent": 0.5}),
 ]
 
 
 def tool_positions(velto_layout, path, options, dim):
-    # velto.layout's default algorithm is LinLog, velto-layout's is not.
-    run = subprocess.run([velto_layout, str(path), "-q", "-a", "LinLog", *options],
+    # Both default to "LinLog Multilevel".
+    run = subprocess.run([velto_layout, str(path), "-q", *options],
                          capture_output=True, text=True, check=True)
     rows = list(csv.reader(run.stdout.splitlines()))[1:]
     # The tool prints the shortest text that reads back to the same float.
@@ -61,14 +67,15 @@ def test_networkx_graphs_give_the_tools_positions(velto_layout, example, tmp_pat
 
 def test_start_positions_and_pinned_nodes_as_the_tool_reads_them(velto_layout, example, tmp_path):
     G = nx.read_graphml(example("karate.graphml").path)
-    start = velto.layout(G, seed=11, max_iterations=10)
+    start = velto.layout(G, algorithm="LinLog", seed=11, max_iterations=10)
     pinned = set(list(G)[::5])
     for v in G:
         G.nodes[v].update(x=float(start[v][0]), y=float(start[v][1]), pinned=v in pinned)
     path = tmp_path / "start.graphml"
     nx.write_graphml(G, path)
-    ids, expected = tool_positions(velto_layout, path, ["--init", "--skip", "pinned"], 2)
-    pos = velto.layout(G, pos=start, pinned=pinned)
+    ids, expected = tool_positions(velto_layout, path, ["-a", "LinLog", "--init", "--skip",
+                                                        "pinned"], 2)
+    pos = velto.layout(G, "LinLog", pos=start, pinned=pinned)
     assert np.array_equal(np.array([pos[v] for v in ids], dtype=np.float32), expected)
 
 
@@ -79,4 +86,20 @@ def test_catalogue_is_the_tools(velto_layout):
 
     assert velto.algorithms() == tool_json("--list")
     for algorithm in velto.algorithms():
-        assert velto.describe(algorithm["name"]) == tool_json("--describe", algorithm["name"])
+        described, declared = velto.describe(algorithm["name"]), tool_json("--describe",
+                                                                          algorithm["name"])
+        assert [{k: v for k, v in d.items() if k not in ("keyword", "default", "required")}
+                for d in described] == [{k: v for k, v in d.items() if k != "mandatory"}
+                                        for d in declared]
+
+
+def test_describe_gives_python_keywords_and_defaults():
+    quality, threads, weight, dim = (next(p for p in velto.describe("LinLog Multilevel")
+                                          if p["name"] == name)
+                                     for name in ("quality", "threads", "edge weight",
+                                                  "3D layout"))
+    assert (quality["keyword"], quality["default"], quality["required"]) == ("quality", 2, False)
+    assert threads["default"] == 0 and weight["keyword"] == "weight" and weight["default"] is None
+    assert (dim["keyword"], dim["default"]) == ("dim", False)
+    linlog = {p["keyword"]: p["default"] for p in velto.describe("LinLog")}
+    assert linlog["max_iterations"] == 100 and linlog["octtree"] is True

@@ -10,18 +10,28 @@ parameters and seed give the same positions, bit for bit.
 """
 
 import json
-import random
 import warnings
 
 import numpy as np
 
 from . import _velto
+from ._conventions import (center_argument, pinned_argument, pinned_factor, rescaled,
+                           scale_argument, seed_value)
 from ._graphs import pinned_mask, start_positions, to_arrays
+from ._spelling import did_you_mean, in_python_spelling, keyword
 
-__all__ = ["layout", "linlog_layout", "algorithms", "describe", "load_plugins"]
+__all__ = ["layout", "linlog_layout", "algorithms", "describe", "load_plugins", "show", "draw",
+           "DEFAULT_ALGORITHM", "__version__"]
+
+__version__ = _velto.__version__
+
+DEFAULT_ALGORITHM = "LinLog Multilevel"  # velto-layout's default, and the fast one
 
 _PROPERTY_KEYWORDS = {"DoubleProperty": "weight", "BooleanProperty": "pinned",
                       "LayoutProperty": "pos"}
+# What the tool's value texts are in Python, by declared type.
+_PYTHON_VALUES = {"Boolean": lambda t: t in ("true", "1"), "int": int, "unsigned integer": int,
+                  "float": float, "double": float, "string": str}
 
 
 def load_plugins(folder):
@@ -40,13 +50,34 @@ def algorithms():
 
 def describe(name):
     """The declared parameters of algorithm `name` in declared order, as
-    velto-layout --describe NAME --json; ValueError for an unknown name."""
-    return json.loads(_velto.describe_json(name))
+    velto-layout --describe NAME --json gives them, with Python's view of
+    each: "keyword" (its keyword of velto.layout), "default" (the declared
+    default as a Python value, None for none) and "required" (True only for a
+    mandatory parameter without a default) in place of "mandatory", which the
+    declaration sets also for parameters that have a default.
+    ValueError for an unknown name."""
+    return [_python_description(p) for p in json.loads(_velto.describe_json(name))]
 
 
-def layout(graph, algorithm="LinLog", *, dim=2, weight=None, pinned=None, pos=None, seed=1,
-           threads=None, progress=False, **parameters):
-    """Positions of the nodes of `graph` laid out by the registered `algorithm`.
+def _python_description(declared):
+    kind = declared["type"]
+    text = declared["defaultValue"]
+    convert = _PYTHON_VALUES.get(kind)
+    has_default = text != "" and convert is not None
+    description = {k: v for k, v in declared.items() if k != "mandatory"}
+    description["keyword"] = ("dim" if declared["name"] == "3D layout"
+                              else _PROPERTY_KEYWORDS.get(kind) or keyword(declared["name"]))
+    description["default"] = convert(text) if has_default else None
+    description["required"] = declared["mandatory"] and not has_default
+    return description
+
+
+def layout(graph, algorithm=DEFAULT_ALGORITHM, *, dim=2, weight=None, pinned=None, fixed=None,
+           pos=None, seed=1, scale=None, center=None, threads=None, progress=False,
+           on_progress=None, positions_every=0, **parameters):
+    """Positions of the nodes of `graph` laid out by the registered `algorithm`
+    ("LinLog Multilevel" by default, as velto-layout; algorithm="LinLog" for
+    the LinLog plugin).
 
     graph: a NetworkX graph (Graph, DiGraph, MultiGraph, MultiDiGraph), an
         igraph Graph, a graph-tool Graph (or a view of one), a SciPy sparse
@@ -58,27 +89,43 @@ def layout(graph, algorithm="LinLog", *, dim=2, weight=None, pinned=None, pos=No
         weighs 1; a graph-tool edge property name or map), True for a sparse
         matrix's values, or an (m,) array in the graph's edge order: the
         algorithm's "edge weight".
-    pinned: a set of nodes, or a boolean array (graph-tool: or a boolean
-        vertex property), that keep their positions from `pos` ("skip
-        nodes"); needs `pos`.
+    pinned (or fixed, NetworkX's name): a set of nodes, or a boolean array
+        (graph-tool: or a boolean vertex property), that keep their
+        positions from `pos` exactly ("skip nodes"); needs `pos`. The other
+        nodes are laid out at the scale of the pinned ones.
     pos: start positions for every node ("initial layout"): a dict
         node -> coordinates, an (n, dim) array, an igraph Layout or a
         graph-tool vector<double> vertex property.
-    seed: seed of the random start (same seed, same input: same positions);
-        None picks one at random.
+    seed: seed of the random start: an integer (same seed, same input: same
+        positions), a numpy.random.Generator or RandomState or a
+        random.Random (drawn from once), or None for one picked at random.
+    scale, center: as NetworkX's layouts, the positions rescaled so that
+        the largest coordinate distance from `center` is `scale`; center
+        alone moves the positions' mean there. None (the default): the
+        algorithm's own units, as velto-layout writes them. Not used with
+        pinned nodes, which keep their positions.
     threads: the algorithm's "threads" parameter; ValueError for an
         algorithm that declares none (LinLog runs on one thread).
     progress: draw a progress bar on the standard error stream.
+    on_progress: called as on_progress(step, steps, positions) at each
+        progress report of the algorithm, positions None or (every
+        `positions_every` steps) the positions written so far, in the type
+        of the result; returning False stops the run, which keeps the
+        positions reached.
     parameters: the algorithm's other parameters by their declared names,
-        blanks written as underscores: max_iterations=500, octtree=False.
+        blanks written as underscores: quality=3, or with "LinLog"
+        max_iterations=500, octtree=False.
 
     Returns a dict node -> array for NetworkX, an igraph.Layout for igraph,
     a vector<double> vertex property for graph-tool (as its sfdp_layout),
-    else an (n, dim) float64 array. Ctrl-C stops the run and raises
-    KeyboardInterrupt. Layouts in one process run one at a time.
+    else an (n, dim) float64 array. Ctrl-C stops the run at the algorithm's
+    next report and raises KeyboardInterrupt; a second Ctrl-C raises it at
+    once. Layouts in one process run one at a time.
     """
-    return _timed_layout(graph, algorithm, dim=dim, weight=weight, pinned=pinned, pos=pos,
-                         seed=seed, threads=threads, progress=progress, **parameters)[0]
+    return _timed_layout(graph, algorithm, dim=dim, weight=weight, pinned=pinned, fixed=fixed,
+                         pos=pos, seed=seed, scale=scale, center=center, threads=threads,
+                         progress=progress, on_progress=on_progress,
+                         positions_every=positions_every, **parameters)[0]
 
 
 def linlog_layout(G, *, dim=2, weight=None, pinned=None, pos=None, seed=1, progress=False,
@@ -89,42 +136,92 @@ def linlog_layout(G, *, dim=2, weight=None, pinned=None, pos=None, seed=1, progr
                   progress=progress, **parameters)
 
 
-def _timed_layout(graph, algorithm, *, dim, weight, pinned, pos, seed, threads, progress,
-                  **parameters):
+class _Run:
+    """One layout call's checked inputs, and the runs of the extension."""
+
+    def __init__(self, graph, algorithm, dim, weight, threads, seed, progress, parameters):
+        declared = _declared_parameters(algorithm)
+        self.algorithm = algorithm
+        self.dim = dim
+        self.assignments = _assignments(algorithm, declared, dim, threads, parameters)
+        self.seed = seed_value(seed)
+        self.arrays = to_arrays(graph, weight)
+        self.progress = bool(progress)
+
+    def positions(self, mask=None, initial=None, on_progress=None, positions_every=0):
+        """(n, dim) float64 positions of one run, and the algorithm's seconds."""
+        report = None if on_progress is None else self._report(on_progress)
+        positions, seconds, notes = _velto.layout(
+            self.algorithm, self.arrays.node_count, self.arrays.edges, self.arrays.weights, mask,
+            initial, self.assignments, self.seed, self.progress, report, positions_every)
+        for note in notes:  # as velto-layout warns: values out of range, degenerate positions
+            warnings.warn(in_python_spelling(note), RuntimeWarning, stacklevel=4)
+        return positions[:, :self.dim].astype(np.float64), seconds
+
+    def _report(self, on_progress):
+        def report(step, steps, positions):
+            if positions is not None:
+                positions = self.arrays.result(positions[:, :self.dim].astype(np.float64))
+            return on_progress(step, steps, positions) is not False
+        return report
+
+
+def _timed_layout(graph, algorithm, *, dim=2, weight=None, pinned=None, fixed=None, pos=None,
+                  seed=1, scale=None, center=None, threads=None, progress=False,
+                  on_progress=None, positions_every=0, **parameters):
     """layout(), and the seconds the algorithm itself ran (for benchmarks)."""
-    declared = _declared_parameters(algorithm)
-    assignments = _assignments(algorithm, declared, dim, threads, parameters)
-    seed = _seed(seed)
-    arrays = to_arrays(graph, weight)
+    _check_callback(on_progress, positions_every)
+    scale, center = scale_argument(scale), center_argument(center, dim)
+    pinned = pinned_argument(pinned, fixed)
+    run = _Run(graph, algorithm, dim, weight, threads, seed, progress, parameters)
     mask = None
     if pinned is not None:
         if pos is None:
             raise ValueError("pinned nodes keep their places from pos: give pos too")
-        mask = pinned_mask(pinned, arrays)
-    initial = None if pos is None else start_positions(pos, arrays, dim)
-    positions, seconds, notes = _velto.layout(algorithm, arrays.node_count, arrays.edges,
-                                              arrays.weights, mask, initial, assignments, seed,
-                                              bool(progress))
-    for note in notes:  # as velto-layout warns: values out of range, degenerate positions
-        warnings.warn(note, RuntimeWarning, stacklevel=3)
-    return arrays.result(positions[:, :dim].astype(np.float64)), seconds
+        mask = pinned_mask(pinned, run.arrays)
+    initial = None if pos is None else start_positions(pos, run.arrays, dim)
+    if mask is not None and mask.any():
+        positions, seconds = _pinned_layout(run, mask, initial, on_progress, positions_every)
+    else:
+        positions, seconds = run.positions(None if mask is None else mask, initial, on_progress,
+                                           positions_every)
+        positions = rescaled(positions, scale, center)
+    return run.arrays.result(positions), seconds
+
+
+def _pinned_layout(run, mask, initial, on_progress, positions_every):
+    """Positions with the pinned nodes exactly where `initial` puts them and
+    the others laid out at their scale: a first run without pins measures
+    the algorithm's own spread, the run with pins starts from `initial`
+    brought to that spread, and its result is brought back."""
+    natural, first = run.positions()
+    start = initial[:, :run.dim]
+    factor = pinned_factor(start, natural, mask)
+    scaled = initial * factor
+    positions, seconds = run.positions(mask, scaled, on_progress, positions_every)
+    if factor != 1.0:
+        positions = positions / factor
+    chosen = mask.astype(bool)
+    positions[chosen] = start[chosen]
+    return positions, first + seconds
+
+
+def _check_callback(on_progress, positions_every):
+    if on_progress is not None and not callable(on_progress):
+        raise TypeError(f"on_progress must be callable, not {type(on_progress).__name__}")
+    if isinstance(positions_every, (bool, np.bool_)) or \
+            not isinstance(positions_every, (int, np.integer)) or positions_every < 0:
+        raise ValueError(f"positions_every must be a whole number of steps, 0 for none, "
+                         f"not {positions_every!r}")
+    if positions_every and on_progress is None:
+        raise ValueError("positions_every hands positions to on_progress: give on_progress too")
 
 
 def _declared_parameters(algorithm):
     if not isinstance(algorithm, str):
         raise TypeError(f"algorithm is a name, not {type(algorithm).__name__}")
     _velto.check_layout_algorithm(algorithm)
-    return {p["name"]: p for p in describe(algorithm)}
-
-
-def _seed(seed):
-    if seed is None:
-        return random.SystemRandom().getrandbits(64)
-    if isinstance(seed, (bool, np.bool_)) or not isinstance(seed, (int, np.integer)):
-        raise TypeError(f"seed must be an integer or None, not {type(seed).__name__}")
-    if not 0 <= seed < 2**64:
-        raise ValueError(f"seed must be between 0 and 2**64 - 1, not {seed}")
-    return int(seed)
+    return {p["name"]: p for p in json.loads(_velto.describe_json(algorithm))}
 
 
 def _text(value):
@@ -143,7 +240,7 @@ def _assignments(algorithm, declared, dim, threads, parameters):
     by_keyword = {}
     for name in declared:
         by_keyword[name] = name
-        by_keyword[name.replace(" ", "_")] = name
+        by_keyword[keyword(name)] = name
     texts = []
     if dim not in (2, 3):
         raise ValueError(f"dim must be 2 or 3, not {dim!r}")
@@ -156,10 +253,11 @@ def _assignments(algorithm, declared, dim, threads, parameters):
             raise ValueError(f'{algorithm} has no parameter "threads" (it runs on one thread): '
                              "leave threads=None")
         texts.append(f"threads={_text(threads)}")
-    for keyword, value in parameters.items():
-        name = by_keyword.get(keyword)
+    for given, value in parameters.items():
+        name = by_keyword.get(given)
         if name is None:
-            raise ValueError(f'unknown parameter "{keyword}" of {algorithm} '
+            raise ValueError(f'unknown parameter "{given}" of {algorithm}'
+                             f"{did_you_mean(given, _keywords(declared))} "
                              f"(keywords: {_keyword_names(declared)})")
         kind = declared[name]["type"]
         if kind in _PROPERTY_KEYWORDS:
@@ -172,12 +270,14 @@ def _assignments(algorithm, declared, dim, threads, parameters):
     return texts
 
 
+def _keywords(declared):
+    """The keyword of each declared parameter, in declared order."""
+    return ["dim" if name == "3D layout" else _PROPERTY_KEYWORDS.get(p["type"]) or keyword(name)
+            for name, p in declared.items()]
+
+
 def _keyword_names(declared):
-    keywords = ["dim" if name == "3D layout" else
-                _PROPERTY_KEYWORDS.get(p["type"]) or
-                (name.replace(" ", "_") if name.replace(" ", "_").isidentifier() else repr(name))
-                for name, p in declared.items()]
-    return ", ".join(keywords) or "none"
+    return ", ".join(k if k.isidentifier() else repr(k) for k in _keywords(declared)) or "none"
 
 
 def _load_default_plugins():
