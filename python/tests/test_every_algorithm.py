@@ -17,8 +17,7 @@ def declares(name, parameter):
 
 def start(name, G, dim):
     """Start positions for an algorithm that adjusts a layout rather than making one."""
-    adjusts = any(p["name"] == "initial layout" and p["mandatory"] and not p["defaultValue"]
-                  for p in velto.describe(name))
+    adjusts = any(p["name"] == "initial layout" and p["required"] for p in velto.describe(name))
     if not adjusts:
         return None
     rng = np.random.default_rng(5)

@@ -21,7 +21,7 @@ rng = np.random.default_rng(1)
 n = {nodes}
 edges = rng.integers(0, n, (3 * n, 2))
 before = threads()
-print("started", flush=True)
+print("started", before, flush=True)
 """
 
 CHILD = START.format(nodes=400) + """
@@ -37,14 +37,25 @@ print("afterwards", velto.layout((3, [[0, 1]])).shape)
 """
 
 
+def wait_for_the_run(child):
+    """Waits until the child's layout runs: its worker and progress threads
+    exist, so Ctrl-C reaches the layout's handler, not Python's."""
+    words = child.stdout.readline().split()
+    assert words[0] == "started"
+    deadline = time.monotonic() + 60
+    while len(os.listdir(f"/proc/{child.pid}/task")) < int(words[1]) + 2:
+        assert time.monotonic() < deadline, "the layout did not start"
+        time.sleep(0.01)
+    time.sleep(0.1)
+
+
 @pytest.mark.parametrize("caught", [True, False])
 def test_ctrl_c_raises_keyboard_interrupt(caught):
     child = subprocess.Popen([sys.executable, "-c", CHILD, "catch" if caught else "raise"],
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                              env=os.environ.copy())
     try:
-        assert child.stdout.readline() == "started\n"
-        time.sleep(0.5)
+        wait_for_the_run(child)
         child.send_signal(signal.SIGINT)
         out, err = child.communicate(timeout=120)
     finally:
@@ -63,10 +74,11 @@ def test_ctrl_c_raises_keyboard_interrupt(caught):
         assert out == ""
 
 
-TWICE = START.format(nodes=1200) + """
+TWICE = START.format(nodes=2100) + """
 try:
-    # Reports come seconds apart: the first press alone would wait for one.
-    velto.layout((n, edges), "LinLog", octtree=False, max_iterations=300)
+    # 100 iterations report at every tenth only, seconds apart here: the
+    # first press alone would wait for the next.
+    velto.layout((n, edges), "LinLog", octtree=False, max_iterations=100)
     print("finished")
 except KeyboardInterrupt:
     print("interrupted", flush=True)
@@ -83,8 +95,7 @@ def test_a_second_ctrl_c_raises_at_once_and_the_run_ends_alone():
     child = subprocess.Popen([sys.executable, "-c", TWICE], stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True, env=os.environ.copy())
     try:
-        assert child.stdout.readline() == "started\n"
-        time.sleep(0.5)
+        wait_for_the_run(child)
         child.send_signal(signal.SIGINT)
         time.sleep(0.5)  # beyond the burst that counts as one press
         child.send_signal(signal.SIGINT)
