@@ -14,6 +14,7 @@
 #include "NumberText.h"
 #include "ReadFailure.h"
 #include "StreamText.h"
+#include "DotNames.h"
 #include "TextPosition.h"
 #include "Utf8.h"
 #include "Utf8Input.h"
@@ -146,7 +147,7 @@ private:
     document_.reserveNodes(nodes.size());
     for (Agnode_t *n : nodes) {
       vlt::node created;
-      document_.declareNode(agnameof(n), created);
+      document_.declareNode(idOfDotName(agnameof(n)), created);
     }
     return nodes;
   }
@@ -180,7 +181,8 @@ private:
     if (edges.size() > MAX_EDGES) throw ReadFailure(0, 0, tooManyEdgesMessage(edges.size()));
     document_.graph.reserve(0, static_cast<unsigned>(edges.size()));
     for (Agedge_t *e : edges)
-      document_.graph.addEdge(document_.findNode(agnameof(agtail(e))), document_.findNode(agnameof(aghead(e))));
+      document_.graph.addEdge(document_.findNode(idOfDotName(agnameof(agtail(e)))),
+                              document_.findNode(idOfDotName(agnameof(aghead(e)))));
     for (Agsym_t *sym = agnxtattr(graph_, AGEDGE, nullptr); sym; sym = agnxtattr(graph_, AGEDGE, sym)) {
       AttributeColumn *column = nullptr;
       for (std::size_t i = edges.size(); i-- > 0;) {

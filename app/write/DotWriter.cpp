@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "DotNames.h"
 #include "ExactNumberText.h"
 #include "GraphPainter.h"
 #include "NodeColouring.h"
@@ -63,6 +64,16 @@ std::string quotedString(const std::string &text) {
   return result + '"';
 }
 
+/// Whether every '<' of `text` is closed by a later '>', as between < and > they must be.
+bool anglesBalanced(const std::string &text) {
+  long depth = 0;
+  for (const char c : text) {
+    depth += c == '<' ? 1 : c == '>' ? -1 : 0;
+    if (depth < 0) return false;
+  }
+  return depth == 0;
+}
+
 std::string valueText(const AttributeColumn &column, std::size_t index) {
   if (column.kind() == AttributeColumn::Kind::Text) return column.text(index);
   return doubleText(*column.number(index));
@@ -101,6 +112,21 @@ std::string hexColour(const Rgb &colour, double opacity) {
 
 std::string DotWriter::identifier(const std::string &text) {
   return isName(text) || isNumeral(text) ? text : quotedString(text);
+}
+
+// A backslash before a quote, a line break or the end has no quoted form
+// that cgraph reads back as it was (it keeps "\\" as two backslashes and
+// drops a backslash before a line break); between < and > it is kept as it
+// is, so such a name goes there when it holds no unbalanced angle bracket
+// (a name with both, such as "a<b\\", has no form at all and reads back
+// with its backslash doubled).
+std::string DotWriter::nodeName(const std::string &id) {
+  const std::string name = dotNameOfId(id);
+  for (std::size_t i = name.find('\\'); i != std::string::npos; i = name.find('\\', i + 1)) {
+    const bool unquotable = i + 1 == name.size() || name[i + 1] == '"' || name[i + 1] == '\n';
+    if (unquotable && anglesBalanced(name)) return "<" + name + ">";
+  }
+  return identifier(name);
 }
 
 double DotWriter::defaultScale(const LaidOutGraph &graph) {
@@ -165,7 +191,7 @@ void DotWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, double 
     return name == "pos" || (colouring && (name == "color" || name == "fillcolor"));
   };
   for (vlt::node n : document.graph.nodes()) {
-    out << "  " << identifier(document.nodeIds[n.id]) << " [";
+    out << "  " << nodeName(document.nodeIds[n.id]) << " [";
     const char *separator = "";
     for (const auto &column : document.nodeColumns())
       if (column->has(n.id) && !replaced(column->name()))
@@ -189,8 +215,8 @@ void DotWriter::writeEdges(std::ostream &out, const LaidOutGraph &graph) {
   const char *arrow = document.directed ? " -> " : " -- ";
   for (std::uint32_t id = 0; id < g.edgeCount(); ++id) {
     const auto &[source, target] = g.edgeEnds(vlt::edge(id));
-    out << "  " << identifier(document.nodeIds[source.id]) << arrow
-        << identifier(document.nodeIds[target.id]);
+    out << "  " << nodeName(document.nodeIds[source.id]) << arrow
+        << nodeName(document.nodeIds[target.id]);
     const char *const open = " [";
     const char *separator = open;
     for (const auto &column : document.edgeColumns())

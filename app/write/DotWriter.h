@@ -33,6 +33,8 @@ public:
   static double defaultScale(const LaidOutGraph &graph);
   /// `text` as a DOT identifier: bare when it is a name or a numeral, quoted otherwise.
   static std::string identifier(const std::string &text);
+  /// The node name for the file identifier `id`, which cgraph reads back as `id`.
+  static std::string nodeName(const std::string &id);
 
 private:
   static void writeDrawingDefaults(std::ostream &out, const LaidOutGraph &graph, double scale);

@@ -25,15 +25,16 @@ std::string keyFor(const std::string &name) {
 }
 
 /// A GML string in printable ASCII, which NetworkX requires: '"' and '&' as
-/// "&quot;" and "&amp;" (which igraph decodes too), every other character
-/// outside printable ASCII (line breaks, letters beyond ASCII) as "&#N;" of
-/// its code point. The document's text is UTF-8.
+/// "&quot;" and "&amp;" (which igraph decodes too), '\\' as "&#92;" (readers
+/// that follow graph-tool take a backslash for an escape), every other
+/// character outside printable ASCII (line breaks, letters beyond ASCII) as
+/// "&#N;" of its code point. The document's text is UTF-8.
 std::string quoted(const std::string &text) {
   std::string result = "\"";
   for (std::size_t pos = 0; pos < text.size();) {
     const char c = text[pos];
-    if (c == '"' || c == '&') {
-      result += c == '"' ? "&quot;" : "&amp;";
+    if (c == '"' || c == '&' || c == '\\') {
+      result += c == '"' ? "&quot;" : c == '&' ? "&amp;" : "&#92;";
       ++pos;
     } else if (c >= ' ' && c <= '~') {
       result += c;
