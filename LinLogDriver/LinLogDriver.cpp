@@ -32,9 +32,7 @@ constexpr char GRAVITATION[] =
 std::string LinLogDriver::group() const { return "Force Directed"; }
 std::string LinLogDriver::author() const { return "Velto LinLog team"; }
 std::string LinLogDriver::release() const { return "1.0"; }
-std::string LinLogDriver::veltoRelease() const {
-  return std::to_string(vlt::VELTO_MAJOR) + "." + std::to_string(vlt::VELTO_MINOR);
-}
+std::string LinLogDriver::veltoRelease() const { return vlt::VELTO_MAJOR_MINOR; }
 
 void LinLogDriver::declareLinLogEnergy() {
   using Inputs = EnergyInputs;

@@ -1,6 +1,7 @@
 #pragma once
 // "Random layout": every node at a uniform random position in a fixed box.
 #include <velto/LayoutAlgorithm.h>
+#include <velto/Release.h>
 
 namespace vlt {
 
@@ -16,7 +17,7 @@ public:
   std::string date() const override { return "22/12/26"; }
   std::string info() const override { return "Places every node at a uniform random position."; }
   std::string release() const override { return "1.0"; }
-  std::string veltoRelease() const override { return "4.3"; }
+  std::string veltoRelease() const override { return VELTO_MAJOR_MINOR; }
   bool run() override;
   /// How many values of the host-wide sequence the run takes per node, in
   /// node order.

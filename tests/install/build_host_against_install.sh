@@ -2,7 +2,8 @@
 # Installs the build tree into a fresh prefix and builds the host example
 # against it twice, as a user of the installed velto would: with
 # find_package(Velto) and with pkg-config. Each host must load the installed
-# plugin and lay out its graph. Usage: SCRIPT BUILD_DIR SOURCE_DIR
+# plugin and lay out its graph. A third program links the installed engine
+# and energy libraries. Usage: SCRIPT BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
 source=$2
@@ -35,4 +36,12 @@ flags=$(PKG_CONFIG_PATH=$libdir pkg-config --cflags --libs velto)
 # shellcheck disable=SC2086 # the flags are words
 c++ "$source/examples/host/host.cpp" $flags -o "$scratch/pkg-config-host"
 check_host "$scratch/pkg-config-host"
+# Every installed library is exported, with its headers and dependencies.
+cmake -S "$source/tests/install/energy_host" -B "$scratch/energy-host" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" > "$scratch/energy-configure.log" ||
+  { cat "$scratch/energy-configure.log"; exit 1; }
+cmake --build "$scratch/energy-host" > "$scratch/energy-build.log" ||
+  { cat "$scratch/energy-build.log"; exit 1; }
+"$scratch/energy-host/energy-host" | grep -q '^energy -\?[0-9]' ||
+  { echo "the energy host printed no energy"; exit 1; }
 echo "find_package(Velto) and pkg-config velto hosts built and ran against $prefix"
