@@ -33,10 +33,10 @@ extern "C" void countInterrupt(int) {
   // cannot race with itself.
   if (counted == 0 || (counted == 1 && now - lastPressNanoseconds.load() >= burst)) {
     lastPressNanoseconds.store(now);
-    presses.store(counted + 1);
-    // Before waking the ticker, so that a press that ends the process is
-    // not first announced as one the run will answer later.
+    // Before the count changes, so that no thread announces a press that
+    // ends the process as one the run will answer later.
     if (const InterruptCounter::PressAction action = pressAction.load()) action(counted + 1);
+    presses.store(counted + 1);
     sem_post(&pressed);
   }
   errno = saved;

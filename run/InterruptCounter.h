@@ -14,8 +14,9 @@
 class InterruptCounter {
 public:
   static constexpr std::chrono::milliseconds BURST{300};
-  /// Called from the handler with the count after each counted press; it
-  /// must be async-signal-safe (it may end the process with _exit).
+  /// Called from the handler with the count each counted press makes,
+  /// before the count is changed; it must be async-signal-safe (it may end
+  /// the process with _exit).
   using PressAction = void (*)(int presses);
 
   explicit InterruptCounter(PressAction onPress = nullptr);
