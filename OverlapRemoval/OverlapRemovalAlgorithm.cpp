@@ -110,6 +110,10 @@ bool OverlapRemovalAlgorithm::run() {
   });
   if (!done) return fail("cancelled");
   discs.write(*graph, *result);
+  if (dataSet) {
+    dataSet->set("overlapping pairs before", static_cast<unsigned>(summary.pairsBefore));
+    dataSet->set("overlapping pairs after", static_cast<unsigned>(summary.pairsAfter));
+  }
   return true;
 }
 

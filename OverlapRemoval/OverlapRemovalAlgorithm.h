@@ -14,6 +14,9 @@
 /// "skip nodes"     | BooleanProperty | none
 /// "threads"        | unsigned int    | 0 (every hardware thread)
 ///
+/// After a run the parameter set also holds "overlapping pairs before" and
+/// "overlapping pairs after" (unsigned int), for the host to report.
+///
 /// Cost: about O(n log n) per proximity-stress step, tens of steps for
 /// crowded drawings; the result does not depend on the thread count.
 class OverlapRemovalAlgorithm : public vlt::LayoutAlgorithm {

@@ -74,6 +74,12 @@ CommandLine::CommandLine()
       ->type_name("ATTR");
   app_.add_flag("--init", options_.initialLayout,
                 "Start from the node attributes x, y and, if present, z (\"initial layout\")");
+  app_.add_flag("--no-pack", options_.noPack,
+                "Keep the components where the algorithm put them (they are packed side by side "
+                "by default, single nodes on a grid beside them)");
+  app_.add_flag("--no-overlap", options_.noOverlap,
+                "Move nodes apart until no two node discs overlap (sizes from --size-by or the "
+                "degree, as the pictures draw them); 2D only");
   app_.add_option("--seed", seedText_,
                   "Seed of the random start; the same input, parameters and seed give the same "
                   "output")
@@ -206,8 +212,9 @@ std::optional<std::string> CommandLine::convertValues() {
     return "--groups goes with --report or an HTML output (-o NAME.html)";
   if (options_.draw.allLabels && options_.draw.labels.empty())
     return "--labels-all goes with --labels ATTR";
-  if (!options_.draw.sizeBy.empty() && !page && !options_.writesPicture())
-    return "--size-by goes with a picture or an HTML output (-o NAME.png, .svg, .pdf or .html)";
+  if (!options_.draw.sizeBy.empty() && !page && !options_.writesPicture() && !options_.noOverlap)
+    return "--size-by goes with --no-overlap, a picture or an HTML output (-o NAME.png, .svg, "
+           ".pdf or .html)";
   return std::nullopt;
 }
 

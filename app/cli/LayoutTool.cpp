@@ -1,5 +1,6 @@
 #include "LayoutTool.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 #include <velto/ParameterValue.h>
 #include <velto/PluginLoader.h>
+#include <velto/SimplePluginProgress.h>
 
 #include "AttributeOptions.h"
 #include "AttributeProperties.h"
@@ -17,6 +19,7 @@
 #include "GraphWriter.h"
 #include "HtmlWriter.h"
 #include "InterruptCounter.h"
+#include "LayoutAdjustment.h"
 #include "LayoutDegeneracy.h"
 #include "LayoutReporting.h"
 #include "LayoutRun.h"
@@ -24,6 +27,7 @@
 #include "OutputBatch.h"
 #include "MeaningfulRanges.h"
 #include "NodeColouring.h"
+#include "NodeSizes.h"
 #include "NodeSizes.h"
 #include "PictureWriter.h"
 #include "PluginCatalogue.h"
@@ -120,6 +124,12 @@ ExitStatus LayoutTool::run(const LayoutOptions &options) {
     return ExitStatus::Usage;
   for (const std::string &warning : rangeWarnings(*algorithm, parameters))
     warn(options, warning);
+  bool is3D = false;
+  parameters.get("3D layout", is3D);
+  if (options.noOverlap && is3D) {
+    fail("--no-overlap works on 2D layouts only: drop it or -p \"3D layout=true\"");
+    return ExitStatus::Usage;
+  }
 
   GraphDocument document;
   ReadError readError;
@@ -304,6 +314,10 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
   for (const std::string &warning : degeneracyWarnings(document.graph, layout, is3D,
                                                        collapseCause(algorithmInfo, parameters)))
     warn(options, warning);
+  DrawOptions adjusted = options.draw;
+  std::optional<RunRecord::Overlaps> overlaps;
+  if (!adjustLayout(options, document, layout, parameters, is3D, adjusted, overlaps))
+    return ExitStatus::Failed;
   signals.startWriting();
   ExitStatus status = ExitStatus::Done;
   PageOptions page = options.page;
@@ -311,6 +325,7 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
   const LayoutReporting reporting(options, err_);
   if (reporting.wanted()) {
     RunRecord run;
+    run.overlaps = overlaps;
     run.algorithm = algorithmInfo.name();
     run.seed = options.seed;
     run.seconds = seconds.count();
@@ -326,7 +341,7 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
   }
   for (const OutputTarget &output : options.outputs) {
     std::string error;
-    DrawOptions draw = options.draw;
+    DrawOptions draw = adjusted;
     draw.notice = [&](const std::string &line) {
       if (!options.quiet) err_ << TOOL_NAME << ": " << output.path << ": " << line << '\n';
     };
@@ -363,4 +378,43 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
   signals.outputsInPlace();
   for (const std::string &error : errors) fail(error);
   return status;
+}
+
+// Packing (unless nodes are pinned, or the layout is 3D) first gives the drawing the extent that the pictures' node sizes
+// are measured against; overlap removal then grows crowded components, and a
+// second packing sets the grown components apart again. Pictures draw the
+// discs at the size they had in the layout when they were moved apart.
+bool LayoutTool::adjustLayout(const LayoutOptions &options, GraphDocument &document,
+                              vlt::LayoutProperty &layout, const vlt::DataSet &parameters,
+                              bool is3D, DrawOptions &draw,
+                              std::optional<RunRecord::Overlaps> &overlaps) {
+  vlt::SimplePluginProgress progress;
+  LayoutAdjustment adjustment(document.graph, layout, progress);
+  const float aspect = static_cast<float>(options.draw.width) / static_cast<float>(options.draw.height);
+  vlt::BooleanProperty *skip = nullptr;
+  parameters.get("skip nodes", skip);
+  // Pinned nodes keep their places, and so their components stay where they are.
+  const bool pinned = skip && std::any_of(document.graph.nodes().begin(), document.graph.nodes().end(),
+                                          [skip](vlt::node n) { return skip->getNodeValue(n); });
+  const bool packs = !options.noPack && !is3D && !pinned;
+  std::string problem;
+  if (packs && !adjustment.pack(nullptr, aspect, problem)) return fail(problem);
+  if (!options.noOverlap) return true;
+  const LaidOutGraph laidOut{document, layout, false};
+  const double scale = NodeSizes::layoutUnitsPerPictureUnit(laidOut);
+  const std::vector<double> radii = NodeSizes(document, options.draw.sizeBy).layoutRadii(laidOut);
+  vlt::DoubleProperty radius(&document.graph, "node radius");
+  for (unsigned v = 0; v < document.graph.nodeCount(); ++v)
+    radius.setNodeValue(vlt::node(v), radii[v]);
+  OverlapFigures figures;
+  if (!adjustment.removeOverlaps(&radius, skip, figures, problem)) return fail(problem);
+  if (packs && !adjustment.pack(&radius, aspect, problem)) return fail(problem);
+  draw.nodeRoomScale = scale;
+  overlaps = RunRecord::Overlaps{figures.pairsBefore, figures.pairsAfter,
+                                 figures.meanDisplacement, figures.seconds};
+  if (!options.quiet)
+    err_ << TOOL_NAME << ": overlap removal: " << figures.pairsBefore
+         << " overlapping pairs of discs before, " << figures.pairsAfter << " after; nodes moved "
+         << figures.meanDisplacement << " median edge lengths on average\n";
+  return true;
 }

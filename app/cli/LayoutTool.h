@@ -2,12 +2,15 @@
 // One invocation of velto-layout after its command line is parsed: load the
 // plugins, check the parameters, read the graph, run the algorithm, write.
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <velto/DataSet.h>
+#include <velto/LayoutProperty.h>
 #include <velto/Plugin.h>
 
 #include "ExitStatus.h"
 #include "LayoutOptions.h"
+#include "RunRecord.h"
 
 class AttributeProperties;
 class GraphDocument;
@@ -34,6 +37,9 @@ private:
   bool checkDrawAttributes(const GraphDocument &document, const LayoutOptions &options);
   ExitStatus layOutAndWrite(const vlt::Plugin &algorithm, const LayoutOptions &options,
                             GraphDocument &document, vlt::DataSet &parameters);
+  bool adjustLayout(const LayoutOptions &options, GraphDocument &document,
+                    vlt::LayoutProperty &layout, const vlt::DataSet &parameters, bool is3D,
+                    DrawOptions &draw, std::optional<RunRecord::Overlaps> &overlaps);
   bool fail(const std::string &message);
   /// One warning line, unless -q asked for errors only.
   void warn(const LayoutOptions &options, const std::string &message);

@@ -109,6 +109,11 @@ nlohmann::ordered_json LayoutReport::measure(const LaidOutGraph &graph,
                    {"dimensions", points.dim}}},
                  {"run", runJson(run)}};
   report["run"]["phases"] = phasesJson(parameters);
+  if (run.overlaps)
+    report["overlapRemoval"] = {{"overlappingPairsBefore", run.overlaps->pairsBefore},
+                                {"overlappingPairsAfter", run.overlaps->pairsAfter},
+                                {"meanDisplacement", run.overlaps->meanDisplacement},
+                                {"seconds", run.overlaps->seconds}};
   // Distances and sorting mean nothing on infinities and NaN: such a layout
   // is reported as what it is and not measured further.
   const std::size_t bad = nonFinite(points);

@@ -53,6 +53,13 @@ void printRun(std::ostream &out, const Json &report) {
       out << ", " << plural(phase["iterations"].get<std::size_t>(), "iteration", "iterations");
     out << '\n';
   }
+  if (report.contains("overlapRemoval")) {
+    const Json &removal = report["overlapRemoval"];
+    out << "  overlaps        " << removal["overlappingPairsBefore"] << " pairs of discs before, "
+        << removal["overlappingPairsAfter"] << " after; nodes moved "
+        << number(removal["meanDisplacement"], 3) << " median edge lengths on average ("
+        << number(removal["seconds"], 3) << " s)\n";
+  }
 }
 
 void printMeasures(std::ostream &out, const Json &report) {

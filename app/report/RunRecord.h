@@ -2,6 +2,7 @@
 // What the tool knows about a finished layout run, beside its positions.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 /// Filled by the tool around the algorithm's run.
@@ -16,4 +17,11 @@ struct RunRecord {
   /// What fills each property parameter the run was given, e.g.
   /// "edge weight" -> "edge attribute value"; others show as none.
   std::map<std::string, std::string> propertySources;
+  /// What overlap removal (--no-overlap) changed after the run.
+  struct Overlaps {
+    std::size_t pairsBefore = 0, pairsAfter = 0;
+    double meanDisplacement = 0; ///< in median edge lengths
+    double seconds = 0;
+  };
+  std::optional<Overlaps> overlaps;
 };

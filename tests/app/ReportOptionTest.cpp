@@ -270,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "--groups goes with --report or an HTML output (-o NAME.html)"},
         RefusalCase{"SizeByWithoutPage",
                     {"--size-by", "value"},
-                    "--size-by goes with a picture or an HTML output (-o NAME.png, .svg, .pdf "
-                    "or .html)"},
+                    "--size-by goes with --no-overlap, a picture or an HTML output (-o "
+                    "NAME.png, .svg, .pdf or .html)"},
         RefusalCase{"LabelsAllWithoutLabels",
                     {"--labels-all"},
                     "--labels-all goes with --labels ATTR"},

@@ -1,0 +1,52 @@
+#pragma once
+// What a front end does to a finished layout before writing it: its
+// components packed ("Component Packing") and its node discs moved apart
+// ("Overlap Removal"), both found in the host registry by name.
+#include <cstddef>
+#include <string>
+#include <velto/BooleanProperty.h>
+#include <velto/DoubleProperty.h>
+#include <velto/Graph.h>
+#include <velto/LayoutProperty.h>
+#include <velto/Plugin.h>
+#include <velto/PluginProgress.h>
+
+/// What an overlap removal changed.
+struct OverlapFigures {
+  std::size_t pairsBefore = 0;
+  std::size_t pairsAfter = 0;
+  /// Mean distance a node moved, in median edge lengths of the layout before
+  /// (in layout units for a graph without edges of positive length).
+  double meanDisplacement = 0;
+  double seconds = 0;
+};
+
+/// Runs the adjusting algorithms on `layout` in place, each from the layout
+/// as it stands. Overlap removal comes before the last packing: it grows
+/// crowded components, which the packing then sets apart again (the other
+/// way round, the grown components would run into one another).
+class LayoutAdjustment {
+public:
+  static constexpr const char *PACKING = "Component Packing";
+  static constexpr const char *OVERLAP_REMOVAL = "Overlap Removal";
+
+  LayoutAdjustment(vlt::Graph &graph, vlt::LayoutProperty &layout, vlt::PluginProgress &progress);
+  /// Packs the components in the shape `aspect` (width / height), each node
+  /// a disc of `radii` (null: the algorithm's default). False with a one-line
+  /// `problem` when the algorithm is missing or fails.
+  bool pack(const vlt::DoubleProperty *radii, float aspect, std::string &problem);
+  /// Moves nodes so that no two discs of `radii` (null: the algorithm's
+  /// default) overlap; nodes of `skip` (may be null) stay. False with a
+  /// one-line `problem` when the algorithm is missing or fails.
+  bool removeOverlaps(const vlt::DoubleProperty *radii, const vlt::BooleanProperty *skip,
+                      OverlapFigures &figures, std::string &problem);
+
+private:
+  static const vlt::Plugin *withDefaults(const char *name, vlt::DataSet &parameters,
+                                         std::string &problem);
+  bool runAdjusting(const vlt::Plugin &algorithm, vlt::DataSet &parameters, std::string &problem);
+
+  vlt::Graph &graph_;
+  vlt::LayoutProperty &layout_;
+  vlt::PluginProgress &progress_;
+};
