@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PositionTable.h"
-#include "ProgramRun.h"
+#include "LayoutProgram.h"
 #include "ScratchFolder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "ProgramRun.h"
+#include "LayoutProgram.h"
 #include "ScratchFolder.h"
 
 namespace {

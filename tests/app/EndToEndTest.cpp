@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "PositionTable.h"
-#include "ProgramRun.h"
+#include "LayoutProgram.h"
 #include "ScratchFolder.h"
 
 namespace {
@@ -147,10 +147,9 @@ protected:
 
   /// Starts the long run and waits for its first progress line.
   std::unique_ptr<RunningProgram> startLongRun() {
-    auto program = std::make_unique<RunningProgram>(std::vector<std::string>{
-        folder.file("graph.edges"), "-a", "LinLog", "-p", "max iterations=40", "-p",
-        "octtree=false", "-o",
-        folder.file("out.csv"), "-o", folder.file("out.svg")});
+    auto program = std::make_unique<RunningProgram>(layoutCommand(
+        {folder.file("graph.edges"), "-a", "LinLog", "-p", "max iterations=40", "-p",
+         "octtree=false", "-o", folder.file("out.csv"), "-o", folder.file("out.svg")}));
     std::string line;
     EXPECT_TRUE(program->readErrorLine(line));
     EXPECT_EQ(line.rfind("LinLog:  10%, step 4 of 40", 0), 0u) << line;

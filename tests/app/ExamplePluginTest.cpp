@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PositionTable.h"
-#include "ProgramRun.h"
+#include "LayoutProgram.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <zlib.h>
 
+#include "LayoutProgram.h"
 #include "PositionTable.h"
-#include "ProgramRun.h"
 #include "ScratchFolder.h"
 
 namespace {

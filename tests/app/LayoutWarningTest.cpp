@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "PositionTable.h"
-#include "ProgramRun.h"
+#include "LayoutProgram.h"
 #include "ScratchFolder.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // one line that says what is accepted, and no output written.
 #include <gtest/gtest.h>
 
-#include "ProgramRun.h"
+#include "LayoutProgram.h"
 #include "ScratchFolder.h"
 
 namespace {

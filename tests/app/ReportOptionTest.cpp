@@ -7,7 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "ProgramRun.h"
+#include "LayoutProgram.h"
 #include "ScratchFolder.h"
 
 namespace {

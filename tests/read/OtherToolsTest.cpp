@@ -2,10 +2,9 @@
 // python3-igraph): GML, GEXF with viz positions, Pajek, GraphML, node-link
 // and d3 JSON of the karate club all read to its 34 nodes and 78 edges.
 // Skipped where a module is missing.
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include "ProgramRun.h"
 #include "ReadTestSupport.h"
 #include "ScratchFolder.h"
 
@@ -28,12 +27,10 @@ TEST(OtherTools, KarateAsNetworkxAndIgraphWriteIt) {
   const std::string python = VELTO_PYTHON3;
   if (python.find("NOTFOUND") != std::string::npos) GTEST_SKIP() << "no python3";
   const ScratchFolder folder;
-  const std::string command = python + " " VELTO_TEST_DATA_DIR "/other_tools_write.py " +
-                              folder.path().string() + " 2>" + folder.file("errors");
-  const int status = std::system(command.c_str());
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
-    GTEST_SKIP() << "python3-networkx or python3-igraph missing";
-  ASSERT_EQ(status, 0) << "the Python writers failed:\n" << fileText(folder.path("errors"));
+  const ProgramResult writers =
+      runProgram({python, VELTO_TEST_DATA_DIR "/other_tools_write.py", folder.path().string()});
+  if (writers.status == 77) GTEST_SKIP() << "python3-networkx or python3-igraph missing";
+  ASSERT_EQ(writers.status, 0) << "the Python writers failed:\n" << writers.err;
   for (const OtherToolFile &expected : otherToolFiles) {
     SCOPED_TRACE(expected.file);
     GraphDocument document;

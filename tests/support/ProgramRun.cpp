@@ -26,11 +26,10 @@ std::vector<std::string> childEnvironment() {
   return environment;
 }
 
-/// Forks and execs the program; the child's stdin, stdout and stderr become
+/// Forks and execs `command`; the child's stdin, stdout and stderr become
 /// the given descriptors, which the parent closes.
-pid_t spawn(const std::vector<std::string> &args, int in, int out, int err) {
-  std::vector<std::string> words{VELTO_LAYOUT_EXE};
-  words.insert(words.end(), args.begin(), args.end());
+pid_t spawn(const std::vector<std::string> &command, int in, int out, int err) {
+  std::vector<std::string> words(command);
   std::vector<std::string> environment = childEnvironment();
   std::vector<char *> argv;
   for (std::string &word : words) argv.push_back(word.data());
@@ -45,7 +44,7 @@ pid_t spawn(const std::vector<std::string> &args, int in, int out, int err) {
     ::dup2(err, STDERR_FILENO);
     // A test runner that ignores SIGINT must not hand that on to the program.
     std::signal(SIGINT, SIG_DFL);
-    ::execve(argv[0], argv.data(), envp.data());
+    ::execvpe(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(in);
@@ -72,13 +71,13 @@ int openOrThrow(const std::string &path, int flags) {
 
 } // namespace
 
-ProgramResult runLayoutProgram(const std::vector<std::string> &args, const std::string &input) {
+ProgramResult runProgram(const std::vector<std::string> &command, const std::string &input) {
   const ScratchFolder streams;
   std::ofstream(streams.path("in"), std::ios::binary) << input;
   const int in = openOrThrow(streams.file("in"), O_RDONLY);
   const int out = openOrThrow(streams.file("out"), O_WRONLY | O_CREAT | O_TRUNC);
   const int err = openOrThrow(streams.file("err"), O_WRONLY | O_CREAT | O_TRUNC);
-  const pid_t pid = spawn(args, in, out, err);
+  const pid_t pid = spawn(command, in, out, err);
   ProgramResult result;
   result.status = waitStatus(pid);
   result.out = fileText(streams.path("out"));
@@ -86,19 +85,20 @@ ProgramResult runLayoutProgram(const std::vector<std::string> &args, const std::
   return result;
 }
 
-RunningProgram::RunningProgram(const std::vector<std::string> &args) {
+RunningProgram::RunningProgram(const std::vector<std::string> &command) {
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   errFd_ = pipeFds[0];
   const int in = openOrThrow("/dev/null", O_RDONLY);
   const int out = openOrThrow("/dev/null", O_WRONLY);
-  pid_ = spawn(args, in, out, pipeFds[1]);
+  pid_ = spawn(command, in, out, pipeFds[1]);
 }
 
-RunningProgram::RunningProgram(const std::vector<std::string> &args, const std::string &logFile) {
+RunningProgram::RunningProgram(const std::vector<std::string> &command,
+                               const std::string &logFile) {
   const int in = openOrThrow("/dev/null", O_RDONLY);
   const int log = openOrThrow(logFile, O_WRONLY | O_CREAT | O_TRUNC);
-  pid_ = spawn(args, in, log, log);
+  pid_ = spawn(command, in, log, log);
 }
 
 RunningProgram::~RunningProgram() {

@@ -1,6 +1,7 @@
 #pragma once
-// Runs the built velto-layout as a user would: arguments, standard streams,
-// exit status, and signals at a moment of the test's choosing.
+// Runs a program as a user would: arguments, standard streams, exit status,
+// and signals at a moment of the test's choosing. LayoutProgram.h names the
+// built velto-layout.
 #include <csignal>
 #include <string>
 #include <sys/types.h>
@@ -13,17 +14,19 @@ struct ProgramResult {
   std::string err;
 };
 
-/// Runs velto-layout with `args` to its end; `input` is its standard input.
-ProgramResult runLayoutProgram(const std::vector<std::string> &args, const std::string &input = "");
+/// Runs `command` (the program, found on PATH without a '/', then its
+/// arguments) to its end; `input` is its standard input. A program that
+/// cannot be started exits with 127.
+ProgramResult runProgram(const std::vector<std::string> &command, const std::string &input = "");
 
-/// A velto-layout run in progress, with empty standard input; killed and
+/// A run of `command` in progress, with empty standard input; killed and
 /// reaped if the test ends before it does.
 class RunningProgram {
 public:
   /// Standard error is read here (readErrorLine, wait); standard output is dropped.
-  explicit RunningProgram(const std::vector<std::string> &args);
+  explicit RunningProgram(const std::vector<std::string> &command);
   /// Standard output and error both go to the file `logFile`.
-  RunningProgram(const std::vector<std::string> &args, const std::string &logFile);
+  RunningProgram(const std::vector<std::string> &command, const std::string &logFile);
   RunningProgram(const RunningProgram &) = delete;
   RunningProgram &operator=(const RunningProgram &) = delete;
   ~RunningProgram();

@@ -3,7 +3,7 @@
 // pictures, read back with Graphviz's own reader and drawn by neato -n2.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <graphviz/cgraph.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -11,6 +11,7 @@
 
 #include "DotWriter.h"
 #include "NodeColouring.h"
+#include "ProgramRun.h"
 #include "WriteTestSupport.h"
 
 namespace {
@@ -122,7 +123,7 @@ TEST(DotScale, ColourByGivesEachNodeItsPictureColour) {
 // neato -n2 keeps the positions: the drawing's bounding box is the layout's
 // extent in points plus the dots, not the blob of a layout taken as points.
 TEST(DotScale, NeatoDrawsAtTheScaledPositions) {
-  if (std::system("neato -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "Graphviz neato not found";
+  if (runProgram({"neato", "-V"}).status != 0) GTEST_SKIP() << "Graphviz neato not found";
   auto document = footballDocument();
   if (!document) FAIL() << "examples/football.graphml not found";
   ScratchFolder folder;
@@ -135,10 +136,9 @@ TEST(DotScale, NeatoDrawsAtTheScaledPositions) {
     minX = std::min(minX, p.first);
     maxX = std::max(maxX, p.first);
   }
-  const std::string command = "neato -n2 -Tdot -o " + folder.path("drawn.dot").string() + " " +
-                              folder.path("n.dot").string() + " 2>" +
-                              folder.path("neato.log").string();
-  ASSERT_EQ(std::system(command.c_str()), 0) << fileText(folder.path("neato.log"));
+  const ProgramResult neato =
+      runProgram({"neato", "-n2", "-Tdot", "-o", folder.file("drawn.dot"), folder.file("n.dot")});
+  ASSERT_EQ(neato.status, 0) << neato.err;
   const GraphvizGraph drawn = readWithGraphviz(fileText(folder.path("drawn.dot")));
   ASSERT_TRUE(drawn.graph);
   double left = 0, bottom = 0, right = 0, top = 0;

@@ -2,12 +2,12 @@
 // and igraph (Debian's python3-networkx and python3-igraph): the file's ids,
 // labels with quotes, '&', non-ASCII letters and line breaks, repeated edges
 // and positions come back as written. Skipped where a module is missing.
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
+#include "ProgramRun.h"
 #include "WriteTestSupport.h"
 
 namespace {
@@ -41,21 +41,15 @@ Json readBack(const std::string &reader, const std::filesystem::path &file, bool
     skipped = true;
     return {};
   }
-  const std::string errors = file.string() + ".errors";
-  const std::string command = python + " " + VELTO_TEST_DATA_DIR "/read_back.py " + reader + " '" +
-                              file.string() + "' 2>'" + errors + "'";
-  std::string output;
-  FILE *pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  for (std::size_t got; pipe && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  const int status = pipe ? pclose(pipe) : -1;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+  const ProgramResult run =
+      runProgram({python, VELTO_TEST_DATA_DIR "/read_back.py", reader, file.string()});
+  if (run.status == 77) {
     skipped = true;
     return {};
   }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << reader << ": " << fileText(errors);
-  const Json parsed = Json::parse(output, nullptr, false);
-  EXPECT_FALSE(parsed.is_discarded()) << reader << ": " << output;
+  EXPECT_EQ(run.status, 0) << reader << ": " << run.err;
+  const Json parsed = Json::parse(run.out, nullptr, false);
+  EXPECT_FALSE(parsed.is_discarded()) << reader << ": " << run.out;
   return parsed;
 }
 

@@ -1,9 +1,9 @@
 // Positions and attributes survive a write and a read of every text format.
 #include <bit>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "GraphReader.h"
+#include "ProgramRun.h"
 #include "WriteTestSupport.h"
 
 namespace {
@@ -186,16 +186,15 @@ TEST(TextFormats, JsonSaysWhetherEdgesRepeatAndReplacesBadUtf8) {
 }
 
 TEST(TextFormats, DotRendersWithNeatoAtTheWrittenPositions) {
-  if (std::system("neato -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "Graphviz neato not found";
+  if (runProgram({"neato", "-V"}).status != 0) GTEST_SKIP() << "Graphviz neato not found";
   auto document = footballDocument();
   if (!document) FAIL() << "examples/football.graphml not found";
   ScratchFolder folder;
   auto layout = randomLayout(*document, 7);
   writeAndRead(folder.path("f.dot"), OutputFormat::DOT, *document, *layout, false);
-  const std::string command = "neato -n2 -Tpng -o " + folder.path("f.png").string() + " " +
-                              folder.path("f.dot").string() + " 2>" +
-                              folder.path("neato.log").string();
-  EXPECT_EQ(std::system(command.c_str()), 0) << fileText(folder.path("neato.log"));
+  const ProgramResult neato =
+      runProgram({"neato", "-n2", "-Tpng", "-o", folder.file("f.png"), folder.file("f.dot")});
+  EXPECT_EQ(neato.status, 0) << neato.err;
   EXPECT_EQ(fileText(folder.path("f.png")).substr(1, 3), "PNG");
 }
 

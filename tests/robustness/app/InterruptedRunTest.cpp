@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "LayoutProgram.h"
 #include "PositionTable.h"
-#include "ProgramRun.h"
 #include "ScratchFolder.h"
 
 namespace {
@@ -43,7 +43,7 @@ protected:
 TEST_F(InterruptedRun, AtAnyMomentGivesCompleteOutputsOrNone) {
   const Clock::time_point started = Clock::now();
   {
-    RunningProgram reference(arguments(), folder.file("log"));
+    RunningProgram reference(layoutCommand(arguments()), folder.file("log"));
     ASSERT_EQ(reference.wait().status, 0);
   }
   const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
@@ -54,7 +54,7 @@ TEST_F(InterruptedRun, AtAnyMomentGivesCompleteOutputsOrNone) {
   for (unsigned round = 0; round < 12 && Clock::now() < deadline; ++round) {
     std::filesystem::remove(folder.file("out.csv"));
     std::filesystem::remove(folder.file("out.svg"));
-    RunningProgram run(arguments(), folder.file("log"));
+    RunningProgram run(layoutCommand(arguments()), folder.file("log"));
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     run.sendSignal(SIGINT);
     const int status = run.wait().status;

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "ProgramRun.h"
+#include "LayoutProgram.h"
 #include "ScratchFolder.h"
 
 namespace {
@@ -55,7 +55,7 @@ protected:
 
   /// Runs to the end; returns how long its write phase took.
   Clock::duration completeRun() {
-    RunningProgram run(arguments(), folder.file("log"));
+    RunningProgram run(layoutCommand(arguments()), folder.file("log"));
     Clock::time_point writeStart{};
     while (!run.finished()) {
       if (writeStart == Clock::time_point{} && writing()) writeStart = Clock::now();
@@ -85,7 +85,7 @@ TEST_F(KilledWrite, LeavesOldOrCompleteOutputs) {
       std::filesystem::remove(folder.file(output));
       if (withOld) std::ofstream(folder.file(output)) << OLD_TEXT;
     }
-    RunningProgram run(arguments(), folder.file("log"));
+    RunningProgram run(layoutCommand(arguments()), folder.file("log"));
     while (!writing() && !run.finished()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     run.sendSignal(SIGKILL);
