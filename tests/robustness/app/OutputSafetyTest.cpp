@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "ProgramRun.h"
+#include "LayoutProgram.h"
 #include "ScratchFolder.h"
 
 namespace {
@@ -66,7 +66,7 @@ protected:
   }
 
   ProgramResult runWithSignals(const std::vector<std::string> &args, const std::vector<int> &signals) {
-    RunningProgram program(args);
+    RunningProgram program(layoutCommand(args));
     while (!temporaryExists() && !program.finished())
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     for (std::size_t i = 0; i < signals.size(); ++i) {
