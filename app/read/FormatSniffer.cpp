@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "AsciiCase.h"
+#include "GraphToolReader.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ bool looksLikeEdgeList(std::string_view head) {
 } // namespace
 
 std::optional<InputFormat> formatFromContent(std::string_view head) {
+  if (GraphToolReader::hasMagic(head)) return InputFormat::GraphTool;
   if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
   if (head.substr(0, 14) == "%%MatrixMarket") return InputFormat::MatrixMarket;
   std::string_view text = head;

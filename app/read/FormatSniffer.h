@@ -11,7 +11,7 @@
 inline constexpr std::size_t SNIFFED_BYTES = 16384;
 
 /// The format whose start `head` (the first bytes of a decompressed input)
-/// plainly has: XML whose root is graphml or gexf, JSON, a Matrix Market
+/// plainly has: graph-tool's magic bytes, XML whose root is graphml or gexf, JSON, a Matrix Market
 /// banner, a Pajek section, GML's `graph [` (or its Creator/Version lead),
 /// DOT's `[strict] graph|digraph ... {`; else an edge list when every
 /// complete line of `head` that is neither blank nor a comment has at least

@@ -16,6 +16,7 @@
 #include "EdgeListReader.h"
 #include "GexfReader.h"
 #include "GmlReader.h"
+#include "GraphToolReader.h"
 #include "GraphMLReader.h"
 #include "JsonGraphReader.h"
 #include "MatrixMarketReader.h"
@@ -36,7 +37,7 @@ std::string ReadError::toString() const {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, InputFormat>, 14> formatNames{{
+constexpr std::array<std::pair<std::string_view, InputFormat>, 15> formatNames{{
     {"graphml", InputFormat::GraphML},
     {"gml", InputFormat::GML},
     {"dot", InputFormat::DOT},
@@ -51,6 +52,7 @@ constexpr std::array<std::pair<std::string_view, InputFormat>, 14> formatNames{{
     {"net", InputFormat::Pajek},
     {"pajek", InputFormat::Pajek},
     {"gexf", InputFormat::GEXF},
+    {"gt", InputFormat::GraphTool},
 }};
 
 void readFormat(std::istream &in, InputFormat format, GraphDocument &document) {
@@ -63,6 +65,7 @@ void readFormat(std::istream &in, InputFormat format, GraphDocument &document) {
   case InputFormat::JSON: JsonGraphReader(in).read(document); return;
   case InputFormat::Pajek: PajekReader(in).read(document); return;
   case InputFormat::GEXF: GexfReader(in).read(document); return;
+  case InputFormat::GraphTool: GraphToolReader(in).read(document); return;
   }
   throw ReadFailure(0, 0, "unknown input format");
 }

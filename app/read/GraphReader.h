@@ -8,7 +8,7 @@
 #include "GraphDocument.h"
 
 /// The input formats velto-layout reads.
-enum class InputFormat { GraphML, GML, DOT, EdgeList, MatrixMarket, JSON, Pajek, GEXF };
+enum class InputFormat { GraphML, GML, DOT, EdgeList, MatrixMarket, JSON, Pajek, GEXF, GraphTool };
 
 /// Where and why a read failed; line and column are 1-based, 0 when unknown.
 struct ReadError {

@@ -21,7 +21,7 @@ constexpr std::uint64_t BYTES_PER_NODE = 150;
 
 } // namespace
 
-void makeNumberedNodes(GraphDocument &document, std::uint64_t count) {
+void makeNumberedNodes(GraphDocument &document, std::uint64_t count, std::uint64_t first) {
   const std::string message = "not enough memory for " + std::to_string(count) + " nodes";
   const std::uint64_t available = availableMemoryBytes();
   if (count > available / BYTES_PER_NODE)
@@ -30,8 +30,8 @@ void makeNumberedNodes(GraphDocument &document, std::uint64_t count) {
   try {
     document.reserveNodes(count);
     char digits[24];
-    // "1" .. "N" are distinct by construction: no lookup is needed.
-    for (std::uint64_t id = 1; id <= count; ++id) {
+    // The numbers are distinct by construction: no lookup is needed.
+    for (std::uint64_t id = first; id < first + count; ++id) {
       auto [end, ec] = std::to_chars(digits, digits + sizeof digits, id);
       document.addNewNode(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }

@@ -24,13 +24,14 @@ TEST(FormatNames, NamesAndExtensionsPickTheirFormat) {
       {"net", InputFormat::Pajek},         {"pajek", InputFormat::Pajek},
       {".gexf", InputFormat::GEXF},        {"g.graphml.gz", InputFormat::GraphML},
       {"G.NET.GZ", InputFormat::Pajek},    {"g.gz", std::nullopt},
+      {"web.gt", InputFormat::GraphTool},  {"web.gt.gz", InputFormat::GraphTool},
       {"gz", std::nullopt},
       {"xml", std::nullopt},               {"", std::nullopt},
       {".", std::nullopt},                 {"graph", std::nullopt},
   };
   for (const auto &[name, format] : cases) EXPECT_EQ(inputFormatFromName(name), format) << name;
   EXPECT_EQ(inputFormatNames(),
-            "graphml, gml, dot, gv, edges, edgelist, txt, tsv, csv, mtx, json, net, pajek, gexf");
+            "graphml, gml, dot, gv, edges, edgelist, txt, tsv, csv, mtx, json, net, pajek, gexf, gt");
 }
 
 TEST(FormatNames, ErrorTextLeavesOutWhatIsUnknown) {
