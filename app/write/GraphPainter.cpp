@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "DiscRaster.h"
 #include "EdgeRaster.h"
 #include "LabelPlacement.h"
 #include "PictureText.h"
@@ -140,22 +141,49 @@ void GraphPainter::paintArrowhead(cairo_t *cr, double fromX, double fromY, doubl
   cairo_fill(cr);
 }
 
+double GraphPainter::rimWidth(double radius) const {
+  // A white rim keeps overlapping nodes apart; tiny nodes would vanish in it.
+  return radius >= 2.5 * std::max(unit_, 1.0) ? std::max(0.5, radius * 0.18) : 0;
+}
+
+void GraphPainter::rasterNodes(cairo_t *cr, const PictureFrame &frame) const {
+  const vlt::Graph &g = graph_.document.graph;
+  std::vector<DiscRaster::Disc> discs(g.nodeCount());
+  for (vlt::node n : g.nodes()) {
+    const vlt::Coord &p = graph_.position(n);
+    const float radius = float(radiusOf(n.id, frame));
+    const Rgb &c = colouring_.colourOf(n.id);
+    discs[n.id] = {float(frame.pictureX(p.x())), float(frame.pictureY(p.y())), radius,
+                   float(rimWidth(radius)),
+                   std::uint32_t(colourByte(c.red)) << 16 | std::uint32_t(colourByte(c.green)) << 8 |
+                       std::uint32_t(colourByte(c.blue))};
+  }
+  cairo_surface_t *surface = cairo_get_target(cr);
+  cairo_surface_flush(surface);
+  DiscRaster::draw(discs, cairo_image_surface_get_data(surface),
+                   cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                   cairo_image_surface_get_stride(surface));
+  cairo_surface_mark_dirty(surface);
+}
+
 void GraphPainter::paintNodes(cairo_t *cr, const PictureFrame &frame) const {
+  if (graph_.document.graph.nodeCount() >= RASTER_NODES &&
+      cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
+    return rasterNodes(cr, frame);
   for (vlt::node n : graph_.document.graph.nodes()) {
     const vlt::Coord &p = graph_.position(n);
     const double radius = radiusOf(n.id, frame);
-    // A white rim keeps overlapping nodes apart; tiny nodes would vanish in it.
-    const bool rim = radius >= 2.5 * std::max(unit_, 1.0);
+    const double rim = rimWidth(radius);
     cairo_new_sub_path(cr);
     cairo_arc(cr, frame.pictureX(p.x()), frame.pictureY(p.y()), radius, 0, 2 * std::numbers::pi);
     const Rgb &colour = colouring_.colourOf(n.id);
     cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
-    if (!rim) {
+    if (rim == 0) {
       cairo_fill(cr);
       continue;
     }
     cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, std::max(0.5, radius * 0.18));
+    cairo_set_line_width(cr, rim);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_stroke(cr);
   }

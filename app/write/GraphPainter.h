@@ -48,6 +48,8 @@ public:
                                    const std::vector<Box> &keepClear, SvgTextLayer *texts) const;
   /// From this many edges on, PNG edges take EdgeRaster's route.
   static constexpr std::size_t RASTER_EDGES = 100000;
+  /// From this many nodes on, PNG nodes take DiscRaster's route.
+  static constexpr std::size_t RASTER_NODES = 50000;
   /// Steps of the drawing that `progress` hears: the edges in eight, then
   /// the nodes, then the labels.
   static constexpr unsigned STEPS = 10;
@@ -58,6 +60,9 @@ private:
   bool rasterEdges(cairo_t *cr, const PictureFrame &frame) const;
   bool report(unsigned done) const { return !progress_ || progress_(done, STEPS); }
   void paintNodes(cairo_t *cr, const PictureFrame &frame) const;
+  void rasterNodes(cairo_t *cr, const PictureFrame &frame) const;
+  /// Width of the white rim of a node of `radius`, 0 for none.
+  double rimWidth(double radius) const;
   void paintArrowhead(cairo_t *cr, double fromX, double fromY, double toX, double toY,
                       double targetRadius) const;
   std::size_t paintLabels(cairo_t *cr, const PictureFrame &frame, const Box &picture,
