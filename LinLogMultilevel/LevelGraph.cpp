@@ -1,10 +1,22 @@
 #include "LevelGraph.h"
 
 #include <algorithm>
+#include <limits>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 namespace linlog {
+
+namespace {
+
+// A weight beyond the float range stays the largest float of its sign, so
+// that it pulls as hard as a weight can instead of turning infinite.
+float storedWeight(double weight) {
+  constexpr double largest = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(weight, -largest, largest));
+}
+
+} // namespace
 
 LevelGraph LevelGraph::fromGraph(const vlt::Graph &graph, const LinLogWeights &weights,
                                  const vlt::BooleanProperty *skip) {
@@ -23,7 +35,8 @@ LevelGraph LevelGraph::fromGraph(const vlt::Graph &graph, const LinLogWeights &w
                       for (std::uint32_t u = r.begin(); u < r.end(); ++u) {
                         std::uint64_t at = rowStart[u];
                         for (vlt::edge e : graph.incidence(vlt::node(u)))
-                          arcs[at++] = {graph.oppositeNode(e, vlt::node(u)).id, weights.edge[e.id]};
+                          arcs[at++] = {graph.oppositeNode(e, vlt::node(u)).id,
+                                       storedWeight(weights.edge[e.id])};
                       }
                     });
   level.setRows(rowStart, arcs);

@@ -15,11 +15,15 @@ namespace linlog {
 /// neighbour[offset[i] .. offset[i + 1]), each with its edge weight, sorted
 /// by neighbour id, parallel edges summed and self-loops left out (at one
 /// spot they neither pull nor change the sums a layout is judged by).
-/// `fixed` nodes never move and are never merged. O(n + m) memory.
+/// `fixed` nodes never move and are never merged. Edge weights are floats,
+/// as positions are: the coarse levels of a graph hold several times its
+/// arcs, and a weight's rounding (a relative 6e-8; sums of whole weights,
+/// such as the default ones, stay exact up to 2^24) moves a minimum by less
+/// than a float position shows. O(n + m) memory: 8 bytes an arc.
 struct LevelGraph {
   std::vector<std::uint64_t> offset{0};
   RawVector<std::uint32_t> neighbour;
-  RawVector<double> edgeWeight;
+  RawVector<float> edgeWeight;
   std::vector<double> nodeWeight;
   std::vector<std::uint8_t> fixed;
 
@@ -38,7 +42,7 @@ struct LevelGraph {
   /// An arc of a row being built.
   struct Arc {
     std::uint32_t target;
-    double weight;
+    float weight;
   };
   /// Sets the rows from arcs grouped by row (row i is arcs[rowStart[i] ..
   /// rowStart[i + 1])), listed from both ends: sorts each row, sums parallel

@@ -1,15 +1,18 @@
 #pragma once
 // The graphs of the multilevel benchmark: generated ones and real networks.
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 #include <velto/Graph.h>
 
-/// A graph and, for planted partitions and labelled files, each node's group.
+/// A graph and, for planted partitions and labelled files, each node's group;
+/// for meshes and cycles the graph's own geometry (x, y of every node).
 struct BenchGraph {
   vlt::Graph graph;
-  std::vector<int> group; // empty when the graph has no groups
+  std::vector<int> group;        // empty when the graph has no groups
+  std::vector<double> geometry;  // empty when the graph has no geometry of its own
 };
 
 /// A planted partition: `groups` groups of equal size, `edges` edges of which
@@ -61,13 +64,32 @@ inline void makePowerLaw(BenchGraph &g, unsigned nodes, unsigned links, std::uin
     }
 }
 
-/// A side x side grid, each node joined to its right and lower neighbours.
-inline void makeGrid(BenchGraph &g, unsigned side) {
+/// A side x side grid, each node joined to its right and lower neighbours,
+/// and with `diagonals` to its lower right one too (a triangulated mesh).
+inline void makeGrid(BenchGraph &g, unsigned side, bool diagonals = false) {
   g.graph.addNodes(side * side);
+  g.geometry.resize(2 * std::size_t{side} * side);
   for (unsigned r = 0; r < side; ++r)
     for (unsigned c = 0; c < side; ++c) {
       const unsigned u = r * side + c;
+      g.geometry[2 * std::size_t{u}] = c;
+      g.geometry[2 * std::size_t{u} + 1] = r;
       if (c + 1 < side) g.graph.addEdge(vlt::node(u), vlt::node(u + 1));
       if (r + 1 < side) g.graph.addEdge(vlt::node(u), vlt::node(u + side));
+      if (diagonals && c + 1 < side && r + 1 < side)
+        g.graph.addEdge(vlt::node(u), vlt::node(u + side + 1));
     }
+}
+
+/// A cycle of `nodes` nodes, its geometry a circle of unit edge length.
+inline void makeCycle(BenchGraph &g, unsigned nodes) {
+  g.graph.addNodes(nodes);
+  g.geometry.resize(2 * std::size_t{nodes});
+  const double radius = 0.5 / std::sin(3.141592653589793 / nodes);
+  for (unsigned u = 0; u < nodes; ++u) {
+    const double angle = 2 * 3.141592653589793 * u / nodes;
+    g.geometry[2 * std::size_t{u}] = radius * std::cos(angle);
+    g.geometry[2 * std::size_t{u} + 1] = radius * std::sin(angle);
+    g.graph.addEdge(vlt::node(u), vlt::node((u + 1) % nodes));
+  }
 }
