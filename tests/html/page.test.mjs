@@ -1,6 +1,6 @@
 // The HTML view in headless Chromium, as a user opens it from disk: no
-// console errors, every node drawn and coloured, search, hover, legend,
-// report panel and the edge toggle. Driven by puppeteer-core from the npm
+// console errors, every node drawn and coloured, labels that cover nothing,
+// search, hover, legend, report panel and the edge toggle. Driven by puppeteer-core from the npm
 // packages that the build installed (web/package-lock.json).
 //   VELTO_LAYOUT_EXE, VELTO_NODE_MODULES, VELTO_HTML_VIEW (ON/OFF), VELTO_EXAMPLES_DIR
 // Exit status 77 (skipped) when no Chromium is installed.
@@ -67,6 +67,15 @@ function pageTests(chromium, puppeteer) {
     page.on("pageerror", (error) => problems.push(error.message));
     page.on("requestfailed", (request) => problems.push(`request ${request.url()} failed`));
     await page.setViewport({ width: 1200, height: 800 });
+    // Every text drawn on sigma's label layer, with the font it was drawn in.
+    await page.evaluateOnNewDocument(() => {
+      window.veltoLabelDraws = [];
+      const fillText = CanvasRenderingContext2D.prototype.fillText;
+      CanvasRenderingContext2D.prototype.fillText = function (text, x, y, ...rest) {
+        if (this.canvas.classList.contains("sigma-labels")) window.veltoLabelDraws.push({ text, x, y, font: this.font });
+        return fillText.call(this, text, x, y, ...rest);
+      };
+    });
     await page.goto(`file://${file}`);
     await page.waitForFunction(() => document.documentElement.dataset.veltoReady, { timeout: 60000 });
   });
@@ -135,6 +144,42 @@ function pageTests(chromium, puppeteer) {
       assert.match(reportText, new RegExp(`silhouette${String(Number(expected.groups.silhouette.toPrecision(4)))} by value, 12 groups`));
       const { progressStep, progressSteps } = expected.run;
       assert.match(reportText, new RegExp(` s, progress ${progressStep} of ${progressSteps} steps`));
+    });
+
+    test("labels cover no other label and no node disc, and the panel counts them", async () => {
+      const { boxes, discs, shown } = await page.evaluate(async () => {
+        const { renderer, graph } = window.veltoView;
+        renderer.getCamera().setState({ x: 0.5, y: 0.5, ratio: 1 });
+        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        window.veltoLabelDraws = [];
+        renderer.refresh();
+        const context = document.createElement("canvas").getContext("2d");
+        // The ink of each label as drawn: its glyphs' bounding box.
+        const boxes = window.veltoLabelDraws.map(({ text, x, y, font }) => {
+          context.font = font;
+          const m = context.measureText(text);
+          return { text, left: x - m.actualBoundingBoxLeft, right: x + m.actualBoundingBoxRight,
+            top: y - m.actualBoundingBoxAscent, bottom: y + m.actualBoundingBoxDescent };
+        });
+        const discs = graph.nodes().map((node) => {
+          const data = renderer.getNodeDisplayData(node);
+          return { ...renderer.framedGraphToViewport(data), r: renderer.scaleSize(data.size) };
+        });
+        return { boxes, discs, shown: document.getElementById("label-count").textContent };
+      });
+      assert.ok(boxes.length > 10, `only ${boxes.length} labels drawn`);
+      const total = expected.graph.nodes;
+      assert.equal(shown, boxes.length === total ? `all ${total} labels shown`
+        : `${boxes.length} of ${total} labels shown; zoom in for the others`);
+      boxes.forEach((a, i) => {
+        for (const b of boxes.slice(0, i))
+          assert.ok(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top,
+            `"${a.text}" overlaps "${b.text}"`);
+        for (const d of discs) {
+          const dx = Math.max(a.left - d.x, 0, d.x - a.right), dy = Math.max(a.top - d.y, 0, d.y - a.bottom);
+          assert.ok(Math.hypot(dx, dy) >= d.r - 0.5, `"${a.text}" covers the disc at ${d.x}, ${d.y}`);
+        }
+      });
     });
 
     test("the search centres the node asked for, by label and by id", async () => {

@@ -4,6 +4,8 @@
 // preference (right, left, above, below); a label with no free position
 // waits for a closer zoom. Node discs are kept clear as well: every node's
 // when the graph is small enough to go over each frame, else the offered ones'.
+// A label's box is its font's full height (ascent and descent as the browser
+// measures them) and its advance, so that no glyph reaches past it.
 
 const GAP = 3;
 
@@ -14,12 +16,15 @@ export class FrameLabels {
     /** Called at a frame's first label, when the frame's positions are known. */
     this.onFrame = null;
     this.fresh = true;
+    /** Labels drawn in the last frame. */
+    this.shown = 0;
   }
 
   /** Forgets the last frame's labels; call before each frame. */
   clear() {
     this.cells.clear();
     this.fresh = true;
+    this.shown = 0;
   }
 
   /** Keeps a disc at (x, y) of radius `size`, in viewport pixels, clear of labels. */
@@ -63,20 +68,23 @@ export class FrameLabels {
       }
       const size = settings.labelSize;
       context.font = `${settings.labelWeight} ${size}px ${settings.labelFont}`;
-      const width = context.measureText(data.label).width;
-      const ascent = 0.8 * size;
+      const metrics = context.measureText(data.label);
+      const width = metrics.width;
+      const ascent = metrics.fontBoundingBoxAscent ?? 0.8 * size;
+      const descent = metrics.fontBoundingBoxDescent ?? 0.2 * size;
       const reach = data.size + GAP;
       const candidates = [
-        [data.x + reach, data.y + ascent / 2],
-        [data.x - reach - width, data.y + ascent / 2],
-        [data.x - width / 2, data.y - reach - 0.2 * size],
+        [data.x + reach, data.y + (ascent - descent) / 2],
+        [data.x - reach - width, data.y + (ascent - descent) / 2],
+        [data.x - width / 2, data.y - reach - descent],
         [data.x - width / 2, data.y + reach + ascent],
       ];
       this.addDisc(data.x, data.y, data.size);
       for (const [x, y] of candidates) {
-        const box = { left: x - 1, top: y - ascent - 1, width: width + 2, height: size + 2 };
+        const box = { left: x - 1, top: y - ascent - 1, width: width + 2, height: ascent + descent + 2 };
         if (!this.isFree(box)) continue;
         this.add(box);
+        this.shown++;
         context.fillStyle = settings.labelColor.color;
         context.fillText(data.label, x, y);
         return;

@@ -113,6 +113,14 @@ function start() {
   if (!data.allLabels) {
     frameLabels.onFrame = () => keepDiscsClear(renderer, graph, data.nodeCount);
     renderer.on("beforeRender", () => frameLabels.clear());
+    const labelCount = document.getElementById("label-count");
+    const showLabelCount = () => {
+      labelCount.textContent = frameLabels.shown === data.nodeCount
+        ? `all ${count(data.nodeCount, "label")} shown`
+        : `${frameLabels.shown} of ${count(data.nodeCount, "label")} shown; zoom in for the others`;
+    };
+    renderer.on("afterRender", showLabelCount);
+    showLabelCount();
     // Sigma drew the first frame in its constructor, before the discs were known.
     if (data.nodeCount <= DISC_CHECK_LIMIT) renderer.refresh();
   }
