@@ -8,6 +8,8 @@ packages=(cmake ninja-build g++ clang-14 pkg-config
   zlib1g-dev python3-networkx python3-igraph
   python3-dev python3-pybind11 python3-numpy python3-scipy python3-pytest python3-matplotlib
   python3-graph-tool
+  python3-venv python3-pip python3-setuptools python3-wheel
+  python3-nbclient jupyter-nbconvert python3-ipykernel
   libclang-rt-14-dev libfuzzer-14-dev valgrind "$@")
 # The HTML view is bundled with node and npm and tested in Chromium. Debian's
 # nodejs and npm only where the machine has no node and npm yet (NodeSource's
