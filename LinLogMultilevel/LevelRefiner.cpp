@@ -338,6 +338,60 @@ void LevelRefiner::step(const std::vector<double> &from, const std::vector<doubl
   });
 }
 
+double LevelRefiner::scalingTerms(const std::vector<double> &pos) {
+  const std::size_t n = level_.nodeCount();
+  const unsigned dim = settings_.dim;
+  const double a = settings_.attrExponent;
+  const std::size_t chunks = chunkCount(n, chunk_);
+  computeBarycentre(pos);
+  std::vector<double> sums(chunks, 0.0);
+  auto term = [a](double d2) { return a == 1 ? std::sqrt(d2) : std::pow(d2, 0.5 * a) / a; };
+  forEachChunk(n, chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
+    double attraction = 0, gravitation = 0;
+    for (std::size_t u = begin; u < end; ++u) {
+      const double *pu = &pos[u * dim];
+      // Rows list every edge from both ends: each end takes half.
+      for (std::uint64_t j = level_.offset[u]; j < level_.offset[u + 1]; ++j) {
+        const double *pv = &pos[std::size_t{level_.neighbour[j]} * dim];
+        double d2 = 0;
+        for (unsigned k = 0; k < dim; ++k) d2 += (pu[k] - pv[k]) * (pu[k] - pv[k]);
+        attraction += 0.5 * level_.edgeWeight[j] * term(d2);
+      }
+      double d2 = 0;
+      for (unsigned k = 0; k < dim; ++k) d2 += (pu[k] - barycentre_[k]) * (pu[k] - barycentre_[k]);
+      gravitation += level_.nodeWeight[u] * term(d2);
+    }
+    sums[c] = attraction + settings_.gravFactor * gravitation;
+  });
+  double total = 0;
+  for (double s : sums) total += s;
+  return total;
+}
+
+double LevelRefiner::rescale(std::vector<double> &positions) {
+  const double a = settings_.attrExponent;
+  const std::size_t n = level_.nodeCount();
+  if (settings_.repuExponent != 0 || !(a > 0) || movable_ < double(n) || n < 2) return 1;
+  double weight = 0, squares = 0;
+  for (double w : level_.nodeWeight) {
+    weight += w;
+    squares += w * w;
+  }
+  const double pairs = settings_.repuFactor * 0.5 * (weight * weight - squares);
+  const double growing = scalingTerms(positions);
+  const double scale = std::pow(pairs / (a * growing), 1 / a);
+  if (!(pairs > 0) || !(growing > 0) || !std::isfinite(scale) || !(scale > 0)) return 1;
+  const unsigned dim = settings_.dim;
+  forEachChunk(n, chunk_, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t u = begin; u < end; ++u)
+      for (unsigned k = 0; k < dim; ++k) {
+        double &x = positions[u * dim + k];
+        x = barycentre_[k] + scale * (x - barycentre_[k]);
+      }
+  });
+  return scale;
+}
+
 std::vector<double> LevelRefiner::gradient(const std::vector<double> &positions) {
   const std::size_t values = std::size_t{level_.nodeCount()} * settings_.dim;
   std::vector<double> result(values, 0.0), none(values, 0.0), dir(values, 0.0);
@@ -365,6 +419,7 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
   slopeOld_.assign(level_.nodeCount(), 0.0);
   slopeNew_.assign(level_.nodeCount(), 0.0);
   velocity_.assign(values, 0.0);
+  rescale(positions);
   Evaluation call;
   call.keepGoing = &keepGoing;
   Slopes current = evaluate(positions, velocity_, dir, call);
@@ -413,6 +468,22 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
         outcome.converged = true;
         break;
       }
+      // The size drifts fastest in a level's first iterations: it is set
+      // exactly after iterations 1, 2, 4, 8, ..., and the directions are
+      // taken afresh at the rescaled layout, the momentum scaled with it
+      // (a restart would cost the long, slow modes of meshes).
+      if ((it & (it - 1)) == 0) {
+        const double scale = rescale(positions);
+        if (scale != 1) {
+          for (double &v : velocity_) v *= scale;
+          current = evaluate(positions, velocity_, dir, call);
+          if (current.interrupted) {
+            outcome.completed = false;
+            break;
+          }
+          adaptGains(true, dir, current);
+        }
+      }
     } else {
       alpha *= std::clamp(secant, 0.1, 0.5);
     }
@@ -422,6 +493,7 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
       break;
     }
   }
+  rescale(positions);
   return outcome;
 }
 

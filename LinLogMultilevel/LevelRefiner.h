@@ -71,6 +71,18 @@ public:
   /// Barnes-Hut repulsion of the settings; for checks.
   std::vector<double> gradient(const std::vector<double> &positions);
 
+  /// Scales the layout about its barycentre to the size of lowest energy,
+  /// exactly (no Barnes-Hut): with logarithmic repulsion a scale s adds
+  /// -K ln s to the repulsion, K the sum of the weight products of all
+  /// pairs, and multiplies attraction and gravitation by s^a, so the best s
+  /// solves s^a = K / (a L). The size is the slowest mode of a descent in
+  /// which every node moves by its own forces: a layout one level finer
+  /// than the one it was shaped on is too tight or too wide as a whole.
+  /// Leaves the layout as it is (returns 1) when the energy has no such
+  /// minimum (other repulsion exponents, fixed nodes, negative weight
+  /// sums). Returns the scale applied.
+  double rescale(std::vector<double> &positions);
+
 private:
   struct Slopes {
     double alongOld = 0; // gradient . previous directions
@@ -96,6 +108,8 @@ private:
   void adaptGains(bool afterStep, const std::vector<double> &dir, Slopes &slopes);
   void computeBarycentre(const std::vector<double> &pos);
   double extent(const std::vector<double> &pos);
+  /// Attraction and gravitation at `pos`, the terms that scale by s^a.
+  double scalingTerms(const std::vector<double> &pos);
   void step(const std::vector<double> &from, const std::vector<double> &dir, double alpha,
             double cap, std::vector<double> &to) const;
 

@@ -169,24 +169,34 @@ std::uint64_t layoutHash(const vlt::LayoutProperty &layout) {
   return h;
 }
 
-// The energy of the graph's own geometry scaled to its best size. With
-// LinLog's default exponents attraction and gravitation grow linearly with
-// the scale s and repulsion by -RW ln s, so two evaluations give the minimum:
-// E(s) = s L + P - RW ln s, lowest at s = RW / L.
-double geometryEnergy(BenchGraph &g) {
-  if (g.geometry.empty()) return NAN;
+// The energy of positions (x, y of every node) scaled to their best size.
+// With LinLog's default exponents attraction and gravitation grow linearly
+// with the scale s and repulsion by -RW ln s, so two evaluations give the
+// minimum: E(s) = s L + P - RW ln s, lowest at s = RW / L. Scores the
+// graph's own geometry and peers whose layouts have a size of their own.
+double bestSizeEnergy(vlt::Graph &graph, const std::vector<double> &xy) {
   auto at = [&](double scale) {
-    vlt::LayoutProperty layout(&g.graph);
-    for (unsigned u = 0; u < g.graph.nodeCount(); ++u)
-      layout.setNodeValue(vlt::node(u), vlt::Coord(float(scale * g.geometry[2 * u]),
-                                                   float(scale * g.geometry[2 * u + 1]), 0));
-    return linlog::LinLogEnergy::evaluate(g.graph, layout, nullptr, 1.0, 0.0, 0.05, false);
+    vlt::LayoutProperty layout(&graph);
+    for (unsigned u = 0; u < graph.nodeCount(); ++u)
+      layout.setNodeValue(vlt::node(u), vlt::Coord(float(scale * xy[2 * u]),
+                                                   float(scale * xy[2 * u + 1]), 0));
+    return linlog::LinLogEnergy::evaluate(graph, layout, nullptr, 1.0, 0.0, 0.05, false);
   };
   const linlog::EnergyTerms one = at(1), two = at(2);
   const double linear = one.attraction + one.gravitation;
   const double logarithmic = (one.repulsion - two.repulsion) / std::log(2.0);
   const double best = logarithmic / linear;
   return best * linear + one.repulsion - logarithmic * std::log(best);
+}
+
+std::vector<double> planarPositions(const vlt::LayoutProperty &layout) {
+  std::vector<double> xy;
+  xy.reserve(2 * layout.nodeValues().size());
+  for (const vlt::Coord &c : layout.nodeValues()) {
+    xy.push_back(c[0]);
+    xy.push_back(c[1]);
+  }
+  return xy;
 }
 
 // Runs a program to its end; false unless it exited with 0. Its standard
@@ -330,11 +340,16 @@ int runCase(const std::string &graphName, const std::string &algo, unsigned thre
                               : runPlugin(g, graphName, algo, threads, seed, assignments, layout);
   if (std::isnan(seconds)) return 1;
   const bool measured = algo != "graphviz";
+  // A peer's layout has a size of its own, which the LinLog energy would
+  // punish: it is scored at its best size.
   const double energy =
-      measured
-          ? linlog::LinLogEnergy::evaluate(g.graph, layout, nullptr, 1.0, 0.0, 0.05, false).total()
-          : NAN;
-  const double own = algo == "ml" && seed == 1 && assignments.empty() ? geometryEnergy(g) : NAN;
+      !measured ? NAN
+      : peer    ? bestSizeEnergy(g.graph, planarPositions(layout))
+                : linlog::LinLogEnergy::evaluate(g.graph, layout, nullptr, 1.0, 0.0, 0.05, false)
+                      .total();
+  const double own = algo == "ml" && seed == 1 && assignments.empty() && !g.geometry.empty()
+                         ? bestSizeEnergy(g.graph, g.geometry)
+                         : NAN;
   std::printf("RESULT %s %s %u %u %u %u %.3f %.10g %.4f %016llx %.10g %.0f\n", graphName.c_str(),
               algo.c_str(), threads, seed, g.graph.nodeCount(), g.graph.edgeCount(), seconds,
               energy, measured ? silhouette(g, layout, false) : NAN,
@@ -470,7 +485,8 @@ void printTable(const std::vector<std::string> &graphs, unsigned seeds,
                "coordinates scaled to their best size; silhouette of the planted groups as "
                "velto-layout --report measures it, over seeds 1 to "
             << seeds
-            << "; graph-tool sfdp_layout with every thread, scored by the same energy and "
+            << "; graph-tool sfdp_layout with every thread, scored by the same energy (at the "
+               "layout's best size) and "
                "silhouette; Graphviz sfdp's time as the reference of the machine's load.\n\n";
   std::cout << "| graph | nodes | edges | 1 thread s | " << cores
             << " threads s | speed-up | peak MiB | energy | energy 8x | above 8x | own geometry | "

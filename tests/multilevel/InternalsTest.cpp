@@ -122,6 +122,54 @@ TEST(MultilevelInternals, GradientIsTheEnergysGradient) {
       }
 }
 
+// The size a rescale picks is the lowest energy along the scale of the
+// whole layout: no lower at 1 % more or less, never above the start, and a
+// second rescale keeps it. Energies without that closed form, and levels
+// with fixed nodes, are left alone.
+TEST(MultilevelInternals, RescaleFindsTheSizeOfLowestEnergy) {
+  vlt::Graph ring;
+  ring.addNodes(30);
+  for (unsigned u = 0; u < 30; ++u) {
+    ring.addEdge(vlt::node(u), vlt::node((u + 1) % 30));
+    if (u % 4 == 0) ring.addEdge(vlt::node(u), vlt::node((u * 7 + 3) % 30));
+  }
+  SmallGraph withFixed;
+  struct Case {
+    const vlt::Graph *graph;
+    const vlt::DoubleProperty *weight;
+    bool scales;
+  };
+  for (const Case &c : {Case{&ring, nullptr, true}, Case{&withFixed.graph, &withFixed.weight,
+                                                         false}})
+    for (const Exponents &x : exponentCases)
+      for (unsigned dim : {2u, 3u}) {
+        const auto w = linlog::LinLogWeights::compute(*c.graph, c.weight);
+        const LevelGraph level = LevelGraph::fromGraph(*c.graph, w, nullptr);
+        const auto s = settingsFor(*c.graph, w, x, dim);
+        const auto start = randomPositions(std::size_t{level.nodeCount()} * dim, 24);
+        linlog::LevelRefiner refiner(level, s);
+        auto p = start;
+        const double scale = refiner.rescale(p);
+        const std::string what = "a " + std::to_string(x.attraction) + " r " +
+                                 std::to_string(x.repulsion) + " dim " + std::to_string(dim);
+        if (!c.scales || x.repulsion != 0) {
+          EXPECT_EQ(scale, 1) << what;
+          EXPECT_EQ(p, start) << what;
+          continue;
+        }
+        auto scaled = [&](double by) {
+          std::vector<double> q(p);
+          for (std::size_t i = 0; i < q.size(); ++i) q[i] *= by;
+          return linlog::LevelEnergy::exact(level, q, s);
+        };
+        const double best = linlog::LevelEnergy::exact(level, p, s);
+        EXPECT_LE(best, linlog::LevelEnergy::exact(level, start, s)) << what;
+        EXPECT_LE(best, scaled(1.01)) << what;
+        EXPECT_LE(best, scaled(0.99)) << what;
+        EXPECT_NEAR(refiner.rescale(p), 1, 1e-9) << what;
+      }
+}
+
 struct CoarseningCase {
   const char *name;
   std::function<void(vlt::Graph &)> build;
