@@ -9,6 +9,7 @@
 #include <velto/LayoutProperty.h>
 #include <velto/PluginLister.h>
 #include <velto/PluginProgress.h>
+#include <velto/Release.h>
 
 #include <OverlapRemoval/DiscLayout.h>
 
@@ -58,7 +59,7 @@ std::string ComponentPackingAlgorithm::info() const {
          "layouts (polyomino packing), single nodes on a grid beside them.";
 }
 std::string ComponentPackingAlgorithm::release() const { return "1.0"; }
-std::string ComponentPackingAlgorithm::veltoRelease() const { return "4.3"; }
+std::string ComponentPackingAlgorithm::veltoRelease() const { return vlt::VELTO_MAJOR_MINOR; }
 
 bool ComponentPackingAlgorithm::fail(const std::string &message) const {
   if (pluginProgress)

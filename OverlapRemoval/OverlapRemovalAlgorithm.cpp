@@ -11,6 +11,7 @@
 #include <velto/LayoutProperty.h>
 #include <velto/PluginLister.h>
 #include <velto/PluginProgress.h>
+#include <velto/Release.h>
 
 #include "DiscLayout.h"
 #include "OverlapRemover.h"
@@ -56,7 +57,7 @@ std::string OverlapRemovalAlgorithm::info() const {
          "(proximity stress on the Delaunay triangulation).";
 }
 std::string OverlapRemovalAlgorithm::release() const { return "1.0"; }
-std::string OverlapRemovalAlgorithm::veltoRelease() const { return "4.3"; }
+std::string OverlapRemovalAlgorithm::veltoRelease() const { return vlt::VELTO_MAJOR_MINOR; }
 
 bool OverlapRemovalAlgorithm::fail(const std::string &message) const {
   if (pluginProgress)

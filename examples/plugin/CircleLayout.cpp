@@ -7,6 +7,7 @@
 #include <numbers>
 #include <velto/LayoutAlgorithm.h>
 #include <velto/PluginFactory.h>
+#include <velto/Release.h>
 
 namespace {
 
@@ -21,7 +22,7 @@ public:
   std::string date() const override { return "25/12/26"; }
   std::string info() const override { return "Places the nodes on a circle, in node order."; }
   std::string release() const override { return "1.0"; }
-  std::string veltoRelease() const override { return "4.3"; }
+  std::string veltoRelease() const override { return vlt::VELTO_MAJOR_MINOR; }
 
   bool run() override {
     if (!graph || !result) return false;
