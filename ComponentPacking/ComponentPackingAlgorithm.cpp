@@ -7,7 +7,6 @@
 #include <velto/DoubleProperty.h>
 #include <velto/Graph.h>
 #include <velto/LayoutProperty.h>
-#include <velto/PluginLister.h>
 #include <velto/PluginProgress.h>
 #include <velto/Release.h>
 
@@ -111,14 +110,6 @@ bool ComponentPackingAlgorithm::run() {
   discs.write(*graph, *result);
   if (pluginProgress) pluginProgress->reportProgress(1, 1);
   return true;
-}
-
-ComponentPackingAlgorithmFactory::ComponentPackingAlgorithmFactory() {
-  vlt::PluginLister::registerPlugin(this);
-}
-
-vlt::Plugin *ComponentPackingAlgorithmFactory::createPluginObject(vlt::PluginContext *context) {
-  return new ComponentPackingAlgorithm(context);
 }
 
 ComponentPackingAlgorithmFactory ComponentPackingAlgorithmFactoryInitializer;

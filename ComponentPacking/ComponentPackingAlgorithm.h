@@ -1,7 +1,7 @@
 #pragma once
 // The "Component Packing" algorithm as the host sees it.
-#include <velto/FactoryInterface.h>
 #include <velto/LayoutAlgorithm.h>
+#include <velto/PluginFactory.h>
 
 /// Host-facing component packing (group "Adjustment", category "Layout"):
 /// moves each connected component of an existing layout as a whole, without
@@ -37,13 +37,7 @@ private:
 };
 
 /// Makes ComponentPackingAlgorithm objects for the host; holds no data.
-class ComponentPackingAlgorithmFactory final : public vlt::FactoryInterface {
-public:
-  /// Registers this factory with the host's PluginLister.
-  ComponentPackingAlgorithmFactory();
-  /// A new ComponentPackingAlgorithm made with `context`; the caller owns it.
-  vlt::Plugin *createPluginObject(vlt::PluginContext *context) override;
-};
+using ComponentPackingAlgorithmFactory = vlt::PluginFactory<ComponentPackingAlgorithm>;
 
 /// The library's single factory; it registers itself when the library loads.
 extern ComponentPackingAlgorithmFactory ComponentPackingAlgorithmFactoryInitializer;

@@ -2,8 +2,8 @@
 // The "LinLog" layout algorithm as the host sees it: nine declared parameters
 // and a run that drives one LinLogLayout engine.
 #include <LinLogDriver/LinLogDriver.h>
-#include <LinLogDriver/LinLogFactory.h>
 #include <memory>
+#include <velto/PluginFactory.h>
 
 class LinLogLayout;
 
@@ -48,7 +48,7 @@ private:
 };
 
 /// Makes LinLogAlgorithm objects for the host; holds no data.
-using LinLogAlgorithmFactory = linlog::LinLogFactory<LinLogAlgorithm>;
+using LinLogAlgorithmFactory = vlt::PluginFactory<LinLogAlgorithm>;
 
 /// The library's single factory; it registers itself when the library loads.
 extern LinLogAlgorithmFactory LinLogAlgorithmFactoryInitializer;

@@ -1,8 +1,8 @@
 #pragma once
 // The "LinLog Multilevel" layout algorithm as the host sees it.
 #include <LinLogDriver/LinLogDriver.h>
-#include <LinLogDriver/LinLogFactory.h>
 #include <cstdint>
+#include <velto/PluginFactory.h>
 
 /// Host-facing multilevel LinLog layout (group "Force Directed", category
 /// "Layout"): the LinLog energy, minimised level by level on every core.
@@ -39,7 +39,7 @@ private:
 };
 
 /// Makes LinLogMultilevelAlgorithm objects for the host; holds no data.
-using LinLogMultilevelAlgorithmFactory = linlog::LinLogFactory<LinLogMultilevelAlgorithm>;
+using LinLogMultilevelAlgorithmFactory = vlt::PluginFactory<LinLogMultilevelAlgorithm>;
 
 /// The library's single factory; it registers itself when the library loads.
 extern LinLogMultilevelAlgorithmFactory LinLogMultilevelAlgorithmFactoryInitializer;

@@ -9,7 +9,6 @@
 #include <velto/DoubleProperty.h>
 #include <velto/Graph.h>
 #include <velto/LayoutProperty.h>
-#include <velto/PluginLister.h>
 #include <velto/PluginProgress.h>
 #include <velto/Release.h>
 
@@ -116,14 +115,6 @@ bool OverlapRemovalAlgorithm::run() {
     dataSet->set("overlapping pairs after", static_cast<unsigned>(summary.pairsAfter));
   }
   return true;
-}
-
-OverlapRemovalAlgorithmFactory::OverlapRemovalAlgorithmFactory() {
-  vlt::PluginLister::registerPlugin(this);
-}
-
-vlt::Plugin *OverlapRemovalAlgorithmFactory::createPluginObject(vlt::PluginContext *context) {
-  return new OverlapRemovalAlgorithm(context);
 }
 
 OverlapRemovalAlgorithmFactory OverlapRemovalAlgorithmFactoryInitializer;

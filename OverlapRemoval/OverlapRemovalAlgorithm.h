@@ -1,7 +1,7 @@
 #pragma once
 // The "Overlap Removal" algorithm as the host sees it.
-#include <velto/FactoryInterface.h>
 #include <velto/LayoutAlgorithm.h>
+#include <velto/PluginFactory.h>
 
 /// Host-facing overlap removal (group "Adjustment", category "Layout"):
 /// moves the nodes of an existing 2D layout as little as it can so that no
@@ -40,13 +40,7 @@ private:
 };
 
 /// Makes OverlapRemovalAlgorithm objects for the host; holds no data.
-class OverlapRemovalAlgorithmFactory final : public vlt::FactoryInterface {
-public:
-  /// Registers this factory with the host's PluginLister.
-  OverlapRemovalAlgorithmFactory();
-  /// A new OverlapRemovalAlgorithm made with `context`; the caller owns it.
-  vlt::Plugin *createPluginObject(vlt::PluginContext *context) override;
-};
+using OverlapRemovalAlgorithmFactory = vlt::PluginFactory<OverlapRemovalAlgorithm>;
 
 /// The library's single factory; it registers itself when the library loads.
 extern OverlapRemovalAlgorithmFactory OverlapRemovalAlgorithmFactoryInitializer;

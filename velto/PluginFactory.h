@@ -8,9 +8,10 @@ namespace vlt {
 
 /// Makes objects of `P`, a Plugin constructible from a PluginContext, and
 /// registers itself with PluginLister when it is constructed.
-template <class P> class PluginFactory : public FactoryInterface {
+template <class P> class PluginFactory final : public FactoryInterface {
 public:
   PluginFactory() { PluginLister::registerPlugin(this); }
+  /// A new `P` made with `context`; the caller owns it.
   Plugin *createPluginObject(PluginContext *context) override { return new P(context); }
 };
 

@@ -1,6 +1,6 @@
 #include <velto/RandomLayout.h>
 
-#include <velto/PluginLister.h>
+#include <velto/PluginFactory.h>
 #include <velto/RandomSequence.h>
 
 namespace vlt {
@@ -15,14 +15,8 @@ float uniformInBox(std::mt19937_64 &rng) {
   return static_cast<float>(rng() >> 40) * STEP;
 }
 
-class RandomLayoutFactory : public FactoryInterface {
-public:
-  RandomLayoutFactory() { PluginLister::registerPlugin(this); }
-  Plugin *createPluginObject(PluginContext *context) override { return new RandomLayout(context); }
-};
-
 // The host's own algorithm registers when the core library loads.
-RandomLayoutFactory randomLayoutFactory;
+PluginFactory<RandomLayout> randomLayoutFactory;
 
 } // namespace
 
