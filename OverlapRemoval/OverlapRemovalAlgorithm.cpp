@@ -22,8 +22,8 @@ namespace {
 // an algorithm, which reads this table.
 const char *const paramHelp[] = {
     "The layout to adjust; its nodes move as little as the discs need.",
-    "The radius of each node's disc, 0 or more. Without it every node gets a quarter of the "
-    "median edge length.",
+    ("The radius of each node's disc, 0 or more. Without it every node gets a quarter of the "
+     "median edge length."),
     "The gap kept between any two discs, in layout units.",
     "Nodes set to true keep their positions; the others move around them.",
     "The number of threads; 0 uses every hardware thread. The result is the same for any number.",
