@@ -6,26 +6,29 @@
 #include <velto/PluginLister.h>
 #include <velto/RandomSequence.h>
 
+#include "NameSpelling.h"
 #include "ParameterAssignments.h"
 
 namespace {
 
-std::string layoutAlgorithmNames() {
-  std::string names;
+std::vector<std::string> layoutAlgorithmNames() {
+  std::vector<std::string> names;
   for (const std::string &name : vlt::PluginLister::availablePlugins())
     if (dynamic_cast<const vlt::LayoutAlgorithm *>(vlt::PluginLister::pluginInformation(name)))
-      names += (names.empty() ? "\"" : ", \"") + name + "\"";
-  return names.empty() ? "none" : names;
+      names.push_back(name);
+  return names;
 }
 
 } // namespace
 
 const vlt::Plugin *findLayoutAlgorithm(const std::string &name, std::string &error) {
-  const vlt::Plugin *plugin = vlt::PluginLister::pluginInformation(name);
-  if (dynamic_cast<const vlt::LayoutAlgorithm *>(plugin)) return plugin;
-  error = (plugin ? "\"" + name + "\" is not a layout algorithm"
-                  : "no algorithm \"" + name + "\" is registered") +
-          " (layout algorithms: " + layoutAlgorithmNames() + ")";
+  const std::vector<std::string> names = layoutAlgorithmNames();
+  if (const std::string *match = sameName(name, names))
+    return vlt::PluginLister::pluginInformation(*match);
+  error = (vlt::PluginLister::pluginInformation(name)
+               ? "\"" + name + "\" is not a layout algorithm"
+               : "no algorithm \"" + name + "\" is registered") +
+          didYouMean(name, names) + " (layout algorithms: " + quotedNames(names) + ")";
   return nullptr;
 }
 

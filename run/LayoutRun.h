@@ -13,8 +13,9 @@
 #include <velto/Plugin.h>
 #include <velto/PluginProgress.h>
 
-/// The registered layout algorithm `name`; null with a one-line `error` that
-/// names the layout algorithms there are.
+/// The registered layout algorithm `name`, or the only one whose name differs
+/// from it in case alone; null with a one-line `error` that suggests the
+/// nearest name and lists the layout algorithms there are.
 const vlt::Plugin *findLayoutAlgorithm(const std::string &name, std::string &error);
 
 /// The declared parameter `name` of `algorithm` if it has value kind `kind`.

@@ -1,10 +1,25 @@
 #include "ParameterAssignments.h"
 
+#include <velto/LayoutAlgorithm.h>
 #include <velto/ParameterValue.h>
+#include <velto/PluginLister.h>
 
 #include "AttributeOptions.h"
+#include "NameSpelling.h"
 
 namespace {
+
+/// `name` as a command line takes it: in double quotes when it has a blank.
+std::string shellWord(const std::string &name) {
+  return name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
+}
+
+std::vector<std::string> declaredNames(const std::vector<vlt::ParameterDescription> &declared) {
+  std::vector<std::string> names;
+  for (const vlt::ParameterDescription &parameter : declared)
+    names.push_back(parameter.name);
+  return names;
+}
 
 std::string trimmed(const std::string &text) {
   const std::size_t begin = text.find_first_not_of(" \t");
@@ -25,11 +40,30 @@ const vlt::ParameterDescription *ParameterAssignments::find(const std::string &n
 }
 
 std::string ParameterAssignments::settableNames() const {
-  std::string names;
+  std::vector<std::string> names;
   for (const vlt::ParameterDescription &parameter : declared_)
-    if (!vlt::isPropertyKind(vlt::parameterKind(parameter.type)))
-      names += (names.empty() ? "\"" : ", \"") + parameter.name + "\"";
-  return names.empty() ? "none" : names;
+    if (!vlt::isPropertyKind(vlt::parameterKind(parameter.type))) names.push_back(parameter.name);
+  return quotedNames(names);
+}
+
+std::string ParameterAssignments::unknownNameError(const std::string &name) const {
+  if (const auto [owner, declared] = otherAlgorithmDeclaring(name); !owner.empty())
+    return "\"" + declared + "\" is a parameter of " + owner + ", not of " + algorithm_ +
+           " (add -a " + shellWord(owner) + "; " + algorithm_ + " takes: " + settableNames() + ")";
+  return "unknown parameter \"" + name + "\" of " + algorithm_ +
+         didYouMean(name, declaredNames(declared_)) + " (-p takes: " + settableNames() + ")";
+}
+
+std::pair<std::string, std::string>
+ParameterAssignments::otherAlgorithmDeclaring(const std::string &name) const {
+  for (const std::string &other : vlt::PluginLister::availablePlugins()) {
+    const auto *plugin =
+        dynamic_cast<const vlt::LayoutAlgorithm *>(vlt::PluginLister::pluginInformation(other));
+    if (!plugin || other == algorithm_) continue;
+    const std::vector<std::string> names = declaredNames(plugin->getParameters());
+    if (const std::string *declared = sameName(name, names)) return {other, *declared};
+  }
+  return {};
 }
 
 bool ParameterAssignments::apply(const std::string &assignment, vlt::DataSet &set,
@@ -43,8 +77,7 @@ bool ParameterAssignments::apply(const std::string &assignment, vlt::DataSet &se
   }
   const vlt::ParameterDescription *parameter = find(name);
   if (!parameter) {
-    error = "unknown parameter \"" + name + "\" of " + algorithm_ +
-            " (-p takes: " + settableNames() + ")";
+    error = unknownNameError(name);
     return false;
   }
   if (!vlt::setParameterFromText(set, *parameter, trimmed(assignment.substr(equals + 1)), error)) {

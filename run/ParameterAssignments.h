@@ -1,6 +1,7 @@
 #pragma once
 // -p "NAME=VALUE": a declared parameter set from text by its declared type.
 #include <string>
+#include <utility>
 #include <vector>
 #include <velto/DataSet.h>
 #include <velto/WithParameter.h>
@@ -21,6 +22,13 @@ private:
   const vlt::ParameterDescription *find(const std::string &name) const;
   /// The quoted names that text can set, for error messages.
   std::string settableNames() const;
+  /// Why `name` is refused: another layout algorithm declares it (a
+  /// parameter given without its -a), or the declared name it misspells;
+  /// with the names that can be set.
+  std::string unknownNameError(const std::string &name) const;
+  /// The first other registered layout algorithm that declares `name` (case
+  /// and '_' aside) and the name as it declares it; empty when none does.
+  std::pair<std::string, std::string> otherAlgorithmDeclaring(const std::string &name) const;
 
   std::string algorithm_;
   const std::vector<vlt::ParameterDescription> &declared_;

@@ -6,6 +6,7 @@
 #include <velto/PluginLister.h>
 
 #include "AttributeOptions.h"
+#include "NameSpelling.h"
 #include "PlainText.h"
 
 namespace {
@@ -126,11 +127,14 @@ void PluginCatalogue::list() const {
 }
 
 bool PluginCatalogue::describe(const std::string &name, std::string &error) const {
-  const vlt::Plugin *plugin = vlt::PluginLister::pluginInformation(name);
-  if (!plugin) {
-    error = "no algorithm \"" + name + "\" is registered (registered: " + registeredNames() + ")";
+  const std::vector<std::string> names = vlt::PluginLister::availablePlugins();
+  const std::string *match = sameName(name, names);
+  if (!match) {
+    error = "no algorithm \"" + name + "\" is registered" + didYouMean(name, names) +
+            " (registered: " + quotedNames(names) + ")";
     return false;
   }
+  const vlt::Plugin *plugin = vlt::PluginLister::pluginInformation(*match);
   const std::vector<vlt::ParameterDescription> &parameters = plugin->getParameters();
   if (json_) {
     Json all = Json::array();
@@ -150,11 +154,4 @@ bool PluginCatalogue::describe(const std::string &name, std::string &error) cons
   for (const vlt::ParameterDescription &parameter : parameters)
     printParameter(out_, parameter);
   return true;
-}
-
-std::string PluginCatalogue::registeredNames() {
-  std::string names;
-  for (const std::string &name : vlt::PluginLister::availablePlugins())
-    names += (names.empty() ? "\"" : ", \"") + name + "\"";
-  return names.empty() ? "none" : names;
 }

@@ -11,12 +11,10 @@ public:
 
   /// Every registered plugin with all its identity answers, in registration order.
   void list() const;
-  /// The declared parameters of plugin `name` in declared order; false with a
-  /// one-line `error` when no plugin has that name.
+  /// The declared parameters of plugin `name` (or of the only one whose name
+  /// differs from it in case alone) in declared order; false with a one-line
+  /// `error` when no plugin has that name.
   bool describe(const std::string &name, std::string &error) const;
-
-  /// The registered plugin names, quoted and comma-separated, for errors.
-  static std::string registeredNames();
 
 private:
   std::ostream &out_;

@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "NameSpelling.h"
 #include "PictureWriter.h"
 #include "ToolName.h"
 
@@ -19,6 +20,12 @@ std::string footer() {
          "\n  each may be gzip-compressed (graph.graphml.gz); text must be UTF-8" +
          "\nOutput formats (by extension, or --to): " + outputFormatNames() +
          "\n\nWithout -o the positions go to standard output as CSV."
+         "\n\nExamples:"
+         "\n  velto-layout graph.graphml --color-by group --labels label -o graph.png"
+         "\n  velto-layout graph.graphml -p \"quality=3\" -o graph.json"
+         "\n  velto-layout graph.graphml -a LinLog -p \"max iterations=500\" -o graph.csv"
+         "\n  cat graph.gml | velto-layout - -o -"
+         "\n  velto-layout --describe \"LinLog Multilevel\"\n"
          "\nCtrl-C once stops at the algorithm's next progress report and writes the positions"
          "\nreached; a second Ctrl-C (0.3 s or more later) cancels at once, even while the"
          "\noutputs are written, and writes nothing (SIGTERM and SIGHUP alike). Outputs are"
@@ -46,9 +53,11 @@ CommandLine::CommandLine()
            "and writes the positions or a picture.",
            TOOL_NAME) {
   app_.footer(footer());
+  // Unknown options are answered with the nearest option's name (see unexpectedArgument).
+  app_.allow_extras();
   app_.set_version_flag("--version", std::string(TOOL_NAME) + " " + vlt::VELTO_RELEASE);
   app_.add_option("INPUT", options_.input,
-                  "Graph file to lay out; - reads standard input (with --from)");
+                  "Graph file to lay out; - reads standard input (format from --from or the content)");
   app_.add_option("-o,--output", outputTexts_,
                   "File to write, format by extension; - is standard output; repeatable")
       ->type_name("OUTPUT")
@@ -62,8 +71,8 @@ CommandLine::CommandLine()
       ->type_name("NAME")
       ->default_str("LinLog Multilevel");
   app_.add_option("-p,--param", options_.parameters,
-                  "Set a parameter of the algorithm, e.g. -p \"max iterations=500\"; repeatable "
-                  "(see --describe)")
+                  "Set a parameter the algorithm declares, e.g. -p \"quality=3\", or with -a "
+                  "LinLog -p \"max iterations=500\"; repeatable (see --describe)")
       ->type_name("\"NAME=VALUE\"")
       ->allow_extra_args(false);
   app_.add_option("--weight", options_.weightAttribute,
@@ -149,13 +158,42 @@ std::optional<ExitStatus> CommandLine::parse(int argc, const char *const *argv, 
     err << TOOL_NAME << ": " << error.what() << " (see --help)\n";
     return ExitStatus::Usage;
   }
-  std::optional<std::string> problem = checkCombination();
+  std::optional<std::string> problem = unexpectedArgument();
+  if (!problem) problem = checkCombination();
   if (!problem) problem = convertValues();
   if (problem) {
     err << TOOL_NAME << ": " << *problem << '\n';
     return ExitStatus::Usage;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> CommandLine::unexpectedArgument() const {
+  const std::vector<std::string> extras = app_.remaining();
+  for (const std::string &extra : extras)
+    if (extra.size() > 1 && extra[0] == '-') {
+      const std::string option = extra.substr(0, extra.find('='));
+      return "unknown option " + option + nearestOption(option) + " (see --help)";
+    }
+  if (extras.empty()) return std::nullopt;
+  return "unexpected argument \"" + extras.front() + "\" (one INPUT graph; outputs go after -o)";
+}
+
+// Options are compared without their dashes, so that a one-letter typo is
+// not taken for another one-letter option.
+std::string CommandLine::nearestOption(const std::string &option) const {
+  const std::size_t letters = option.find_first_not_of('-');
+  if (letters == std::string::npos) return "";
+  std::vector<std::string> names;
+  for (const CLI::Option *declared : app_.get_options()) {
+    for (const std::string &name : declared->get_lnames())
+      names.push_back(name);
+    for (const std::string &name : declared->get_snames())
+      names.push_back(name);
+  }
+  const std::string nearest = nearestName(option.substr(letters), names);
+  if (nearest.empty()) return "";
+  return ", did you mean " + std::string(nearest.size() == 1 ? "-" : "--") + nearest + "?";
 }
 
 std::optional<std::string> CommandLine::checkCombination() const {

@@ -25,6 +25,10 @@ public:
   const LayoutOptions &options() const { return options_; }
 
 private:
+  /// An argument CLI11 left over: an unknown option, with the nearest one
+  /// to suggest, or a second input.
+  std::optional<std::string> unexpectedArgument() const;
+  std::string nearestOption(const std::string &option) const;
   std::optional<std::string> checkCombination() const;
   std::optional<std::string> convertValues();
   std::optional<std::string> resolveOutputs(std::optional<OutputFormat> to);

@@ -148,13 +148,27 @@ TEST(CatalogueTest, APluginNameRegisteredTwiceIsAWarningThatQuietSilences) {
 }
 
 TEST(CatalogueTest, DescribeUnknownAlgorithmIsAUsageError) {
-  const ProgramResult result = runLayoutProgram({"--describe", "Linlog"});
+  const ProgramResult result = runLayoutProgram({"--describe", "Spring"});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(
-      result.err.rfind("velto-layout: no algorithm \"Linlog\" is registered (registered: ", 0), 0u)
+      result.err.rfind("velto-layout: no algorithm \"Spring\" is registered (registered: ", 0), 0u)
       << result.err;
   EXPECT_NE(result.err.find("\"LinLog\""), std::string::npos);
   EXPECT_EQ(result.out, "");
+}
+
+// An algorithm name in another case, or with '_' for its blanks, is the one
+// algorithm so named: described and run as if written as declared.
+TEST(CatalogueTest, AlgorithmNamesInAnotherCaseAreTheAlgorithm) {
+  EXPECT_EQ(runLayoutProgram({"--describe", "linlog_multilevel"}).out,
+            runLayoutProgram({"--describe", "LinLog Multilevel"}).out);
+  const std::string karate = VELTO_EXAMPLES_DIR "/karate.graphml";
+  const ProgramResult typed = runLayoutProgram({karate, "-a", "LINLOG", "-q"});
+  const ProgramResult declared = runLayoutProgram({karate, "-a", "LinLog", "-q"});
+  EXPECT_EQ(typed.status, 0) << typed.err;
+  EXPECT_EQ(typed.err, "");
+  EXPECT_FALSE(typed.out.empty());
+  EXPECT_EQ(typed.out, declared.out);
 }
 
 } // namespace

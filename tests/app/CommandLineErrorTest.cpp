@@ -37,6 +37,8 @@ TEST_P(CommandLineErrorTest, RefusedWithOneLine) {
   EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"folder.csv"});
 }
 
+const std::string ALGORITHMS = "\"Random layout\", \"Component Packing\", \"LinLog Multilevel\", "
+                               "\"Overlap Removal\", \"LinLog\"";
 const std::string OUTPUT_FORMATS =
     "csv, tsv, json, graphml, gml, gexf, dot, gv, svg, png, pdf, html";
 
@@ -88,11 +90,39 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"OutputFolderMissing",
                   {KARATE, "-o", "@/missing/a.csv"},
                   "output \"@/missing/a.csv\": no folder @/missing"},
+        UsageCase{"MisspeltAlgorithm",
+                  {KARATE, "-a", "linlg"},
+                  "no algorithm \"linlg\" is registered, did you mean \"LinLog\"? (layout "
+                  "algorithms: " +
+                      ALGORITHMS + ")"},
+        UsageCase{"PartOfAnAlgorithmName",
+                  {KARATE, "-a", "multilevel"},
+                  "no algorithm \"multilevel\" is registered, did you mean \"LinLog "
+                  "Multilevel\"? (layout algorithms: " +
+                      ALGORITHMS + ")"},
         UsageCase{"UnknownAlgorithm",
-                  {KARATE, "-a", "linlog"},
-                  "no algorithm \"linlog\" is registered (layout algorithms: \"Random layout\", "
-                  "\"Component Packing\", \"LinLog Multilevel\", \"Overlap Removal\", "
-                  "\"LinLog\")"}),
+                  {KARATE, "-a", "spring"},
+                  "no algorithm \"spring\" is registered (layout algorithms: " + ALGORITHMS + ")"},
+        UsageCase{"DescribeMisspelt",
+                  {"--describe", "LinLog Multilevl"},
+                  "no algorithm \"LinLog Multilevl\" is registered, did you mean \"LinLog "
+                  "Multilevel\"? (registered: " +
+                      ALGORITHMS + ")"},
+        UsageCase{"MisspeltOption",
+                  {KARATE, "--colour-by", "club", "-o", "@/a.png"},
+                  "unknown option --colour-by, did you mean --color-by? (see --help)"},
+        UsageCase{"MisspeltOptionWithValue",
+                  {KARATE, "--sise=800x600", "-o", "@/a.png"},
+                  "unknown option --sise, did you mean --size? (see --help)"},
+        // A one-letter option is not suggested for another letter.
+        UsageCase{"UnknownShortOption", {KARATE, "-x"}, "unknown option -x (see --help)"},
+        UsageCase{"UnknownOptionBeforeInput",
+                  {"--colour-by", "club", KARATE},
+                  "unknown option --colour-by, did you mean --color-by? (see --help)"},
+        UsageCase{"SecondInput",
+                  {KARATE, KARATE},
+                  "unexpected argument \"" + KARATE +
+                      "\" (one INPUT graph; outputs go after -o)"}),
     [](const testing::TestParamInfo<UsageCase> &info) { return info.param.what; });
 
 } // namespace

@@ -34,9 +34,20 @@ TEST_P(ParameterErrorTest, RefusedWithOneLineAndNoOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ParameterErrorTest,
     testing::Values(
-        ParameterCase{"UnknownName",
+        ParameterCase{"MisspeltName",
                       {"-p", "max iteration=5"},
-                      "unknown parameter \"max iteration\" of LinLog (-p takes: " + SETTABLE + ")"},
+                      "unknown parameter \"max iteration\" of LinLog, did you mean \"max "
+                      "iterations\"? (-p takes: " +
+                          SETTABLE + ")"},
+        ParameterCase{"UnknownName",
+                      {"-p", "temperature=5"},
+                      "unknown parameter \"temperature\" of LinLog (-p takes: " + SETTABLE + ")"},
+        // A parameter of another algorithm names it, also in another case.
+        ParameterCase{"OtherAlgorithmsName",
+                      {"-p", "Quality=3"},
+                      "\"quality\" is a parameter of LinLog Multilevel, not of LinLog (add -a "
+                      "\"LinLog Multilevel\"; LinLog takes: " +
+                          SETTABLE + ")"},
         ParameterCase{"NotANumber",
                       {"-p", "max iterations=ten"},
                       "parameter \"max iterations\" takes an unsigned integer, not \"ten\""},
