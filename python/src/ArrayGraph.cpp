@@ -21,7 +21,8 @@ bool ArrayGraph::check(std::string &error) const {
   }
   if (wrongSize("weight", weights.size(), edgeCount(), error) ||
       wrongSize("pinned", pinned.size(), nodeCount, error) ||
-      wrongSize("pos", initial.size(), 3 * std::size_t{nodeCount}, error))
+      wrongSize("pos", initial.size(), 3 * std::size_t{nodeCount}, error) ||
+      wrongSize("sizes", radii.size(), nodeCount, error))
     return false;
   for (std::size_t i = 0; i < edgeEnds.size(); ++i)
     if (edgeEnds[i] >= nodeCount) {
@@ -40,6 +41,12 @@ bool ArrayGraph::check(std::string &error) const {
     if (!std::isfinite(initial[i]) || std::fabs(initial[i]) > std::numeric_limits<float>::max()) {
       error = "node " + std::to_string(i / 3) + " has the coordinate " + "xyz"[i % 3] + " = " +
               std::to_string(initial[i]) + ", which is not a finite float";
+      return false;
+    }
+  for (std::size_t i = 0; i < radii.size(); ++i)
+    if (!std::isfinite(radii[i]) || radii[i] < 0) {
+      error = "node " + std::to_string(i) + " has the size " + std::to_string(radii[i]) +
+              ": sizes are radii, finite and 0 or more";
       return false;
     }
   return true;

@@ -14,6 +14,7 @@ struct ArrayGraph {
   std::vector<double> weights;         ///< one per edge, or empty
   std::vector<std::uint8_t> pinned;    ///< one per node (nonzero: keeps its place), or empty
   std::vector<double> initial;         ///< x, y, z of each node, or empty
+  std::vector<double> radii;           ///< a disc's radius per node, or empty
 
   std::size_t edgeCount() const { return edgeEnds.size() / 2; }
   /// Checks sizes, node ids and finite values; false with a one-line `error`

@@ -1,13 +1,14 @@
 #include "ArrayLayoutRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
-#include <velto/BooleanProperty.h>
-#include <velto/DoubleProperty.h>
 #include <velto/Graph.h>
 #include <velto/LayoutProperty.h>
+#include <velto/SimplePluginProgress.h>
 
 #include "AttributeOptions.h"
+#include "LayoutAdjustment.h"
 #include "LayoutDegeneracy.h"
 #include "LayoutRun.h"
 #include "MeaningfulRanges.h"
@@ -54,6 +55,34 @@ void copyPositions(const vlt::LayoutProperty &layout, float *out) {
 
 } // namespace
 
+void ArrayLayoutRun::setAdjustments(bool pack, bool removeOverlaps) {
+  pack_ = pack;
+  removeOverlaps_ = removeOverlaps;
+}
+
+// As velto-layout adjusts its layouts: packing first, overlap removal, then
+// packing again to set apart the components that the removal grew. Not
+// stopped by the run's progress, whose stop has kept the positions reached.
+bool ArrayLayoutRun::adjust(vlt::Graph &graph, vlt::LayoutProperty &layout,
+                            const vlt::DoubleProperty *radii, const vlt::BooleanProperty *pinned,
+                            std::string &problem) const {
+  bool is3D = false;
+  parameters_.get("3D layout", is3D);
+  const bool anyPinned =
+      pinned && std::any_of(graph.nodes().begin(), graph.nodes().end(),
+                            [pinned](vlt::node n) { return pinned->getNodeValue(n); });
+  // Pinned nodes keep their places, and so their components stay where they are.
+  const bool packs = pack_ && !is3D && !anyPinned;
+  constexpr float SQUARE = 1.0f;
+  vlt::SimplePluginProgress progress;
+  LayoutAdjustment adjustment(graph, layout, progress);
+  if (packs && !adjustment.pack(nullptr, SQUARE, problem)) return false;
+  if (!removeOverlaps_) return true;
+  OverlapFigures figures;
+  return adjustment.removeOverlaps(radii, pinned, figures, problem) &&
+         (!packs || adjustment.pack(radii, SQUARE, problem));
+}
+
 void ArrayLayoutRun::currentPositions(std::vector<float> &positions) const {
   positions.resize(3 * running_->nodeValues().size());
   copyPositions(*running_, positions.data());
@@ -89,6 +118,15 @@ LayoutOutcome ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed,
                                        static_cast<float>(xyz[2])));
     parameters_.set("initial layout", initial.get());
   }
+  std::unique_ptr<vlt::DoubleProperty> radii;
+  if (!input.radii.empty()) {
+    radii = std::make_unique<vlt::DoubleProperty>(&graph, "node radius");
+    for (std::uint32_t n = 0; n < graph.nodeCount(); ++n)
+      radii->setNodeValue(vlt::node(n), input.radii[n]);
+    // The adjusting algorithms take them as a parameter; the others leave them to adjust().
+    if (declaredParameter(algorithm_, "node radius", vlt::ParameterKind::DoubleProperty))
+      parameters_.set("node radius", radii.get());
+  }
   vlt::LayoutProperty layout(&graph, "viewLayout");
   running_ = &layout;
   const auto start = std::chrono::steady_clock::now();
@@ -100,12 +138,14 @@ LayoutOutcome ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed,
   parameters_.remove("edge weight");
   parameters_.remove("skip nodes");
   parameters_.remove("initial layout");
+  parameters_.remove("node radius");
   if (outcome != LayoutOutcome::Done) return outcome;
   bool is3D = false;
   parameters_.get("3D layout", is3D);
   for (std::string &warning :
        degeneracyWarnings(graph, layout, is3D, collapseCause(algorithm_, parameters_)))
     warnings_.push_back(std::move(warning));
+  if (!adjust(graph, layout, radii.get(), pinned.get(), problem)) return LayoutOutcome::Failed;
   copyPositions(layout, positions.data());
   return LayoutOutcome::Done;
 }

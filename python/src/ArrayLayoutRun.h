@@ -5,7 +5,9 @@
 #include <span>
 #include <string>
 #include <vector>
+#include <velto/BooleanProperty.h>
 #include <velto/DataSet.h>
+#include <velto/DoubleProperty.h>
 #include <velto/Plugin.h>
 #include <velto/PluginProgress.h>
 
@@ -29,6 +31,10 @@ public:
   /// False with a one-line `error` when `input` fills a property parameter
   /// (weights, pinned nodes, start positions) that the algorithm does not declare.
   bool checkProperties(const ArrayGraph &input, std::string &error) const;
+  /// What run() does to a finished layout, as velto-layout does: `pack` its
+  /// components (a 2D layout without pinned nodes), `removeOverlaps` of the
+  /// nodes' discs (the input's radii, or the algorithm's default).
+  void setAdjustments(bool pack, bool removeOverlaps);
   /// Runs on a checked `input` seeded with `seed` and writes x, y, z of each
   /// node into `positions` (3 per node); `problem` says why a run was
   /// refused or failed.
@@ -44,7 +50,12 @@ public:
   const std::vector<std::string> &warnings() const { return warnings_; }
 
 private:
+  bool adjust(vlt::Graph &graph, vlt::LayoutProperty &layout, const vlt::DoubleProperty *radii,
+              const vlt::BooleanProperty *pinned, std::string &problem) const;
+
   const vlt::Plugin &algorithm_;
+  bool pack_ = false;
+  bool removeOverlaps_ = false;
   vlt::DataSet parameters_;
   const vlt::LayoutProperty *running_ = nullptr;
   double seconds_ = 0;

@@ -17,18 +17,21 @@ import numpy as np
 from . import _velto
 from ._conventions import (center_argument, pinned_argument, pinned_factor, rescaled,
                            scale_argument, seed_value)
-from ._graphs import pinned_mask, start_positions, to_arrays
+from ._graphs import pinned_mask, radius_array, start_positions, to_arrays
 from ._spelling import did_you_mean, in_python_spelling, keyword
+from ._view import View, draw, show
 
-__all__ = ["layout", "linlog_layout", "algorithms", "describe", "load_plugins", "show", "draw",
-           "DEFAULT_ALGORITHM", "__version__"]
+__all__ = ["layout", "linlog_layout", "remove_overlap", "algorithms", "describe", "load_plugins",
+           "show", "draw", "View", "DEFAULT_ALGORITHM", "__version__"]
 
 __version__ = _velto.__version__
 
 DEFAULT_ALGORITHM = "LinLog Multilevel"  # velto-layout's default, and the fast one
 
-_PROPERTY_KEYWORDS = {"DoubleProperty": "weight", "BooleanProperty": "pinned",
-                      "LayoutProperty": "pos"}
+# The keyword of velto.layout that fills each property parameter the package knows.
+_PROPERTY_KEYWORDS = {"edge weight": "weight", "skip nodes": "pinned", "initial layout": "pos",
+                      "node radius": "sizes"}
+_PROPERTY_TYPES = ("DoubleProperty", "BooleanProperty", "LayoutProperty")
 # What the tool's value texts are in Python, by declared type.
 _PYTHON_VALUES = {"Boolean": lambda t: t in ("true", "1"), "int": int, "unsigned integer": int,
                   "float": float, "double": float, "string": str}
@@ -65,16 +68,22 @@ def _python_description(declared):
     convert = _PYTHON_VALUES.get(kind)
     has_default = text != "" and convert is not None
     description = {k: v for k, v in declared.items() if k != "mandatory"}
-    description["keyword"] = ("dim" if declared["name"] == "3D layout"
-                              else _PROPERTY_KEYWORDS.get(kind) or keyword(declared["name"]))
+    description["keyword"] = _keyword_of(declared)
     description["default"] = convert(text) if has_default else None
     description["required"] = declared["mandatory"] and not has_default
     return description
 
 
+def _keyword_of(declared):
+    """The keyword of velto.layout that sets a declared parameter."""
+    if declared["name"] == "3D layout":
+        return "dim"
+    return _PROPERTY_KEYWORDS.get(declared["name"]) or keyword(declared["name"])
+
+
 def layout(graph, algorithm=DEFAULT_ALGORITHM, *, dim=2, weight=None, pinned=None, fixed=None,
-           pos=None, seed=1, scale=None, center=None, threads=None, progress=False,
-           on_progress=None, positions_every=0, **parameters):
+           pos=None, seed=1, scale=None, center=None, pack=True, no_overlap=False, sizes=None,
+           threads=None, progress=False, on_progress=None, positions_every=0, **parameters):
     """Positions of the nodes of `graph` laid out by the registered `algorithm`
     ("LinLog Multilevel" by default, as velto-layout; algorithm="LinLog" for
     the LinLog plugin).
@@ -104,6 +113,20 @@ def layout(graph, algorithm=DEFAULT_ALGORITHM, *, dim=2, weight=None, pinned=Non
         alone moves the positions' mean there. None (the default): the
         algorithm's own units, as velto-layout writes them. Not used with
         pinned nodes, which keep their positions.
+    pack: after the layout, the connected components (isolated nodes
+        included) packed side by side without overlap, each keeping its
+        inner layout ("Component Packing", as velto-layout does unless
+        --no-pack); a connected graph is left as it is, and so is a 3D
+        layout, one with pinned nodes or the result of an algorithm that
+        adjusts pos. pack=False keeps the raw result.
+    no_overlap: after the layout, nodes moved apart until no two discs of
+        `sizes` overlap ("Overlap Removal", as velto-layout --no-overlap;
+        2D only), the components then packed again.
+    sizes: the disc radius of each node in layout units (one number for
+        all, a node attribute name, a dict node -> radius or a sequence of
+        one number per node), for no_overlap
+        or an algorithm with a "node radius"; None: a quarter of the median
+        edge length for every node (the algorithms' default).
     threads: the algorithm's "threads" parameter; ValueError for an
         algorithm that declares none (LinLog runs on one thread).
     progress: draw a progress bar on the standard error stream.
@@ -123,9 +146,21 @@ def layout(graph, algorithm=DEFAULT_ALGORITHM, *, dim=2, weight=None, pinned=Non
     once. Layouts in one process run one at a time.
     """
     return _timed_layout(graph, algorithm, dim=dim, weight=weight, pinned=pinned, fixed=fixed,
-                         pos=pos, seed=seed, scale=scale, center=center, threads=threads,
+                         pos=pos, seed=seed, scale=scale, center=center, pack=pack,
+                         no_overlap=no_overlap, sizes=sizes, threads=threads,
                          progress=progress, on_progress=on_progress,
                          positions_every=positions_every, **parameters)[0]
+
+
+def remove_overlap(graph, pos, sizes=None, *, pinned=None, fixed=None, margin=0.0, threads=None,
+                   progress=False):
+    """`pos` with nodes moved as little as they can so that no two discs of
+    `sizes` (see velto.layout; None: a quarter of the median edge length
+    each) overlap, keeping the drawing's shape ("Overlap Removal", PRISM):
+    `margin` is the gap kept between discs, in layout units; pinned (or
+    fixed) nodes stay. 2D positions; the result in the type of velto.layout's."""
+    return layout(graph, "Overlap Removal", pos=pos, sizes=sizes, pinned=pinned, fixed=fixed,
+                  pack=False, threads=threads, progress=progress, margin=margin)
 
 
 def linlog_layout(G, *, dim=2, weight=None, pinned=None, pos=None, seed=1, progress=False,
@@ -140,20 +175,37 @@ class _Run:
     """One layout call's checked inputs, and the runs of the extension."""
 
     def __init__(self, graph, algorithm, dim, weight, threads, seed, progress, parameters):
-        declared = _declared_parameters(algorithm)
+        self.declared = _declared_parameters(algorithm)
         self.algorithm = algorithm
         self.dim = dim
-        self.assignments = _assignments(algorithm, declared, dim, threads, parameters)
+        self.assignments = _assignments(algorithm, self.declared, dim, threads, parameters)
         self.seed = seed_value(seed)
         self.arrays = to_arrays(graph, weight)
         self.progress = bool(progress)
+        self.radii = None
+        self.pack = self.no_overlap = False
 
-    def positions(self, mask=None, initial=None, on_progress=None, positions_every=0):
-        """(n, dim) float64 positions of one run, and the algorithm's seconds."""
+    def adjust(self, pack, no_overlap, sizes):
+        """What the runs do to a finished layout: packing, overlap removal of `sizes`."""
+        if no_overlap and self.dim == 3:
+            raise ValueError("no_overlap works on 2D layouts only: drop it or dim=3")
+        if sizes is not None:
+            if not no_overlap and "node radius" not in self.declared:
+                raise ValueError(f"sizes are the discs of no_overlap=True ({self.algorithm} has no "
+                                 'parameter "node radius"): give no_overlap=True too')
+            self.radii = radius_array(sizes, self.arrays)
+        self.pack, self.no_overlap = bool(pack), bool(no_overlap)
+
+    def positions(self, mask=None, initial=None, on_progress=None, positions_every=0,
+                  adjusted=True, units=1.0):
+        """(n, dim) float64 positions of one run, and the algorithm's seconds;
+        `units` layout units of the run make one of the radii's."""
         report = None if on_progress is None else self._report(on_progress)
+        radii = None if self.radii is None else self.radii * units
         positions, seconds, notes = _velto.layout(
             self.algorithm, self.arrays.node_count, self.arrays.edges, self.arrays.weights, mask,
-            initial, self.assignments, self.seed, self.progress, report, positions_every)
+            initial, radii, self.assignments, self.seed, self.progress, report,
+            positions_every, self.pack and adjusted, self.no_overlap and adjusted)
         for note in notes:  # as velto-layout warns: values out of range, degenerate positions
             warnings.warn(in_python_spelling(note), RuntimeWarning, stacklevel=4)
         return positions[:, :self.dim].astype(np.float64), seconds
@@ -167,20 +219,25 @@ class _Run:
 
 
 def _timed_layout(graph, algorithm, *, dim=2, weight=None, pinned=None, fixed=None, pos=None,
-                  seed=1, scale=None, center=None, threads=None, progress=False,
-                  on_progress=None, positions_every=0, **parameters):
+                  seed=1, scale=None, center=None, pack=True, no_overlap=False, sizes=None,
+                  threads=None, progress=False, on_progress=None, positions_every=0,
+                  **parameters):
     """layout(), and the seconds the algorithm itself ran (for benchmarks)."""
     _check_callback(on_progress, positions_every)
     scale, center = scale_argument(scale), center_argument(center, dim)
     pinned = pinned_argument(pinned, fixed)
     run = _Run(graph, algorithm, dim, weight, threads, seed, progress, parameters)
+    # An algorithm that adjusts a layout (it requires one) works in the units
+    # of pos, and packing after it would redo what it was asked to do.
+    adjusts = run.declared.get("initial layout", {}).get("mandatory", False)
+    run.adjust(pack and not adjusts, no_overlap, sizes)
     mask = None
     if pinned is not None:
         if pos is None:
             raise ValueError("pinned nodes keep their places from pos: give pos too")
         mask = pinned_mask(pinned, run.arrays)
     initial = None if pos is None else start_positions(pos, run.arrays, dim)
-    if mask is not None and mask.any():
+    if mask is not None and mask.any() and not adjusts:
         positions, seconds = _pinned_layout(run, mask, initial, on_progress, positions_every)
     else:
         positions, seconds = run.positions(None if mask is None else mask, initial, on_progress,
@@ -194,11 +251,11 @@ def _pinned_layout(run, mask, initial, on_progress, positions_every):
     the others laid out at their scale: a first run without pins measures
     the algorithm's own spread, the run with pins starts from `initial`
     brought to that spread, and its result is brought back."""
-    natural, first = run.positions()
+    natural, first = run.positions(adjusted=False)
     start = initial[:, :run.dim]
     factor = pinned_factor(start, natural, mask)
     scaled = initial * factor
-    positions, seconds = run.positions(mask, scaled, on_progress, positions_every)
+    positions, seconds = run.positions(mask, scaled, on_progress, positions_every, units=factor)
     if factor != 1.0:
         positions = positions / factor
     chosen = mask.astype(bool)
@@ -260,9 +317,11 @@ def _assignments(algorithm, declared, dim, threads, parameters):
                              f"{did_you_mean(given, _keywords(declared))} "
                              f"(keywords: {_keyword_names(declared)})")
         kind = declared[name]["type"]
-        if kind in _PROPERTY_KEYWORDS:
-            raise ValueError(f'parameter "{name}" takes a {kind}: '
-                             f"give it with {_PROPERTY_KEYWORDS[kind]}=")
+        if kind in _PROPERTY_TYPES:
+            given_by = _PROPERTY_KEYWORDS.get(name)
+            raise ValueError(f'parameter "{name}" takes a {kind}: ' +
+                             (f"give it with {given_by}=" if given_by else
+                              "velto.layout has no keyword that fills it"))
         if name in ("3D layout", "threads"):
             raise ValueError(f'parameter "{name}" is set with '
                              f"{'dim=' if name == '3D layout' else 'threads='}")
@@ -272,8 +331,7 @@ def _assignments(algorithm, declared, dim, threads, parameters):
 
 def _keywords(declared):
     """The keyword of each declared parameter, in declared order."""
-    return ["dim" if name == "3D layout" else _PROPERTY_KEYWORDS.get(p["type"]) or keyword(name)
-            for name, p in declared.items()]
+    return [_keyword_of(p) for p in declared.values()]
 
 
 def _keyword_names(declared):

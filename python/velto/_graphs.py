@@ -336,3 +336,75 @@ def _coordinates(p, dim, node):
     if values.shape != (dim,):
         raise ValueError(f"pos[{node!r}] has {values.size} coordinates for dim={dim}")
     return values
+
+
+def node_attribute_names(arrays):
+    """The node attributes of the graph: NetworkX node data keys (in first
+    use order), igraph vertex attributes, graph-tool scalar vertex properties."""
+    g = arrays.graph
+    if arrays.kind == "networkx":
+        return list(dict.fromkeys(k for v in arrays.nodes for k in g.nodes[v]))
+    if arrays.kind == "igraph":
+        return list(g.vs.attributes())
+    if arrays.kind == "graph-tool":
+        return [name for name, p in g.vertex_properties.items()
+                if not p.value_type().startswith("vector") and p.value_type() != "python::object"]
+    return []
+
+
+def node_attribute(arrays, name):
+    """The values of node attribute `name`, one per node in host order (None: none)."""
+    g = arrays.graph
+    if arrays.kind == "networkx":
+        return [g.nodes[v].get(name) for v in arrays.nodes]
+    if arrays.kind == "igraph":
+        return list(g.vs[name])
+    prop = g.vertex_properties[name]
+    return [prop[v] for v in g.vertices()]
+
+
+def check_node_attribute(name, names, keyword):
+    """ValueError naming the node attributes `names` unless `name` is one."""
+    if name not in names:
+        have = ", ".join(map(repr, names)) or "the graph has none"
+        raise ValueError(f"no node attribute {name!r} for {keyword}= (node attributes: {have})")
+
+
+def node_values(spec, arrays, keyword):
+    """One value per node in host order (None: none) from a node attribute
+    name, a dict node -> value or a sequence in the graph's node order."""
+    if isinstance(spec, str):
+        check_node_attribute(spec, node_attribute_names(arrays), keyword)
+        return node_attribute(arrays, spec)
+    if isinstance(spec, dict):
+        values = [None] * arrays.node_count
+        for node, value in spec.items():
+            i = arrays.index_of(node)
+            if i is None:
+                raise ValueError(f"{keyword} names {node!r}, which is not a node of the graph")
+            values[i] = value
+        return values
+    try:
+        values = list(spec)
+    except TypeError:
+        raise TypeError(f"{keyword} takes a node attribute name, a dict node -> value or one value "
+                        f"per node in the graph's node order, not {type(spec).__name__}") from None
+    if len(values) != arrays.node_count:
+        raise ValueError(f"{keyword} has {len(values)} values for {arrays.node_count} nodes")
+    return values
+
+
+def radius_array(sizes, arrays):
+    """(n,) float64 disc radii from `sizes` (one number for every node, or
+    see node_values), each finite and 0 or more."""
+    one = isinstance(sizes, numbers.Real) and not isinstance(sizes, (bool, np.bool_))
+    values = [sizes] * arrays.node_count if one else node_values(sizes, arrays, "sizes")
+    radii = np.empty(arrays.node_count)
+    for i, v in enumerate(values):
+        ok = isinstance(v, numbers.Real) and not isinstance(v, (bool, np.bool_)) and \
+            math.isfinite(v) and v >= 0
+        if not ok:
+            raise ValueError(f"node {arrays.node_name(i)} has the size {v!r}: sizes are radii, "
+                             "finite numbers 0 or more")
+        radii[i] = v
+    return radii

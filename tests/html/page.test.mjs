@@ -6,11 +6,12 @@
 // Exit status 77 (skipped) when no Chromium is installed.
 import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
+
+import { findChromium, launchChromium, watchProblems } from "./chromium.mjs";
 
 const exe = process.env.VELTO_LAYOUT_EXE;
 const football = path.join(process.env.VELTO_EXAMPLES_DIR, "football.graphml");
@@ -31,18 +32,15 @@ if (process.env.VELTO_HTML_VIEW !== "ON") {
     assert.equal(existsSync(page), false);
   });
 } else {
-  const chromium = process.env.VELTO_CHROMIUM || ["chromium", "chromium-browser", "google-chrome"]
-    .map((name) => spawnSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).stdout.trim())
-    .find((found) => found);
+  const chromium = findChromium();
   if (!chromium) {
     console.log("skipped: no chromium on PATH (bash scripts/deps.sh installs Debian's chromium)");
     process.exit(77);
   }
-  const puppeteer = createRequire(path.join(process.env.VELTO_NODE_MODULES, "noop.js"))("puppeteer-core");
-  pageTests(chromium, puppeteer);
+  pageTests(chromium);
 }
 
-function pageTests(chromium, puppeteer) {
+function pageTests(chromium) {
   const file = path.join(folder, "football.html");
   const report = path.join(folder, "report.json");
   execFileSync(exe, [football, "-q", "-o", file, "--color-by", "value", "--groups", "value", "--report", report]);
@@ -52,20 +50,9 @@ function pageTests(chromium, puppeteer) {
   let page;
   const problems = [];
   before(async () => {
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      // Chromium refuses to start as root without --no-sandbox; users are not root.
-      args: [
-        ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
-        "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
-        "--disable-background-networking", "--disable-component-update", "--disable-sync",
-      ],
-    });
+    browser = await launchChromium(chromium, process.env.VELTO_NODE_MODULES);
     page = await browser.newPage();
-    page.on("console", (message) => message.type() === "error" && problems.push(message.text()));
-    page.on("pageerror", (error) => problems.push(error.message));
-    page.on("requestfailed", (request) => problems.push(`request ${request.url()} failed`));
+    watchProblems(page, problems);
     await page.setViewport({ width: 1200, height: 800 });
     // Every text drawn on sigma's label layer, with the font it was drawn in.
     await page.evaluateOnNewDocument(() => {
