@@ -20,24 +20,39 @@ const LARGE_EDGE_COUNT = 100000;
 const hideEdge = () => ({ hidden: true });
 
 const frameLabels = new FrameLabels();
+// Up to this many nodes, each frame's labels are planned over every node on screen
+// (about 5 ms a frame at this count once the page is warm, in headless Chromium without a GPU).
+const PLAN_LIMIT = 1000;
 // Up to this many nodes, every disc is kept clear of labels in each frame.
 const DISC_CHECK_LIMIT = 20000;
 
-/** Every node's disc, kept clear of labels in each frame while the graph is small enough. */
-function keepDiscsClear(renderer, graph, nodeCount) {
+/** The frame's label plan, or its discs to keep clear, while the graph is small enough. */
+function planLabels(renderer, graph, nodeCount, context, settings) {
+  const { width, height } = renderer.getDimensions();
+  frameLabels.bounds = { width, height };
   if (nodeCount > DISC_CHECK_LIMIT) return;
-  graph.forEachNode((node) => {
-    const shown = renderer.getNodeDisplayData(node);
+  const nodes = [];
+  graph.forEachNode((key) => {
+    const shown = renderer.getNodeDisplayData(key);
     if (!shown || shown.hidden) return;
     const at = renderer.framedGraphToViewport(shown);
-    frameLabels.addDisc(at.x, at.y, renderer.scaleSize(shown.size));
+    nodes.push({ key, label: shown.label, x: at.x, y: at.y, r: renderer.scaleSize(shown.size) });
   });
+  if (nodeCount <= PLAN_LIMIT) frameLabels.plan(context, settings, nodes);
+  else for (const n of nodes) frameLabels.addDisc(n.x, n.y, n.r);
 }
 
-/** Every label (--labels-all), or those that cover no other label, offered largest node first. */
-function labelSettings(all) {
+/**
+ * Every label (--labels-all), or those that cover no other label and no node. A small graph
+ * offers sigma's every label to the frame's plan; a large one those of sigma's label grid.
+ */
+function labelSettings(all, small) {
   if (all) return { labelDensity: Infinity, labelRenderedSizeThreshold: 0 };
-  return { labelDensity: 2, labelRenderedSizeThreshold: 3, defaultDrawNodeLabel: frameLabels.drawer() };
+  return {
+    labelDensity: small ? Infinity : 2,
+    labelRenderedSizeThreshold: small ? 0 : 3,
+    defaultDrawNodeLabel: frameLabels.drawer(),
+  };
 }
 
 function buildGraph(data) {
@@ -93,6 +108,9 @@ function start() {
 
   const container = document.getElementById("stage");
   let renderer;
+  frameLabels.bounds = { width: container.clientWidth, height: container.clientHeight };
+  // Sigma draws a first frame in its constructor, before a plan can be made: without labels.
+  if (data.nodeCount <= PLAN_LIMIT) frameLabels.placed = new Map();
   try {
     renderer = new Sigma(graph, container, {
       defaultEdgeColor: EDGE_COLOUR,
@@ -101,7 +119,7 @@ function start() {
       // Hairlines (one GL line per edge) cost a third of sigma's default
       // quads, which counts when a large graph is drawn without a GPU.
       ...(data.edgeCount > LARGE_EDGE_COUNT ? { edgeProgramClasses: { line: EdgeLineProgram } } : {}),
-      ...labelSettings(data.allLabels),
+      ...labelSettings(data.allLabels, data.nodeCount <= PLAN_LIMIT),
       zIndex: true,
     });
   } catch (error) {
@@ -111,7 +129,7 @@ function start() {
   }
   view.renderer = renderer;
   if (!data.allLabels) {
-    frameLabels.onFrame = () => keepDiscsClear(renderer, graph, data.nodeCount);
+    frameLabels.onFrame = (context, settings) => planLabels(renderer, graph, data.nodeCount, context, settings);
     renderer.on("beforeRender", () => frameLabels.clear());
     const labelCount = document.getElementById("label-count");
     const showLabelCount = () => {
@@ -121,8 +139,8 @@ function start() {
     };
     renderer.on("afterRender", showLabelCount);
     showLabelCount();
-    // Sigma drew the first frame in its constructor, before the discs were known.
-    if (data.nodeCount <= DISC_CHECK_LIMIT) renderer.refresh();
+    // Sigma drew the first frame in its constructor, before the plan could be made.
+    if (data.nodeCount <= DISC_CHECK_LIMIT) renderer.scheduleRender();
   }
   view.timings.renderer = performance.now() - started - view.timings.decode - view.timings.graph;
   // Sigma draws the first frame inside its constructor; the frame after the
