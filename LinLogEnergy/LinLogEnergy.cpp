@@ -6,6 +6,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
+#include <velto/ArenaConcurrency.h>
 #include <vector>
 
 #include "BarnesHutTree.h"
@@ -91,8 +92,7 @@ EnergyTerms LinLogEnergy::evaluate(const vlt::Graph &graph,
   const ExactEnergy exact(arrays, flat);
   EnergyTerms terms;
   terms.exact = graph.nodeCount() <= exactNodeLimit;
-  tbb::task_arena arena(threads == 0 ? tbb::task_arena::automatic
-                                     : static_cast<int>(threads));
+  tbb::task_arena arena(vlt::arenaConcurrency(threads));
   arena.execute([&] {
     terms.attraction = exact.attraction(parallelParts);
     terms.repulsion = terms.exact ? exact.repulsion(parallelParts)

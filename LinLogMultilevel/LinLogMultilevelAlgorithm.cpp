@@ -59,6 +59,8 @@ LinLogMultilevelAlgorithm::LinLogMultilevelAlgorithm(const vlt::PluginContext *c
   addInParameter<float>("opening angle", paramHelp[8], "1.0", true);
   addInParameter<unsigned int>("quality", paramHelp[9], "2", true);
   declareLinLogEnergy();
+  declareRange({"quality", 1, linlog::MultilevelSettings::greatestQuality, "",
+                "the iterations stop growing there: larger values count as 1000"});
 }
 
 std::string LinLogMultilevelAlgorithm::name() const { return "LinLog Multilevel"; }

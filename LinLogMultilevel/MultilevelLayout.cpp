@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <tbb/task_arena.h>
+#include <velto/ArenaConcurrency.h>
 
 #include <LinLogModel/EnergyFactors.h>
 #include <LinLogModel/LinLogWeights.h>
@@ -56,8 +57,7 @@ bool MultilevelLayout::run(vlt::LayoutProperty &layout, const vlt::DoublePropert
   settings_ = settings;
   settings_.quality = std::clamp(settings.quality, 1u, MultilevelSettings::greatestQuality);
   dim_ = settings.is3D ? 3 : 2;
-  tbb::task_arena arena(settings.threads == 0 ? tbb::task_arena::automatic
-                                              : static_cast<int>(settings.threads));
+  tbb::task_arena arena(vlt::arenaConcurrency(settings.threads));
   return arena.execute([&] { return runInArena(layout, userWeight, skip); });
 }
 

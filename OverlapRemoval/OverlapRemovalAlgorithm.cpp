@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 #include <tbb/task_arena.h>
+#include <velto/ArenaConcurrency.h>
 #include <velto/BooleanProperty.h>
 #include <velto/DataSet.h>
 #include <velto/DoubleProperty.h>
@@ -103,7 +104,7 @@ bool OverlapRemovalAlgorithm::run() {
   if (!discs.read(*graph, *initial, radii, skipNodes, error)) return fail(error);
   *result = *initial;
   overlap::RemovalSummary summary;
-  tbb::task_arena arena(threads == 0 ? tbb::task_arena::automatic : static_cast<int>(threads));
+  tbb::task_arena arena(vlt::arenaConcurrency(threads));
   const bool done = arena.execute([&] {
     overlap::OverlapRemover remover(discs, margin, pluginProgress);
     return remover.run(summary);

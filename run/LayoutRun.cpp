@@ -8,6 +8,7 @@
 
 #include "NameSpelling.h"
 #include "ParameterAssignments.h"
+#include "ThreadAllowance.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ LayoutOutcome runLayout(const vlt::Plugin &algorithmInfo, vlt::Graph &graph,
   vlt::AlgorithmContext context(&graph, &parameters, &progress, &layout);
   context.seed = seed;
   try {
+    const ThreadAllowance threads;
     std::unique_ptr<vlt::LayoutAlgorithm> algorithm =
         vlt::PluginLister::getPluginObject<vlt::LayoutAlgorithm>(algorithmInfo.name(), &context);
     if (!algorithm) {

@@ -38,7 +38,8 @@ enum class LayoutOutcome { Done, Refused, Failed };
 inline constexpr char NOT_ENOUGH_MEMORY[] = "not enough memory";
 
 /// Seeds the host's random sequence with `seed`, makes a new object of
-/// `algorithm` through the registry and runs it into `layout`; `problem`
+/// `algorithm` through the registry and runs it into `layout`, on no more
+/// threads than can start (ThreadAllowance); `problem`
 /// says why a run was refused or failed (the algorithm's check, its progress
 /// object, or "not enough memory").
 LayoutOutcome runLayout(const vlt::Plugin &algorithm, vlt::Graph &graph, vlt::DataSet &parameters,

@@ -33,6 +33,7 @@
 #include "PluginCatalogue.h"
 #include "ProgressTicker.h"
 #include "TerminalProgress.h"
+#include "ThreadAllowance.h"
 #include "ToolSignals.h"
 #include "ToolName.h"
 
@@ -117,6 +118,8 @@ void LayoutTool::warn(const LayoutOptions &options, const std::string &message) 
 ExitStatus LayoutTool::run(const LayoutOptions &options) {
   loadPlugins(options);
   if (options.list || !options.describe.empty()) return showCatalogue(options);
+  // Reading large edge lists and drawing large PNGs use TBB too.
+  const ThreadAllowance threads;
 
   const vlt::Plugin *algorithm = findLayoutAlgorithm(options.algorithm);
   vlt::DataSet parameters;

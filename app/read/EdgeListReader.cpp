@@ -10,6 +10,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
+#include <velto/ArenaConcurrency.h>
 #include <utility>
 #include <vector>
 
@@ -206,7 +207,7 @@ class BlockParser {
 public:
   BlockParser(const EdgeListLayout &layout, const EdgeListOptions &options)
       : parser_(layout), options_(options),
-        arena_(options.threads == 0 ? tbb::task_arena::automatic : static_cast<int>(options.threads)) {}
+        arena_(vlt::arenaConcurrency(options.threads)) {}
 
   /// The stretches of `block`, parsed.
   std::vector<ParsedEdges> &parse(std::string_view block) {

@@ -30,12 +30,13 @@ struct WarningCase {
   const char *what;
   std::vector<std::string> parameters; ///< -p values
   std::vector<std::string> expected;   ///< the start of each warning, in order
+  const char *algorithm = "LinLog";
 };
 
 class LayoutWarningTest : public testing::TestWithParam<WarningCase> {};
 
 TEST_P(LayoutWarningTest, NamesTheRangeOrTheDegeneracy) {
-  std::vector<std::string> args{KARATE, "-a", "LinLog"};
+  std::vector<std::string> args{KARATE, "-a", GetParam().algorithm};
   for (const std::string &parameter : GetParam().parameters) {
     args.push_back("-p");
     args.push_back(parameter);
@@ -80,7 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "meaningful (beyond 1 gravitation outweighs repulsion",
                      "degenerate layout: 33 of 34 nodes lie on one point shared with other nodes "
                      "(LinLog's octree minimiser",
-                     "degenerate layout: the median edge length "}}),
+                     "degenerate layout: the median edge length "}},
+        WarningCase{"QualityAboveItsGreatest",
+                    {"quality=4294967295"},
+                    {"\"quality\"=4.29497e+09 lies outside [1, 1000], where LinLog Multilevel "
+                     "layouts are meaningful (the iterations stop growing there: larger values "
+                     "count as 1000)"},
+                    "LinLog Multilevel"},
+        // More threads than the machine has: run on those there are, and TBB says nothing.
+        WarningCase{"ThreadsBeyondTheCores", {"threads=1000"}, {}, "LinLog Multilevel"}),
     [](const testing::TestParamInfo<WarningCase> &info) { return info.param.what; });
 
 /// The distinct (x, y) of a CSV of positions.

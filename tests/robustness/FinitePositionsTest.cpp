@@ -21,15 +21,8 @@
 #include <velto/SimplePluginProgress.h>
 
 #include "LinLogLayout/LinLogLayout.h"
+#include "SanitizerBuild.h"
 #include "tests/engine/EngineArguments.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VELTO_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-#define VELTO_UNDER_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
