@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "GraphToolPositions.h"
+
 namespace {
 
 std::string quoted(const std::string &text) { return "\"" + text + "\""; }
@@ -22,6 +24,11 @@ std::optional<bool> flagValue(const AttributeColumn &column, std::size_t index) 
   if (text == "true" || text == "1") return true;
   if (text == "false" || text == "0") return false;
   return std::nullopt;
+}
+
+/// Positions are floats: a double beyond their range is as unusable as infinity.
+bool isFloatCoordinate(double value) {
+  return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
 } // namespace
@@ -94,6 +101,9 @@ bool AttributeProperties::buildInitialLayout(std::string &error) {
   const AttributeColumn *axes[3] = {document_.findNodeColumn("x"), document_.findNodeColumn("y"),
                                     document_.findNodeColumn("z")};
   const char *axisNames[3] = {"x", "y", "z"};
+  if (!axes[0] || !axes[1])
+    if (const AttributeColumn *vector = GraphToolPositions::find(document_))
+      return buildInitialLayoutFromVector(*vector, error);
   for (int axis = 0; axis < 2; ++axis)
     if (!axes[axis]) {
       error = file_ + ": no node attribute \"" + axisNames[axis] + "\" for --init (" +
@@ -114,8 +124,7 @@ bool AttributeProperties::buildInitialLayout(std::string &error) {
                 quoted(axisNames[axis]) + " coordinate for --init";
         return false;
       }
-      // Positions are floats: a double beyond their range is as unusable as infinity.
-      if (!std::isfinite(*value) || std::fabs(*value) > std::numeric_limits<float>::max()) {
+      if (!isFloatCoordinate(*value)) {
         error = where + " has the coordinate " + axisNames[axis] + " = " + axes[axis]->text(n.id) +
                 ", which is not a finite float, for --init";
         return false;
@@ -123,6 +132,28 @@ bool AttributeProperties::buildInitialLayout(std::string &error) {
       position[axis] = static_cast<float>(*value);
     }
     layout->setNodeValue(n, vlt::Coord(position[0], position[1], position[2]));
+  }
+  initialLayout_ = std::move(layout);
+  return true;
+}
+
+bool AttributeProperties::buildInitialLayoutFromVector(const AttributeColumn &vector,
+                                                       std::string &error) {
+  auto layout = std::make_unique<vlt::LayoutProperty>(&document_.graph, "initial layout");
+  for (vlt::node n : document_.graph.nodes()) {
+    const std::optional<std::array<double, 3>> axes =
+        vector.has(n.id) ? GraphToolPositions::parse(vector.text(n.id)) : std::nullopt;
+    if (!axes || !std::all_of(axes->begin(), axes->end(), isFloatCoordinate)) {
+      error = file_ + ": node " + quoted(document_.nodeIds[n.id]) +
+              (vector.has(n.id) ? " has " + quoted(vector.text(n.id)) + " as " +
+                                      quoted(vector.name()) + ", not 2 or 3 finite floats,"
+                                : " has no " + quoted(vector.name())) +
+              " for --init";
+      return false;
+    }
+    const auto &[x, y, z] = *axes;
+    layout->setNodeValue(n, vlt::Coord(static_cast<float>(x), static_cast<float>(y),
+                                       static_cast<float>(z)));
   }
   initialLayout_ = std::move(layout);
   return true;

@@ -23,7 +23,8 @@ public:
   bool buildEdgeWeights(const std::string &name, std::string &error);
   /// "skip nodes" from node attribute `name` (true/false or 1/0; a node without it moves).
   bool buildSkipNodes(const std::string &name, std::string &error);
-  /// "initial layout" from node attributes x, y and, when the file has it, z.
+  /// "initial layout" from node attributes x, y and, when the file has it, z;
+  /// without x and y, from graph-tool's `pos` vectors.
   bool buildInitialLayout(std::string &error);
 
   /// Stores every property built so far under its parameter name.
@@ -32,6 +33,7 @@ public:
 private:
   std::string edgeText(vlt::edge e) const;
   std::string attributeNames(bool nodes) const;
+  bool buildInitialLayoutFromVector(const AttributeColumn &vector, std::string &error);
 
   GraphDocument &document_;
   std::string file_;

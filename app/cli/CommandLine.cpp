@@ -82,7 +82,8 @@ CommandLine::CommandLine()
                   "Node attribute, true/false or 1/0: true nodes keep their place (\"skip nodes\")")
       ->type_name("ATTR");
   app_.add_flag("--init", options_.initialLayout,
-                "Start from the node attributes x, y and, if present, z (\"initial layout\")");
+                "Start from the node attributes x, y and, if present, z, else graph-tool's pos "
+                "(\"initial layout\")");
   app_.add_flag("--no-pack", options_.noPack,
                 "Keep the components where the algorithm put them (they are packed side by side "
                 "by default, single nodes on a grid beside them)");

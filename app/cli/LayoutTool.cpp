@@ -16,6 +16,7 @@
 #include "AttributeProperties.h"
 #include "GraphDocument.h"
 #include "GraphReader.h"
+#include "GraphToolPositions.h"
 #include "GraphWriter.h"
 #include "HtmlWriter.h"
 #include "InterruptCounter.h"
@@ -27,7 +28,6 @@
 #include "OutputBatch.h"
 #include "MeaningfulRanges.h"
 #include "NodeColouring.h"
-#include "NodeSizes.h"
 #include "NodeSizes.h"
 #include "PictureWriter.h"
 #include "PluginCatalogue.h"
@@ -321,6 +321,7 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
   std::optional<RunRecord::Overlaps> overlaps;
   if (!adjustLayout(options, document, layout, parameters, is3D, adjusted, overlaps))
     return ExitStatus::Failed;
+  GraphToolPositions::update(document, layout, is3D);
   signals.startWriting();
   ExitStatus status = ExitStatus::Done;
   PageOptions page = options.page;

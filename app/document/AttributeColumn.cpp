@@ -114,5 +114,6 @@ AttributeColumn::ValueType AttributeColumn::valueTypeNamed(std::string_view type
     return ValueType::Integer;
   if (name == "float" || name == "double" || name == "bigdecimal") return ValueType::Real;
   if (name == "boolean") return ValueType::Boolean;
+  if (name == "vector_float" || name == "vector_double") return ValueType::RealVector;
   return ValueType::Text;
 }

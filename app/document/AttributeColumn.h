@@ -15,8 +15,9 @@ class AttributeColumn {
 public:
   enum class Kind { Number, Text };
   /// The type writers declare for the values: GraphML's and GEXF's own
-  /// types, JSON's numbers and booleans.
-  enum class ValueType { Real, Integer, Boolean, Text };
+  /// types, JSON's numbers and booleans, and graph-tool's vectors of reals
+  /// (its `pos`), kept as text "x, y".
+  enum class ValueType { Real, Integer, Boolean, Text, RealVector };
 
   AttributeColumn(std::string name, Kind kind) : name_(std::move(name)), kind_(kind) {}
 
@@ -50,7 +51,8 @@ public:
   /// GEXF's boolean, ...), so that a writer declares the same again.
   void declareType(ValueType type) { declared_ = type; }
   /// The ValueType of a type name of GraphML or GEXF ("int", "integer",
-  /// "long", "double", "boolean", ...; any case); Text for any other.
+  /// "long", "double", "boolean", ...; any case), RealVector for graph-tool's
+  /// "vector_float" and "vector_double"; Text for any other.
   static ValueType valueTypeNamed(std::string_view typeName);
   /// The declared type; without one, Integer for a Number column of whole
   /// numbers (GML's and JSON's 7), Real for other numbers, Text for text.

@@ -28,6 +28,22 @@ enum class ValueType : std::uint8_t {
   VectorBool, VectorInt16, VectorInt32, VectorInt64, VectorDouble, VectorLongDouble, VectorString,
   PythonObject
 };
+
+/// The type a column of these values declares, as the GraphML of the graph
+/// declares it (vectors of reals, such as `pos`, as graph-tool's vector_float).
+AttributeColumn::ValueType declaredType(ValueType type) {
+  switch (type) {
+  case ValueType::Bool: return AttributeColumn::ValueType::Boolean;
+  case ValueType::Int16:
+  case ValueType::Int32:
+  case ValueType::Int64: return AttributeColumn::ValueType::Integer;
+  case ValueType::Double:
+  case ValueType::LongDouble: return AttributeColumn::ValueType::Real;
+  case ValueType::VectorDouble:
+  case ValueType::VectorLongDouble: return AttributeColumn::ValueType::RealVector;
+  default: return AttributeColumn::ValueType::Text;
+  }
+}
 constexpr std::uint8_t VALUE_TYPES = 15;
 
 /// The input read through a buffer of its own, as numbers of the file's
@@ -187,11 +203,7 @@ private:
     AttributeColumn &column = key == VertexKey
                                   ? document_.nodeColumn(name, number ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text)
                                   : document_.edgeColumn(name, number ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text);
-    column.declareType(valueType == ValueType::Bool     ? AttributeColumn::ValueType::Boolean
-                       : valueType == ValueType::Double || valueType == ValueType::LongDouble
-                           ? AttributeColumn::ValueType::Real
-                       : number ? AttributeColumn::ValueType::Integer
-                                : AttributeColumn::ValueType::Text);
+    column.declareType(declaredType(valueType));
     column.reserve(values);
     for (std::uint64_t i = 0; i < values; ++i) {
       if (number) {

@@ -32,6 +32,7 @@ const char *typeName(const AttributeColumn &column) {
   case AttributeColumn::ValueType::Integer: return "long";
   case AttributeColumn::ValueType::Real: return "double";
   case AttributeColumn::ValueType::Boolean: return "boolean";
+  case AttributeColumn::ValueType::RealVector:
   case AttributeColumn::ValueType::Text: break;
   }
   return column.kind() == AttributeColumn::Kind::Number ? "double" : "string";

@@ -62,6 +62,8 @@ const char *typeOf(const AttributeColumn &column) {
   case AttributeColumn::ValueType::Integer: return fitsInt(column) ? "int" : "long";
   case AttributeColumn::ValueType::Real: return "double";
   case AttributeColumn::ValueType::Boolean: return "boolean";
+  // graph-tool's name for its vector<double>, which it reads back as one.
+  case AttributeColumn::ValueType::RealVector: return "vector_float";
   case AttributeColumn::ValueType::Text: break;
   }
   return column.kind() == AttributeColumn::Kind::Number ? "double" : "string";

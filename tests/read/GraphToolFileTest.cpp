@@ -14,9 +14,9 @@
 
 namespace {
 
-/// A column as text: its name and every element's value.
+/// A column as text: its name, its declared type and every element's value.
 std::string columnText(const AttributeColumn &column, std::size_t elements) {
-  std::string text = column.name() + ":";
+  std::string text = column.name() + " " + std::to_string(int(column.valueType())) + ":";
   for (std::size_t i = 0; i < elements; ++i) text += (column.has(i) ? column.text(i) : "-") + "|";
   return text;
 }
