@@ -4,6 +4,8 @@
 #include <cmath>
 #include <tuple>
 
+#include <OverlapRemoval/DelaunayEdges.h>
+
 #include "PolyominoPacker.h"
 
 namespace packing {
@@ -65,7 +67,7 @@ void ComponentPacker::packPieces(const std::vector<unsigned> &pieces, double gap
   double keepX = 0, keepY = 0;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const std::vector<unsigned> &members = components_.members(pieces[k]);
-    const Polyomino piece(graph_, discs_, members, side, gap);
+    const Polyomino piece(discs_, members, side, gap);
     const Cell corner = packer.place(piece);
     double dx = corner.column * side - piece.left(), dy = corner.row * side - piece.bottom();
     // The largest component keeps its place; the others move around it.
@@ -82,8 +84,33 @@ void ComponentPacker::packPieces(const std::vector<unsigned> &pieces, double gap
   }
 }
 
+// The distance at which the drawing sets its nodes apart: the median over
+// the nodes of `placed` of the distance to the nearest other one (0 for
+// fewer than two). The nearest node is a neighbour in the triangulation.
+double ComponentPacker::nodeSpacing(const std::vector<unsigned> &placed) const {
+  if (placed.size() < 2) return 0;
+  std::vector<double> x(placed.size()), y(placed.size());
+  for (std::size_t k = 0; k < placed.size(); ++k) {
+    x[k] = discs_.x[placed[k]];
+    y[k] = discs_.y[placed[k]];
+  }
+  std::vector<double> nearest(placed.size(), INFINITY);
+  for (const auto &[a, b] : overlap::delaunayEdges(x, y)) {
+    const double d = std::hypot(x[a] - x[b], y[a] - y[b]);
+    nearest[a] = std::min(nearest[a], d);
+    nearest[b] = std::min(nearest[b], d);
+  }
+  // Nodes on one point take part once; the others keep no distance.
+  nearest.erase(std::remove(nearest.begin(), nearest.end(), INFINITY), nearest.end());
+  if (nearest.empty()) return 0;
+  auto middle = nearest.begin() + static_cast<std::ptrdiff_t>(nearest.size() / 2);
+  std::nth_element(nearest.begin(), middle, nearest.end());
+  return *middle;
+}
+
 // Single nodes in rows under the pieces or in columns to their right, in id
-// order, one pitch apart: the gap plus the widest single disc.
+// order, spaced as the drawing spaces its nodes (with at least a quarter of
+// a disc between two); alone, on a grid one gap plus one disc apart.
 void ComponentPacker::gridSingles(const std::vector<unsigned> &pieces, double gap, double aspect) {
   std::vector<unsigned> singles;
   double widest = 0;
@@ -93,11 +120,12 @@ void ComponentPacker::gridSingles(const std::vector<unsigned> &pieces, double ga
       widest = std::max(widest, 2 * discs_.radius[singles.back()]);
     }
   if (singles.empty()) return;
-  const double pitch = gap + widest > 0 ? gap + widest : 1;
-  const double count = static_cast<double>(singles.size());
   std::vector<unsigned> placed;
   for (unsigned c : pieces)
     placed.insert(placed.end(), components_.members(c).begin(), components_.members(c).end());
+  double pitch = placed.empty() ? gap + widest : std::max(nodeSpacing(placed), 1.25 * widest);
+  if (!(pitch > 0)) pitch = gap > 0 ? gap : 1;
+  const double count = static_cast<double>(singles.size());
   Extent box{0, 0, 0, 0};
   if (!placed.empty()) box = extentOf(discs_, placed, 0);
   else box = extentOf(discs_, singles, 0);
@@ -107,16 +135,22 @@ void ComponentPacker::gridSingles(const std::vector<unsigned> &pieces, double ga
   if (placed.empty()) {
     columns = static_cast<unsigned>(std::ceil(std::sqrt(count * aspect)));
   } else {
-    // Rows as wide as the drawing, or columns as tall: the shape nearer aspect.
+    // A square block below the drawing or to its right (narrower or lower
+    // where the drawing is smaller than that), whichever keeps the shape
+    // nearer aspect.
+    const unsigned side = static_cast<unsigned>(std::ceil(std::sqrt(count)));
     const unsigned wide = std::max(1u, static_cast<unsigned>(box.width / pitch) + 1);
     const unsigned tall = std::max(1u, static_cast<unsigned>(box.height / pitch) + 1);
-    const double belowHeight = box.height + gap + std::ceil(count / wide) * pitch;
-    const double rightWidth = box.width + gap + std::ceil(count / tall) * pitch;
+    const unsigned belowColumns = std::min(wide, side);
+    const unsigned belowRows = static_cast<unsigned>(std::ceil(count / belowColumns));
+    const unsigned rightRows = std::min(tall, side);
+    const unsigned rightColumns = static_cast<unsigned>(std::ceil(count / rightRows));
+    const double belowHeight = box.height + gap + belowRows * pitch;
+    const double rightWidth = box.width + gap + rightColumns * pitch;
     const double belowCost = std::max(box.width / aspect, belowHeight);
     const double rightCost = std::max(rightWidth / aspect, box.height);
     below = belowCost <= rightCost;
-    columns = below ? std::min<unsigned>(wide, singles.size())
-                    : static_cast<unsigned>(std::ceil(count / tall));
+    columns = below ? belowColumns : rightColumns;
   }
   columns = std::clamp(columns, 1u, static_cast<unsigned>(singles.size()));
   const unsigned rows = static_cast<unsigned>(std::ceil(count / columns));

@@ -15,8 +15,9 @@ namespace packing {
 /// first, on cells sized for about a hundred cells per component (the rule of
 /// the paper); the largest keeps its place. Single nodes then go on a grid
 /// beside them, below or to the right, whichever keeps the drawing nearer
-/// `aspect`, spaced like neighbours in the graph. `gap` is kept between
-/// components. About O(n + m + k r^2 c) for k components.
+/// `aspect`, as far apart as the drawing's nodes are from their nearest
+/// neighbours. `gap` is kept between components. About O(n log n + m +
+/// k r^2 c) for k components.
 class ComponentPacker {
 public:
   ComponentPacker(const vlt::Graph &graph, overlap::DiscLayout &discs);
@@ -27,6 +28,7 @@ private:
   std::vector<unsigned> piecesLargestFirst() const;
   double cellSide(const std::vector<unsigned> &pieces, double gap) const;
   void packPieces(const std::vector<unsigned> &pieces, double gap, double aspect);
+  double nodeSpacing(const std::vector<unsigned> &placed) const;
   void gridSingles(const std::vector<unsigned> &pieces, double gap, double aspect);
 
   const vlt::Graph &graph_;

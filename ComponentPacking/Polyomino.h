@@ -1,7 +1,6 @@
 #pragma once
-// The grid cells one component of a drawing covers.
+// The grid cells one component of a drawing claims.
 #include <vector>
-#include <velto/Graph.h>
 
 #include <OverlapRemoval/DiscLayout.h>
 
@@ -14,15 +13,17 @@ struct Cell {
   auto operator<=>(const Cell &) const = default;
 };
 
-/// The cells of side `side` covered by a component's node discs (each grown
-/// by `gap` / 2) and edges (every cell a segment crosses), on a grid whose
-/// cell (0, 0) starts at the component's lower left corner. The cells are
-/// sorted and distinct; the polyomino spans `columns` x `rows` cells.
-/// O(cells covered).
+/// The cells of side `side` that the convex hull of a component's node discs
+/// (each grown by `gap` / 2, as squares) touches, on a grid whose cell (0, 0)
+/// starts at the component's lower left corner. The hull rather than the
+/// cells of the discs and edges alone: a piece packed into the holes of a
+/// mesh or inside a cycle would read as part of the component around it. The
+/// cells are distinct, row by row; the polyomino spans `columns` x `rows`
+/// cells. O(p log p + rows h) for p member nodes and h hull corners.
 class Polyomino {
 public:
-  Polyomino(const vlt::Graph &graph, const overlap::DiscLayout &discs,
-            const std::vector<unsigned> &members, double side, double gap);
+  Polyomino(const overlap::DiscLayout &discs, const std::vector<unsigned> &members, double side,
+            double gap);
   const std::vector<Cell> &cells() const { return cells_; }
   int columns() const { return columns_; }
   int rows() const { return rows_; }
@@ -34,8 +35,7 @@ public:
                      double gap, double &left, double &bottom, double &width, double &height);
 
 private:
-  void coverBox(double x0, double y0, double x1, double y1);
-  void coverSegment(double x0, double y0, double x1, double y1);
+  void coverRow(int row, double fromX, double toX);
   int columnOf(double x) const;
   int rowOf(double y) const;
 

@@ -128,6 +128,51 @@ TEST(ComponentPacking, LargestComponentKeepsItsPlace) {
   }
 }
 
+// Small pieces are packed around a ring, never into it: inside, they would
+// read as part of it.
+TEST(ComponentPacking, NothingIsPackedInsideAnotherComponent) {
+  for (unsigned small : {2u, 3u, 5u}) {
+    AdjustmentScene s;
+    ring(s, 48, 0, 0, 10);
+    for (unsigned i = 0; i < 30; ++i) ring(s, small, 40 + i, 0, 0.4);
+    for (unsigned i = 0; i < 20; ++i) s.add(-30, i, 0.1);
+    ASSERT_TRUE(s.run("Component Packing")) << s.progress.getErrorMessage();
+    double cx = 0, cy = 0;
+    for (unsigned v = 0; v < 48; ++v) {
+      cx += s.after(v).x() / 48;
+      cy += s.after(v).y() / 48;
+    }
+    for (unsigned v = 48; v < s.graph.nodeCount(); ++v)
+      EXPECT_GT(std::hypot(s.after(v).x() - cx, s.after(v).y() - cy), 10) << small << " " << v;
+  }
+}
+
+// Single nodes stand on a grid of equal steps, in rows and columns.
+TEST(ComponentPacking, SingleNodesFormAGrid) {
+  for (unsigned singles : {1u, 7u, 40u}) {
+    AdjustmentScene s;
+    ring(s, 30, 0, 0, 5);
+    std::mt19937 rng(singles);
+    std::uniform_real_distribution<double> at(-5, 5);
+    for (unsigned i = 0; i < singles; ++i) s.add(at(rng), at(rng), 0.1);
+    ASSERT_TRUE(s.run("Component Packing")) << s.progress.getErrorMessage();
+    std::vector<float> xs, ys;
+    for (unsigned v = 30; v < s.graph.nodeCount(); ++v) {
+      xs.push_back(s.after(v).x());
+      ys.push_back(s.after(v).y());
+    }
+    for (std::vector<float> *axis : {&xs, &ys}) {
+      std::sort(axis->begin(), axis->end());
+      axis->erase(std::unique(axis->begin(), axis->end(),
+                              [](float a, float b) { return std::abs(a - b) < 1e-4; }),
+                  axis->end());
+      for (std::size_t k = 2; k < axis->size(); ++k)
+        EXPECT_NEAR((*axis)[k] - (*axis)[k - 1], (*axis)[1] - (*axis)[0], 1e-4) << singles;
+    }
+    EXPECT_LE(xs.size() * ys.size(), singles + xs.size()) << singles << " nodes, not a grid";
+  }
+}
+
 TEST(ComponentPacking, PackedDrawingTakesTheAspectRatioAskedFor) {
   for (float aspect : {0.5f, 1.0f, 2.0f}) {
     AdjustmentScene s;
