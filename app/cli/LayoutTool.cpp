@@ -385,11 +385,12 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
 }
 
 // Packing (unless nodes are pinned, or the layout is 3D) first gives the
-// drawing the extent that the pictures' node sizes are measured against; the
-// components are then packed again with those discs, so that pieces and
-// single nodes keep apart as drawn. Overlap removal comes between the two:
-// it grows crowded components, which the second packing sets apart again.
-// Pictures draw the discs at the size they had when they were moved apart.
+// drawing the extent that the pictures' node sizes are measured against;
+// overlap removal then grows crowded components, and a second packing sets
+// the grown components apart again. Pictures draw the discs at the size they
+// had in the layout when they were moved apart. Without overlap removal the
+// one packing is what the Python package does, so that both give the same
+// positions.
 bool LayoutTool::adjustLayout(const LayoutOptions &options, GraphDocument &document,
                               vlt::LayoutProperty &layout, const vlt::DataSet &parameters,
                               bool is3D, DrawOptions &draw,
@@ -405,16 +406,15 @@ bool LayoutTool::adjustLayout(const LayoutOptions &options, GraphDocument &docum
       skip && std::any_of(document.graph.nodes().begin(), document.graph.nodes().end(),
                           [skip](vlt::node n) { return skip->getNodeValue(n); });
   const bool packs = !options.noPack && !is3D && !pinned;
-  if (!packs && !options.noOverlap) return true;
   std::string problem;
   if (packs && !adjustment.pack(nullptr, aspect, problem)) return fail(problem);
+  if (!options.noOverlap) return true;
   const LaidOutGraph laidOut{document, layout, false};
   const double scale = NodeSizes::layoutUnitsPerPictureUnit(laidOut);
   const std::vector<double> radii = NodeSizes(document, options.draw.sizeBy).layoutRadii(laidOut);
   vlt::DoubleProperty radius(&document.graph, "node radius");
   for (unsigned v = 0; v < document.graph.nodeCount(); ++v)
     radius.setNodeValue(vlt::node(v), radii[v]);
-  if (!options.noOverlap) return adjustment.pack(&radius, aspect, problem) || fail(problem);
   OverlapFigures figures;
   if (!adjustment.removeOverlaps(&radius, skip, figures, problem)) return fail(problem);
   if (packs && !adjustment.pack(&radius, aspect, problem)) return fail(problem);
