@@ -60,6 +60,8 @@ def test_pip_install_gives_a_package_that_finds_its_plugins(venv, tmp_path):
                                 (ROOT / "CMakeLists.txt").read_text())[1]
     assert "'LinLog'" in names and "'LinLog Multilevel'" in names
     assert count == "34" and run.stderr == ""
+    if not os.environ.get("VELTO_LAYOUT"):
+        return  # a build without velto-layout
     # The tool comes with it, on the environment's PATH.
     tool = subprocess.run([str(venv / "bin" / "velto-layout"), "--version"], env=CLEAN_ENV,
                           capture_output=True, text=True)

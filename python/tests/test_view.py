@@ -85,4 +85,9 @@ def test_draw_uses_the_pictures_colours():
     assert drawn == set(colours.values())
     assert sorted(t.get_text() for t in ax.get_legend().get_texts()) == FACTIONS
     assert len(ax.texts) == 34
-    plt.close(figure)
+    # Discs at their size in the layout, as overlap removal kept them apart.
+    figure, ax = plt.subplots()
+    velto.draw(K, velto.layout(K, no_overlap=True, sizes=2.0), ax=ax, sizes=2.0)
+    (discs,) = [c for c in ax.collections if isinstance(c, matplotlib.collections.EllipseCollection)]
+    assert len(discs.get_offsets()) == 34
+    plt.close("all")

@@ -13,7 +13,7 @@ import numpy as np
 
 from . import _velto
 from ._graphs import (check_node_attribute, node_attribute, node_attribute_names, node_values,
-                      start_positions, to_arrays)
+                      radius_array, start_positions, to_arrays)
 
 
 class View:
@@ -59,18 +59,23 @@ def show(graph, pos=None, *, color_by=None, labels=None, size_by=None, height=60
                             named["color_by"], named["labels"], named["size_by"]), height)
 
 
-def draw(graph, pos=None, *, ax=None, color_by=None, labels=None, size_by=None, legend=True,
-         edge_color="#00000030", font_size=7):
+def draw(graph, pos=None, *, ax=None, color_by=None, labels=None, size_by=None, sizes=None,
+         legend=True, edge_color="#00000030", font_size=7):
     """A static matplotlib figure of `graph` at `pos` (None: laid out with
     the default algorithm) in the colours, legend and node sizes of
     velto-layout's pictures: node discs over thin edges, equal axes, no
     frame. color_by, labels and size_by as in show(); 3D positions are shown
     as their projection on x and y, as in the pictures.
 
+    sizes: disc radii in layout units, as velto.layout's (one number, a
+        node attribute name, a dict or a sequence): each disc drawn at that
+        size in the layout, so that discs that no_overlap kept apart are
+        seen apart; None draws them at the pictures' sizes (size_by).
+
     ax: the matplotlib Axes to draw into (None: the current one).
     Returns the Axes."""
     import matplotlib.pyplot as plt
-    from matplotlib.collections import LineCollection
+    from matplotlib.collections import EllipseCollection, LineCollection
 
     arrays, positions, columns, named = _drawn(graph, pos, color_by=color_by, labels=labels,
                                                size_by=size_by)
@@ -80,8 +85,14 @@ def draw(graph, pos=None, *, ax=None, color_by=None, labels=None, size_by=None, 
     xy = positions[:, :2]
     ax.add_collection(LineCollection(xy[arrays.edges.astype(np.intp)], colors=edge_color,
                                      linewidths=0.6, zorder=1))
-    ax.scatter(xy[:, 0], xy[:, 1], s=(2 * styles["radii"] * _points_per_unit(ax)) ** 2,
-               c=styles["colours"], edgecolors="white", linewidths=0.4, zorder=2)
+    if sizes is None:
+        ax.scatter(xy[:, 0], xy[:, 1], s=(2 * styles["radii"] * _points_per_unit(ax)) ** 2,
+                   c=styles["colours"], edgecolors="white", linewidths=0.4, zorder=2)
+    else:
+        diameters = 2 * radius_array(sizes, arrays)
+        ax.add_collection(EllipseCollection(
+            diameters, diameters, 0, units="xy", offsets=xy, offset_transform=ax.transData,
+            facecolors=styles["colours"], edgecolors="white", linewidths=0.4, zorder=2))
     if named["labels"]:
         texts = dict(columns).get(named["labels"], _ids(arrays))  # "id": the node ids
         for (x, y), text in zip(xy, texts):
