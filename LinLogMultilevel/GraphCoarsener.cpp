@@ -13,6 +13,7 @@ Coarsening GraphCoarsener::coarsen(const LevelGraph &fine) {
   std::vector<std::uint32_t> representative(n, none);
   mergeLeaves(fine, representative);
   matchHeavyEdges(fine, representative);
+  attachUnmatched(fine, representative);
   pairEdgeless(fine, representative);
   Coarsening result;
   result.parent.assign(n, none);
@@ -71,6 +72,37 @@ void GraphCoarsener::matchHeavyEdges(const LevelGraph &fine,
       }
     }
     if (best != none) representative[u] = representative[best] = std::min(u, best);
+  }
+}
+
+void GraphCoarsener::attachUnmatched(const LevelGraph &fine,
+                                     std::vector<std::uint32_t> &representative) {
+  // A node whose neighbours were all matched before its turn (the many
+  // neighbours of a few hubs in a graph with heavy tails) would stay alone,
+  // and such graphs would stop shrinking after a few levels: it joins the
+  // cluster of its neighbour of the largest relative edge weight. Where the
+  // matching left few alone (meshes, groups) they stay: clusters of even
+  // size approximate the energy best.
+  std::uint32_t alone = 0;
+  for (std::uint32_t u = 0; u < fine.nodeCount(); ++u)
+    alone += !fine.fixed[u] && representative[u] == none && fine.degree(u) > 0;
+  if (alone < attachShare * fine.nodeCount()) return;
+  for (std::uint32_t u = 0; u < fine.nodeCount(); ++u) {
+    if (fine.fixed[u] || representative[u] != none) continue;
+    const double wu = fine.nodeWeight[u];
+    std::uint32_t best = none;
+    double bestScore = 0;
+    for (std::uint64_t j = fine.offset[u]; j < fine.offset[u + 1]; ++j) {
+      const std::uint32_t v = fine.neighbour[j];
+      if (fine.fixed[v] || representative[v] == none) continue;
+      const double product = wu * fine.nodeWeight[v];
+      const double score = product > 0 ? fine.edgeWeight[j] / product : fine.edgeWeight[j];
+      if (best == none || score > bestScore) {
+        best = v;
+        bestScore = score;
+      }
+    }
+    if (best != none) representative[u] = representative[best];
   }
 }
 

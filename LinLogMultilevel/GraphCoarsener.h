@@ -20,8 +20,9 @@ struct Coarsening {
 /// its leaves become one node, so hub-and-spoke graphs shrink fast), then a
 /// heavy-edge matching pairs the rest, lightest nodes first, each with the
 /// neighbour of the largest edge weight relative to both node weights (so
-/// clusters grow evenly), and nodes left without any edge are paired with
-/// one another. Fixed nodes are never merged. Deterministic: the result
+/// clusters grow evenly), when many nodes are left unmatched, each joins the
+/// cluster of its neighbour of the largest such weight (so graphs with heavy
+/// tails keep shrinking), and nodes left without any edge are paired with one another. Fixed nodes are never merged. Deterministic: the result
 /// depends only on the level. O(n log n + m).
 class GraphCoarsener {
 public:
@@ -29,8 +30,11 @@ public:
 
 private:
   static constexpr std::uint32_t none = UINT32_MAX;
+  /// Unmatched nodes join a neighbour's cluster when they are at least this share of the level.
+  static constexpr double attachShare = 0.2;
   static void mergeLeaves(const LevelGraph &fine, std::vector<std::uint32_t> &representative);
   static void matchHeavyEdges(const LevelGraph &fine, std::vector<std::uint32_t> &representative);
+  static void attachUnmatched(const LevelGraph &fine, std::vector<std::uint32_t> &representative);
   static void pairEdgeless(const LevelGraph &fine, std::vector<std::uint32_t> &representative);
   static LevelGraph buildCoarse(const LevelGraph &fine, const std::vector<std::uint32_t> &parent,
                                 std::uint32_t coarseCount);

@@ -24,7 +24,7 @@ constexpr double gainFall = 0.5;
 constexpr double largestGain = 8.0;
 constexpr double smallestGain = 0.01;
 // The share of the last move that the next one keeps.
-constexpr double momentum = 0.6;
+constexpr double momentum = 0.5;
 
 std::size_t chunkCount(std::size_t items, std::size_t size) { return (items + size - 1) / size; }
 

@@ -185,6 +185,16 @@ TEST(MultilevelInternals, CoarseningKeepsWeightsAndFixedNodes) {
          g.addNodes(500);
          for (unsigned u = 1; u < 500; ++u) g.addEdge(vlt::node(0), vlt::node(u));
        }},
+      // Every node but the four hubs has two hubs as neighbours: a matching
+      // pairs four of them per step, the rest must join the hubs' clusters.
+      {"Hubs",
+       [](vlt::Graph &g) {
+         g.addNodes(404);
+         for (unsigned u = 4; u < 404; ++u) {
+           g.addEdge(vlt::node(u), vlt::node(u % 4));
+           g.addEdge(vlt::node(u), vlt::node((u + 1) % 4));
+         }
+       }},
       {"Path",
        [](vlt::Graph &g) {
          g.addNodes(300);
