@@ -101,6 +101,16 @@ std::string LinLogAlgorithm::coincidenceCause(const vlt::DataSet &parameters) co
   return "";
 }
 
+std::string LinLogAlgorithm::unboundedEnergyOutput(const vlt::DataSet &parameters) const {
+  // Nodes that fly apart, or whose forces are not finite, leave the cells
+  // the octree keeps them in; it says so for each one it cannot find.
+  bool octree = false;
+  if (parameters.get("octtree", octree) && octree)
+    return "LinLog's octree minimiser then prints its own line \"assert: the selected child it "
+           "is not supposed to be NULL!\" each time it loses a node";
+  return "";
+}
+
 bool LinLogAlgorithm::run() {
   // The engine reads both for every node; without them there is nothing to lay out.
   if (const char *missing = missingInput()) {

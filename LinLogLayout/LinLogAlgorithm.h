@@ -32,6 +32,8 @@ public:
   std::string info() const override;
   /// Why octree runs may keep nodes on one point.
   std::string coincidenceCause(const vlt::DataSet &parameters) const override;
+  /// The octree's own lines for nodes that run out of it.
+  std::string unboundedEnergyOutput(const vlt::DataSet &parameters) const override;
   /// Lays out `graph` into `result`; false when the start positions or the
   /// engine's setup fail, or when the user cancels.
   bool run() override;

@@ -1,8 +1,11 @@
 #include "MeaningfulRanges.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <velto/DoubleProperty.h>
+#include <velto/Graph.h>
 #include <velto/LayoutAlgorithm.h>
 #include <velto/ParameterValue.h>
 
@@ -62,6 +65,54 @@ std::vector<std::string> rangeWarnings(const vlt::Plugin &algorithm,
       warnings.push_back(place + " is not above " + quoted(range.above) + "=" + numberText(*other) +
                          known);
   }
+  return warnings;
+}
+
+namespace {
+
+/// The edge weights of a run, when the algorithm's declared energy takes them.
+const vlt::DoubleProperty *energyWeights(const vlt::Plugin &algorithm,
+                                         const vlt::DataSet &parameters) {
+  const auto *layout = dynamic_cast<const vlt::LayoutAlgorithm *>(&algorithm);
+  if (!layout) return nullptr;
+  const std::string name = layout->minimisedEnergy().parameterFor("edge weight");
+  vlt::DoubleProperty *weights = nullptr;
+  if (name.empty() || !parameters.get(name, weights) || !weights || !weights->getGraph())
+    return nullptr;
+  return weights;
+}
+
+std::string edgeShare(std::size_t count, std::size_t edges) {
+  return std::to_string(count) + " of " + std::to_string(edges) + " edges";
+}
+
+} // namespace
+
+std::vector<std::string> weightWarnings(const vlt::Plugin &algorithm,
+                                        const vlt::DataSet &parameters) {
+  const vlt::DoubleProperty *weights = energyWeights(algorithm, parameters);
+  if (!weights) return {};
+  const unsigned edges = weights->getGraph()->edgeCount();
+  std::size_t negative = 0, huge = 0;
+  double least = 0, greatest = 0;
+  for (unsigned e = 0; e < edges; ++e) {
+    const double w = weights->getEdgeValue(vlt::edge(e));
+    if (w < 0) ++negative, least = std::min(least, w);
+    if (w > HUGE_EDGE_WEIGHT) ++huge, greatest = std::max(greatest, w);
+  }
+  const auto &layout = dynamic_cast<const vlt::LayoutAlgorithm &>(algorithm);
+  const std::string energy = "the " + layout.minimisedEnergy().model + " energy";
+  std::vector<std::string> warnings;
+  if (negative > 0)
+    warnings.push_back("edge weights below 0 (" + edgeShare(negative, edges) + ", down to " +
+                       numberText(least) + "): " + energy +
+                       " has no minimum then, as such an edge pushes its ends apart without end");
+  if (huge > 0)
+    warnings.push_back("edge weights above " + numberText(HUGE_EDGE_WEIGHT) + " (" +
+                       edgeShare(huge, edges) + ", up to " + numberText(greatest) + "): " +
+                       energy + " overflows then, as a product of two weights leaves the float range");
+  const std::string output = layout.unboundedEnergyOutput(parameters);
+  if (!warnings.empty() && !output.empty()) warnings.front() += "; " + output;
   return warnings;
 }
 

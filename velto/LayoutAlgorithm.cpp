@@ -3,5 +3,6 @@
 namespace vlt {
 
 std::string LayoutAlgorithm::coincidenceCause(const DataSet &) const { return ""; }
+std::string LayoutAlgorithm::unboundedEnergyOutput(const DataSet &) const { return ""; }
 
 } // namespace vlt

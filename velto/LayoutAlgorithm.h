@@ -18,6 +18,11 @@ public:
   /// Why a run with `parameters` may put distinct nodes on one point, when
   /// the algorithm knows such a cause of its own; "" otherwise.
   virtual std::string coincidenceCause(const DataSet &parameters) const;
+  /// What the algorithm itself prints on standard error, run with
+  /// `parameters`, when the energy it minimises has no minimum or overflows
+  /// (edge weights below 0 or huge), so that a host can say why those lines
+  /// appear; "" when it prints nothing.
+  virtual std::string unboundedEnergyOutput(const DataSet &parameters) const;
 
 protected:
   void declareMinimisedEnergy(MinimisedEnergy energy) { energy_ = std::move(energy); }

@@ -148,6 +148,7 @@ ExitStatus LayoutTool::run(const LayoutOptions &options) {
   AttributeProperties properties(document, options.input);
   if (!buildAttributeProperties(options, properties)) return ExitStatus::Usage;
   properties.addTo(parameters);
+  for (const std::string &warning : weightWarnings(*algorithm, parameters)) warn(options, warning);
   return layOutAndWrite(*algorithm, options, document, parameters);
 }
 

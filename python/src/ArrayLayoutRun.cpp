@@ -102,6 +102,8 @@ LayoutOutcome ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed,
     for (std::uint32_t e = 0; e < graph.edgeCount(); ++e)
       weights->setEdgeValue(vlt::edge(e), input.weights[e]);
     parameters_.set("edge weight", weights.get());
+    for (std::string &warning : weightWarnings(algorithm_, parameters_))
+      warnings_.push_back(std::move(warning));
   }
   if (!input.pinned.empty()) {
     pinned = std::make_unique<vlt::BooleanProperty>(&graph, "skip nodes");

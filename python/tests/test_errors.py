@@ -90,3 +90,5 @@ def test_the_tools_warnings_are_python_warnings():
         velto.layout(KARATE, algorithm="LinLog", gravitation_factor=1e30, max_iterations=5)
     with pytest.warns(RuntimeWarning, match=r"octtree=False counts that repulsion"):
         velto.layout((2, [[0, 1]]), "LinLog")
+    with pytest.warns(RuntimeWarning, match="edge weights below 0 .* has no minimum then"):
+        velto.layout((3, [[0, 1], [1, 2], [2, 0]]), "LinLog", weight=[-5.0, 1, 2], max_iterations=5)

@@ -92,6 +92,56 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"ThreadsBeyondTheCores", {"threads=1000"}, {}, "LinLog Multilevel"}),
     [](const testing::TestParamInfo<WarningCase> &info) { return info.param.what; });
 
+struct WeightCase {
+  const char *what;
+  const char *weight; ///< of the edge a-b; b-c weighs 1, c-a 2
+  std::vector<std::string> args;
+  std::vector<std::string> expected; ///< each warning before the run, whole
+};
+
+const std::string NEGATIVE =
+    "edge weights below 0 (1 of 3 edges, down to -5): the LinLog energy has no minimum then, as "
+    "such an edge pushes its ends apart without end";
+const std::string OCTREE_LINES =
+    "; LinLog's octree minimiser then prints its own line \"assert: the selected child it is not "
+    "supposed to be NULL!\" each time it loses a node";
+const std::string HUGE_WEIGHT =
+    "edge weights above 1.8e+19 (1 of 3 edges, up to 1e+308): the LinLog energy overflows then, "
+    "as a product of two weights leaves the float range";
+
+class WeightWarningTest : public testing::TestWithParam<WeightCase> {};
+
+// Weights are the energy's input: below 0 it has no minimum, beyond 1.8e19
+// it overflows. Said once, before the run (so before the octree's own lines).
+TEST_P(WeightWarningTest, NamesWeightsTheEnergyCannotTake) {
+  const WeightCase &c = GetParam();
+  const ScratchFolder folder;
+  std::ofstream(folder.file("w.csv")) << "source,target,weight\na,b," << c.weight
+                                      << "\nb,c,1\nc,a,2\n";
+  std::vector<std::string> args{folder.file("w.csv"), "--weight", "weight"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const ProgramResult result = runLayoutProgram(args);
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> before;
+  std::istringstream lines(result.err);
+  for (std::string line; std::getline(lines, line) && line.rfind("assert: ", 0) != 0;)
+    if (line.rfind("velto-layout: warning: ", 0) == 0 && line.find("degenerate") == std::string::npos)
+      before.push_back(line.substr(23));
+  EXPECT_EQ(before, c.expected) << result.err;
+  args.push_back("-q");
+  EXPECT_EQ(runLayoutProgram(args).err.find("velto-layout"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WeightWarningTest,
+    testing::Values(
+        WeightCase{"NegativeWithTheOctree", "-5", {"-a", "LinLog"}, {NEGATIVE + OCTREE_LINES}},
+        WeightCase{"NegativeExact", "-5", {"-a", "LinLog", "-p", "octtree=false"}, {NEGATIVE}},
+        WeightCase{"HugeMultilevel", "1e308", {}, {HUGE_WEIGHT}},
+        WeightCase{"TinyIsFine", "1e-320", {"-a", "LinLog"}, {}},
+        WeightCase{"LargeButInRange", "1e18", {}, {}}),
+    [](const testing::TestParamInfo<WeightCase> &info) { return info.param.what; });
+
 /// The distinct (x, y) of a CSV of positions.
 std::set<std::pair<double, double>> distinctPoints(const std::string &csv) {
   std::set<std::pair<double, double>> points;
