@@ -4,7 +4,8 @@
 // cycles), the silhouette of the planted groups over several seeds, and
 // graph-tool's sfdp_layout (every thread) scored the same way, with Graphviz
 // sfdp's time beside it as the reference of the machine's load. Graphs are
-// generated or read from ../shared/data. Every run is a process of its own
+// generated or read (BenchData.h: a missing file stops the program with status 2,
+// before any run; a failed run makes it end with 1). Every run is a process of its own
 // (this program started again with --case), so its peak memory is its own.
 //
 //   multilevel_bench [--graphs a,b,...] [--seeds N] [--peers-up-to NODES] [--linlog]
@@ -44,6 +45,7 @@
 #include <velto/SimplePluginProgress.h>
 
 #include "AttributeColumn.h"
+#include "BenchData.h"
 #include "BenchGraphs.h"
 #include "GraphReader.h"
 #include "GroupSeparation.h"
@@ -64,7 +66,8 @@ struct GraphCase {
 bool readShared(BenchGraph &g, const char *file, const char *groupAttribute) {
   GraphDocument document;
   ReadError error;
-  const std::string path = std::string(VELTO_SHARED_DATA_DIR) + "/" + file;
+  const std::string path = benchDataFile("multilevel_bench", file);
+  if (path.empty()) return false;
   if (!readGraphFile(path, std::nullopt, document, error)) {
     std::cerr << error.toString() << "\n";
     return false;
@@ -572,14 +575,21 @@ int main(int argc, char **argv) {
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return 1;
   path[length] = 0;
+  // Every graph is made before the first run, so that a missing file stops
+  // the benchmark at once instead of leaving a table without it.
+  std::map<std::string, unsigned> nodes;
   for (const std::string &g : graphs) {
     BenchGraph probe;
-    findGraphCase(g)->make(probe);
-    const unsigned nodes = probe.graph.nodeCount();
-    for (const Run &run : runsOf(g, seeds, nodes <= peersUpTo, withLinLog && nodes <= 100000))
-      if (!results.count({run.graph, run.label}) && !spawnCase(path, run, results, save.get()))
-        std::cerr << g << ": " << run.label << " failed\n";
+    if (!findGraphCase(g)->make(probe)) return 2;
+    nodes[g] = probe.graph.nodeCount();
   }
+  bool failed = false;
+  for (const std::string &g : graphs)
+    for (const Run &run : runsOf(g, seeds, nodes[g] <= peersUpTo, withLinLog && nodes[g] <= 100000))
+      if (!results.count({run.graph, run.label}) && !spawnCase(path, run, results, save.get())) {
+        std::cerr << g << ": " << run.label << " failed\n";
+        failed = true;
+      }
   printTable(graphs, seeds, results);
-  return 0;
+  return failed ? 1 : 0;
 }

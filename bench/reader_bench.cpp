@@ -1,6 +1,7 @@
 // Loading speed and peak memory of the readers: a generated edge list of one
 // million nodes and five million weighted edges, and the largest GraphML
-// network of the shared data. Peak memory is the process's VmHWM, so run one
+// network of the benchmarks' real networks (BenchData.h; a missing one ends
+// the program with status 1). Peak memory is the process's VmHWM, so run one
 // load per process to see its own:
 //   reader_bench --benchmark_filter=EdgeList
 //   reader_bench --benchmark_filter=GraphML
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchData.h"
 #include "GraphReader.h"
 
 namespace {
@@ -68,13 +70,26 @@ double peakMegabytes() {
   return 0;
 }
 
+/// Whether a load failed: the program then exits with 1 (benchmarks that
+/// end with an error do not change Google Benchmark's exit status).
+bool &loadFailed() {
+  static bool failed = false;
+  return failed;
+}
+
 void load(benchmark::State &state, const std::string &path) {
   unsigned nodes = 0;
   unsigned edges = 0;
+  if (path.empty()) {
+    loadFailed() = true;
+    state.SkipWithError("graph missing");
+    return;
+  }
   for (auto _ : state) {
     auto document = std::make_unique<GraphDocument>();
     ReadError error;
     if (!readGraphFile(path, std::nullopt, *document, error)) {
+      loadFailed() = true;
       state.SkipWithError(error.toString().c_str());
       return;
     }
@@ -95,10 +110,16 @@ void EdgeList1M5M(benchmark::State &state) { load(state, generatedEdgeList()); }
 BENCHMARK(EdgeList1M5M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void GraphMLAs22July06(benchmark::State &state) {
-  load(state, std::string(VELTO_SHARED_DATA_DIR) + "/as-22july06.graphml");
+  load(state, benchDataFile("reader_bench", "as-22july06.graphml"));
 }
 BENCHMARK(GraphMLAs22July06)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return loadFailed() ? 1 : 0;
+}

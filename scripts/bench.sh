@@ -5,6 +5,20 @@
 # runs take minutes: add --large.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The real networks that reader_bench and multilevel_bench read besides the
+# generated graphs (bench/BenchData.h): checked first, so that a missing one
+# stops the script before the build and the hours of runs.
+data=${VELTO_BENCH_DATA:-../shared/data}
+missing=()
+for file in netscience.graphml power.graphml as-22july06.graphml; do
+  [[ -f $data/$file ]] || missing+=("$file")
+done
+if ((${#missing[@]})); then
+  echo "scripts/bench.sh: needs ${missing[*]} in $data (the real networks the README's" \
+    "benchmark section lists; VELTO_BENCH_DATA=FOLDER reads them from another folder)" >&2
+  exit 2
+fi
+export VELTO_BENCH_DATA=$data
 bash scripts/build.sh --quiet
 build=${BUILD_DIR:-build}
 b=$build/bench
