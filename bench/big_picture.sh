@@ -9,6 +9,7 @@
 # graph is a planted partition written by planted_partition_edges (100
 # groups, 90 % of the edges inside them); nothing is kept in the repository.
 set -euo pipefail
+shopt -s inherit_errexit # a failed run inside $(...) ends the script too
 build=${1:?usage: big_picture.sh BUILD_DIR [WORK_DIR [RUNS]]}
 work=${2:-${TMPDIR:-/tmp}/velto-big-picture}
 runs=${3:-3}
