@@ -15,7 +15,17 @@
 #include <velto/PluginLoader.h>
 #include <velto/SimplePluginProgress.h>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+#include "FuzzLimits.h"
+
+namespace {
+
+// At most 40 nodes and 120 edges: a run takes milliseconds and a few megabytes.
+constexpr FuzzLimits LINLOG_LIMITS{512, 64, 10};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  applyFuzzLimits(argc, argv, LINLOG_LIMITS);
   const vlt::PluginLoadResult loaded = vlt::loadPluginLibrary(LINLOG_PLUGIN_FILE);
   if (!loaded.loaded) {
     std::fprintf(stderr, "cannot load the plugin: %s\n", loaded.error.c_str());

@@ -26,8 +26,9 @@ for t in "${targets[@]}"; do
   cp -r "fuzz/corpus/$t/." "$scratch/$t/" 2>/dev/null || true
   dict=()
   [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="$PWD/fuzz/dict/$t.dict")
+  # Each target sets its own memory and time limits per input (fuzz/FuzzLimits.h).
   ( cd "$scratch" && "$build/fuzz/$t" "$t" "${dict[@]}" -max_total_time="$seconds" \
-      -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
+      -max_len=4096 -print_final_stats=1 \
       -artifact_prefix="$scratch/$t-" >"$scratch/$t.log" 2>&1 ) &
   pids+=($!)
 done

@@ -1,6 +1,7 @@
 #include "AvailableMemory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
@@ -29,10 +30,14 @@ std::uint64_t mappedBytes() {
   return pages * std::uint64_t(sysconf(_SC_PAGE_SIZE));
 }
 
+std::atomic<std::uint64_t> cap{UINT64_MAX};
+
 } // namespace
 
+void capAvailableMemory(std::uint64_t bytes) { cap = bytes; }
+
 std::uint64_t availableMemoryBytes() {
-  std::uint64_t bytes = systemAvailableBytes();
+  std::uint64_t bytes = std::min(systemAvailableBytes(), cap.load());
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
     const std::uint64_t mapped = mappedBytes();

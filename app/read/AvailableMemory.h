@@ -9,3 +9,9 @@
 /// allocations it cannot back, so a reader that would fill this much must
 /// refuse before allocating: the kernel ends a process that takes more.
 std::uint64_t availableMemoryBytes();
+
+/// Keeps availableMemoryBytes() at most `bytes` from now on, for a process
+/// that allows itself far less than the machine has: the fuzz targets,
+/// whose limit per input would otherwise count a valid file that names a
+/// million nodes as a fault.
+void capAvailableMemory(std::uint64_t bytes);

@@ -32,10 +32,9 @@ bool TextBlocks::fill() {
 }
 
 void TextBlocks::checkLine(std::string_view line, std::size_t lineNumber) {
-  const std::size_t checked = std::min(line.size(), MAX_LINE_BYTES + 1);
-  if (const void *nul = std::memchr(line.data(), '\0', checked))
-    throw ReadFailure(lineNumber, static_cast<std::size_t>(static_cast<const char *>(nul) - line.data()) + 1,
-                      "unexpected NUL byte");
+  // An empty line may have no storage at all: find() never reads it.
+  if (const std::size_t nul = line.substr(0, MAX_LINE_BYTES + 1).find('\0'); nul != line.npos)
+    throw ReadFailure(lineNumber, nul + 1, "unexpected NUL byte");
   if (line.size() > MAX_LINE_BYTES)
     throw ReadFailure(lineNumber, 0,
                       "line longer than " + std::to_string(MAX_LINE_BYTES >> 20) +
