@@ -36,9 +36,10 @@ def measure(label, graph, algorithm, repeats, parameters):
     totals, runs = [], []
     for _ in range(repeats):
         start = time.perf_counter()
+        # Without packing: it is an algorithm run of its own, not the package's overhead.
         result, run = velto._timed_layout(graph, algorithm, dim=2, weight=None, pinned=None,
-                                          pos=None, seed=1, threads=None, progress=False,
-                                          **parameters)
+                                          pos=None, seed=1, pack=False, threads=None,
+                                          progress=False, **parameters)
         totals.append(time.perf_counter() - start)
         runs.append(run)
     total, run = statistics.median(totals), statistics.median(runs)
