@@ -20,7 +20,7 @@ constexpr std::size_t sliceNodes = 32768;
 // Per-node step factors: start, growth, shrinking and bounds.
 constexpr double initialGain = 0.5;
 constexpr double gainRise = 1.2;
-constexpr double gainFall = 0.5;
+constexpr double gainFall = 0.8;
 constexpr double largestGain = 8.0;
 constexpr double smallestGain = 0.01;
 // The share of the last move that the next one keeps.

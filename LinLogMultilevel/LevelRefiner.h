@@ -46,8 +46,10 @@ struct RefineOutcome {
 /// speed up. After each trial step the slope of the energy along the move,
 /// measured at the new positions, accepts the step (the energy fell, as far
 /// as a quadratic along the move says) or rejects it and shrinks a global
-/// step factor. Converged when an accepted step moves the nodes by less than
-/// `tolerance` mean edge lengths. Repulsion by Barnes-Hut on a tree rebuilt
+/// step factor. The size of the whole layout, the slowest mode of such a
+/// descent, is set exactly (rescale) at the start, after iterations 1, 2, 4,
+/// 8, ... and at the end. Converged when an accepted step moves the nodes by
+/// less than `tolerance` mean edge lengths. Repulsion by Barnes-Hut on a tree rebuilt
 /// every iteration. Every sum has a fixed order over chunks that depend on
 /// the level only, so the result does not depend on the thread count.
 /// One iteration is O(n log n + m); buffers are allocated once per level.

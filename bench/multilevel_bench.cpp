@@ -16,7 +16,8 @@
 // takes minutes there); --linlog adds LinLog at its declared defaults on the
 // graphs of at most 100,000 nodes (slow). --save appends every result line
 // to FILE; --load takes earlier lines into the table. One run alone:
-//   multilevel_bench --case GRAPH ml|linlog|graph-tool|graphviz THREADS SEED ["NAME=VALUE"]...
+//   multilevel_bench --case GRAPH ml|linlog|ml+linlog|graph-tool|graphviz THREADS SEED ["NAME=VALUE"]...
+// (ml+linlog: LinLog started from the Multilevel layout, its parameters given.)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -288,7 +289,7 @@ double runPeer(const BenchGraph &g, const std::string &peer, unsigned seed,
 // phases when it times them. NaN when it fails.
 double runPlugin(BenchGraph &g, const std::string &graphName, const std::string &algo,
                  unsigned threads, unsigned seed, const std::vector<std::string> &assignments,
-                 vlt::LayoutProperty &layout) {
+                 vlt::LayoutProperty &layout, vlt::LayoutProperty *startLayout = nullptr) {
   // The plugin folder beside the core library: this build's, or a copy of it.
   for (const auto &r : vlt::loadPluginsFromDirectory(vlt::defaultPluginDirectory()))
     if (!r.loaded) std::cerr << "cannot load " << r.path << ": " << r.error << "\n";
@@ -303,6 +304,7 @@ double runPlugin(BenchGraph &g, const std::string &graphName, const std::string 
     std::cerr << "multilevel_bench: " << error << "\n";
     return NAN;
   }
+  if (startLayout != nullptr) parameters.set("initial layout", startLayout);
   vlt::SimplePluginProgress progress;
   const auto start = std::chrono::steady_clock::now();
   const bool ok =
@@ -339,8 +341,17 @@ int runCase(const std::string &graphName, const std::string &algo, unsigned thre
                before.ru_maxrss / 1024.0);
   double peerPeak = NAN;
   const bool peer = algo == "graph-tool" || algo == "graphviz";
-  const double seconds = peer ? runPeer(g, algo, seed, layout, peerPeak)
-                              : runPlugin(g, graphName, algo, threads, seed, assignments, layout);
+  double seconds = NAN;
+  if (peer) {
+    seconds = runPeer(g, algo, seed, layout, peerPeak);
+  } else if (algo == "ml+linlog") {
+    // LinLog started from the Multilevel layout, as --init starts it.
+    vlt::LayoutProperty first(&g.graph);
+    seconds = runPlugin(g, graphName, "ml", threads, seed, {}, first) +
+              runPlugin(g, graphName, "linlog", threads, seed, assignments, layout, &first);
+  } else {
+    seconds = runPlugin(g, graphName, algo, threads, seed, assignments, layout);
+  }
   if (std::isnan(seconds)) return 1;
   const bool measured = algo != "graphviz";
   // A peer's layout has a size of its own, which the LinLog energy would
