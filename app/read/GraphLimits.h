@@ -31,3 +31,9 @@ inline constexpr std::uint64_t MAX_DECOMPRESSION_RATIO = 100;
 /// longer one is binary data or an input without newlines, which would
 /// otherwise be buffered without end.
 inline constexpr std::size_t MAX_LINE_BYTES = std::size_t(64) << 20;
+
+/// The longest token (a run of bytes without white space or the punctuation
+/// of XML, JSON, GML and DOT) that a reader of whole texts takes: such a run
+/// is binary data or endless text, which would otherwise be read until the
+/// memory is half full.
+inline constexpr std::size_t MAX_TOKEN_BYTES = MAX_LINE_BYTES;

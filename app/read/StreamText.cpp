@@ -1,10 +1,12 @@
 #include "StreamText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <string_view>
 
 #include "AvailableMemory.h"
+#include "GraphLimits.h"
 #include "ReadFailure.h"
 #include "TextPosition.h"
 
@@ -24,6 +26,41 @@ bool startsWide(std::string_view text) {
 
 std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
+/// Whether `c` ends a token in every format read whole.
+bool endsToken(char c) {
+  static constexpr std::string_view delimiters = " \t\n\r\f\v<>{}[],;:=\"'";
+  return delimiters.find(c) != std::string_view::npos;
+}
+
+/// The length of the token that runs on at the end of the text, block by
+/// block: the first and last delimiters of a block are near its ends in any
+/// real text, so the blocks are not scanned through.
+class TokenRun {
+public:
+  /// Extends the run by `block`, which follows the text read so far; throws
+  /// ReadFailure at a token longer than MAX_TOKEN_BYTES.
+  void extend(std::string_view text, std::size_t blockStart) {
+    const std::string_view block = text.substr(blockStart);
+    const auto first = std::find_if(block.begin(), block.end(), endsToken);
+    const auto head = static_cast<std::size_t>(first - block.begin());
+    if (length_ + head > MAX_TOKEN_BYTES) {
+      const TextPosition at = TextPosition::of(text, blockStart + head);
+      throw ReadFailure(at.line, 0,
+                        "token longer than " + megabytes(MAX_TOKEN_BYTES) +
+                            ": not a text graph file, or endless text");
+    }
+    if (first == block.end()) {
+      length_ += block.size();
+      return;
+    }
+    const auto last = std::find_if(block.rbegin(), block.rend(), endsToken);
+    length_ = static_cast<std::size_t>(last - block.rbegin());
+  }
+
+private:
+  std::size_t length_ = 0;
+};
+
 } // namespace
 
 std::string readWholeStream(std::istream &in, NulBytes nul) {
@@ -32,10 +69,15 @@ std::string readWholeStream(std::istream &in, NulBytes nul) {
   const std::uint64_t budget = availableMemoryBytes() / 2;
   std::size_t size = 0;
   bool checkNul = true;
+  TokenRun token;
   for (;;) {
     if (size + BLOCK > budget)
       throw ReadFailure(0, 0, "the input is larger than the memory left to read it (" +
                                   megabytes(budget) + ")");
+    // Grown by doubling, but never beyond the budget: the copy of a doubling
+    // holds the old text and the new at once.
+    if (size + BLOCK > text.capacity())
+      text.reserve(std::min<std::uint64_t>(std::max(2 * text.capacity(), size + BLOCK), budget));
     text.resize(size + BLOCK);
     in.read(text.data() + size, static_cast<std::streamsize>(BLOCK));
     const auto got = static_cast<std::size_t>(in.gcount());
@@ -48,6 +90,7 @@ std::string readWholeStream(std::istream &in, NulBytes nul) {
         throw ReadFailure(at.line, at.column, "unexpected NUL byte");
       }
     }
+    token.extend(std::string_view(text.data(), size + got), size);
     size += got;
     if (!in) break;
   }

@@ -140,6 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"EndlessLineAsMatrixMarket", InputFormat::MatrixMarket, endless('a'),
                 "line longer than 64 MB", 1},
         Hostile{"EndlessLineAsEdgeList", InputFormat::EdgeList, endless('a'), "line longer than 64 MB", 1},
+        // Formats read whole: a token's length is bounded.
+        Hostile{"EndlessTokenAsGml", InputFormat::GML, endless('a'), "token longer than 64 MB", 1},
+        Hostile{"EndlessTokenAsDot", InputFormat::DOT, endless('a'), "token longer than 64 MB", 1},
+        Hostile{"EndlessTokenAsJson", InputFormat::JSON, endless('a'), "token longer than 64 MB", 1},
+        Hostile{"EndlessTokenAsGraphML", InputFormat::GraphML, endless('a'), "token longer than 64 MB", 1},
+        Hostile{"EndlessTokenAsGexf", InputFormat::GEXF, endless('a'), "token longer than 64 MB", 1},
         // NUL inside identifiers, raw or by escape, in every reader.
         Hostile{"NulInPajekLabel", InputFormat::Pajek, text(std::string("*Vertices 2\n1 \"a\0b\"\n", 20)),
                 NUL_BYTE, 2},
