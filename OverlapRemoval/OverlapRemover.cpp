@@ -34,6 +34,11 @@ constexpr double spreadShare = 1e-3;
 // coordinates would be rounded away.
 constexpr double floatShare = 2.5e-7;
 constexpr unsigned maxPartingRounds = 200;
+// Once the overlapping triangulation edges are this share of the nodes or
+// fewer, the last parting pass finishes: the stress would take a third of
+// its steps on the last thousandth of the overlaps (25 of 64 on 100,000
+// nodes), which parting pair by pair clears in a few sweeps.
+constexpr double tailShare = 0.005;
 constexpr double goldenTurn = 2.399963229728653; // radians between sunflower seeds
 
 } // namespace
@@ -81,13 +86,13 @@ void OverlapRemover::spreadCoincident() {
   discs_.roundToStored();
 }
 
-// Per edge its length to aim for; true when some edge's discs overlap.
-bool OverlapRemover::overlapTargets(const std::vector<NodePair> &edges,
-                                    std::vector<double> &targets,
-                                    std::vector<double> &emphasis) const {
+// Per edge its length to aim for; the number of edges whose discs overlap.
+std::size_t OverlapRemover::overlapTargets(const std::vector<NodePair> &edges,
+                                           std::vector<double> &targets,
+                                           std::vector<double> &emphasis) const {
   targets.resize(edges.size());
   emphasis.assign(edges.size(), clearEmphasis);
-  bool overlapping = false;
+  std::size_t overlapping = 0;
   for (std::size_t k = 0; k < edges.size(); ++k) {
     const auto [i, j] = edges[k];
     double ux, uy, length;
@@ -95,7 +100,7 @@ bool OverlapRemover::overlapTargets(const std::vector<NodePair> &edges,
     const double reach = discs_.radius[i] + discs_.radius[j] + margin_;
     const bool movable = !(discs_.fixed[i] && discs_.fixed[j]);
     if (movable && length < reach) {
-      overlapping = true;
+      ++overlapping;
       const double wanted = reach * (1 + overshoot);
       targets[k] = length > 0 ? std::min(wanted, maxGrowth * length) : wanted;
       emphasis[k] = 1;
@@ -164,7 +169,9 @@ bool OverlapRemover::run(RemovalSummary &summary) {
   for (unsigned step = 0; step < maxSteps && askToGoOn(step); ++step) {
     if (step % stepsPerTriangulation == 0) triangulation = delaunayEdges(discs_.x, discs_.y);
     std::vector<NodePair> edges = triangulation;
-    if (!overlapTargets(edges, targets, emphasis)) {
+    const std::size_t overlapping = overlapTargets(edges, targets, emphasis);
+    if (overlapping > 0 && overlapping <= tailShare * discs_.size()) break;
+    if (overlapping == 0) {
       // The triangulation is clear; pairs it does not join may still overlap.
       std::vector<NodePair> missed = OverlapScan(discs_, margin_).pairs();
       if (missed.empty()) break;

@@ -25,9 +25,11 @@ struct RemovalSummary {
 /// others weigh a tenth, and the triangulation is rebuilt every third step:
 /// crowded drawings need about a quarter of the steps at half the cost. When no
 /// triangulation edge overlaps, a scan over all pairs adds the overlapping
-/// pairs the triangulation missed, until none is left. Then, when no disc is
-/// fixed, the whole drawing is shifted back by the mean displacement, and a
-/// last pass parts the few pairs that the rounding to floats left touching.
+/// pairs the triangulation missed, until none is left, or until the
+/// overlapping triangulation edges are down to half a percent of the nodes.
+/// Then, when no disc is fixed, the whole drawing is shifted back by the mean
+/// displacement, and a last pass parts the remaining pairs (those few, and
+/// the ones that the rounding to floats left touching) one by one.
 /// About O(n log n) per step; steps grow with the logarithm of the densest
 /// overlap.
 class OverlapRemover {
@@ -40,8 +42,8 @@ public:
 
 private:
   void spreadCoincident();
-  bool overlapTargets(const std::vector<NodePair> &edges, std::vector<double> &targets,
-                      std::vector<double> &emphasis) const;
+  std::size_t overlapTargets(const std::vector<NodePair> &edges, std::vector<double> &targets,
+                             std::vector<double> &emphasis) const;
   void recentre(const std::vector<double> &startX, const std::vector<double> &startY);
   void partRemaining();
   bool askToGoOn(unsigned step);

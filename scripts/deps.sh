@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang-14 pkg-config
   libgtest-dev libbenchmark-dev
   libcli11-dev libpugixml-dev nlohmann-json3-dev libgraphviz-dev graphviz libcairo2-dev libtbb-dev
-  libcgal-dev libeigen3-dev
+  libcgal-dev
   zlib1g-dev python3-networkx python3-igraph
   python3-dev python3-pybind11 python3-numpy python3-scipy python3-pytest python3-matplotlib
   python3-graph-tool
