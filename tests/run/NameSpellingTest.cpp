@@ -14,6 +14,7 @@ const std::vector<std::string> PARAMETERS = {
     "octtree"};
 const std::vector<std::string> OPTIONS = {"color-by", "colour", "size", "size-by", "seed",
                                           "a",        "o",      "p",    "q"};
+const std::vector<std::string> NO_NAMES;
 
 struct SpellingCase {
   const char *what;
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"OneLetterForAnother", OPTIONS, "x", ""},
         SpellingCase{"FarFromAll", PARAMETERS, "temperature", ""},
         SpellingCase{"Empty", PARAMETERS, "", ""},
-        SpellingCase{"NoNames", {}, "quality", ""}),
+        SpellingCase{"NoNames", NO_NAMES, "quality", ""}),
     [](const testing::TestParamInfo<SpellingCase> &info) { return info.param.what; });
 
 struct SameNameCase {
