@@ -133,8 +133,9 @@ def layout(graph, algorithm=DEFAULT_ALGORITHM, *, dim=2, weight=None, pinned=Non
     on_progress: called as on_progress(step, steps, positions) at each
         progress report of the algorithm, positions None or (every
         `positions_every` steps) the positions written so far, in the type
-        of the result; returning False stops the run, which keeps the
-        positions reached.
+        of the result (None when unchanged since the last ones handed over);
+        returning False stops the run, which keeps the positions reached.
+        Packing and overlap removal come after the algorithm's last report.
     parameters: the algorithm's other parameters by their declared names,
         blanks written as underscores: quality=3, or with "LinLog"
         max_iterations=500, octtree=False.
