@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -65,10 +66,178 @@ void BarnesHutTree::build(std::span<const double> positions,
   bitsPerAxis_ = dim_ == 3 ? 21 : 32;
   sortByMortonCode(positions, weights);
   cells_.clear();
+  groupStart_.clear();
   if (order_.empty())
     return;
   buildCells(0, static_cast<std::uint32_t>(order_.size()), 0, cells_);
+  findGroups();
 }
+
+void BarnesHutTree::findGroups() {
+  // The largest cells of at most `groupPoints` points (and the leaves, which
+  // may hold more coincident ones) cover the sorted points in runs.
+  groupStart_.clear();
+  const std::uint32_t end = static_cast<std::uint32_t>(cells_.size());
+  for (std::uint32_t i = 0; i < end;) {
+    const Cell &cell = cells_[i];
+    if (cell.pointCount <= groupPoints || cell.leaf) {
+      groupStart_.push_back(cell.firstPoint);
+      i = cell.next;
+    } else {
+      ++i;
+    }
+  }
+  groupStart_.push_back(static_cast<std::uint32_t>(order_.size()));
+}
+
+namespace {
+
+/// The bodies that one walk accepts, as plain arrays for the summing loop.
+struct Bodies {
+  std::vector<double> centre[3];
+  std::vector<double> weight;
+  std::vector<double> absWeight;
+
+  void clear() {
+    for (auto &axis : centre) axis.clear();
+    weight.clear();
+    absWeight.clear();
+  }
+  void add(const double *c, double w, unsigned dim) {
+    for (unsigned k = 0; k < dim; ++k) centre[k].push_back(c[k]);
+    weight.push_back(w);
+    absWeight.push_back(std::fabs(w));
+  }
+};
+
+template <bool LogRepulsion> double repulsionFactor(double d2, double halfExponentLess1) {
+  return d2 > 0 ? (LogRepulsion ? 1 / d2 : std::pow(d2, halfExponentLess1)) : 0.0;
+}
+
+// Sums bodies [j, count) one by one, onto out.
+template <unsigned D, bool LogRepulsion>
+void sumBodiesFrom(std::size_t j, const double *p, const Bodies &b, double halfExponentLess1,
+                   double *out) {
+  for (; j < b.weight.size(); ++j) {
+    double d[D], d2 = 0;
+    for (unsigned k = 0; k < D; ++k) {
+      d[k] = p[k] - b.centre[k][j];
+      d2 += d[k] * d[k];
+    }
+    const double f = repulsionFactor<LogRepulsion>(d2, halfExponentLess1);
+    for (unsigned k = 0; k < D; ++k) out[k] += b.weight[j] * f * d[k];
+    out[D] += b.absWeight[j] * f;
+  }
+}
+
+// Two bodies at a time, in vector registers (every x86-64 and ARM64 has
+// them); the lanes are added in a fixed order at the end.
+using Lanes = double __attribute__((vector_size(2 * sizeof(double))));
+using LaneMask = std::int64_t __attribute__((vector_size(2 * sizeof(double))));
+constexpr unsigned laneCount = sizeof(Lanes) / sizeof(double);
+
+void load(Lanes &v, const double *at) { std::memcpy(&v, at, sizeof v); }
+
+template <unsigned D>
+void sumLogBodies(const double *p, const Bodies &b, double *out) {
+  const std::size_t count = b.weight.size();
+  Lanes sum[D + 1] = {};
+  std::size_t j = 0;
+  for (; j + laneCount <= count; j += laneCount) {
+    Lanes d[D], d2 = {}, weight, absWeight;
+    for (unsigned k = 0; k < D; ++k) {
+      load(d[k], &b.centre[k][j]);
+      d[k] = p[k] - d[k];
+      d2 += d[k] * d[k];
+    }
+    load(weight, &b.weight[j]);
+    load(absWeight, &b.absWeight[j]);
+    // 1 / d2, and 0 for a body at distance 0 (its infinity masked away).
+    const Lanes f = (Lanes)((LaneMask)(1 / d2) & (d2 > 0));
+    const Lanes wf = weight * f;
+    for (unsigned k = 0; k < D; ++k) sum[k] += wf * d[k];
+    sum[D] += absWeight * f;
+  }
+  for (unsigned k = 0; k <= D; ++k) out[k] = sum[k][0] + sum[k][1];
+  sumBodiesFrom<D, true>(j, p, b, 0, out);
+}
+
+template <unsigned D, bool LogRepulsion>
+void sumBodies(const double *p, const Bodies &b, double halfExponentLess1, double *out) {
+  if constexpr (LogRepulsion) {
+    sumLogBodies<D>(p, b, out);
+  } else {
+    for (unsigned k = 0; k <= D; ++k) out[k] = 0;
+    sumBodiesFrom<D, false>(0, p, b, halfExponentLess1, out);
+  }
+}
+
+} // namespace
+
+template <unsigned D>
+void BarnesHutTree::repulsion(std::uint32_t begin, std::uint32_t end, double theta,
+                              double exponent, double *out) const {
+  if (exponent == 0)
+    repulsionWith<D, true>(begin, end, theta, exponent, out);
+  else
+    repulsionWith<D, false>(begin, end, theta, exponent, out);
+}
+
+template <unsigned D, bool LogRepulsion>
+void BarnesHutTree::repulsionWith(std::uint32_t begin, std::uint32_t end, double theta,
+                                  double exponent, double *out) const {
+  // One list per thread, kept from call to call.
+  thread_local Bodies bodies;
+  if (begin >= end) return;
+  const double theta2 = theta * theta;
+  const double halfExponentLess1 = 0.5 * exponent - 1;
+  const std::uint32_t cellEnd = static_cast<std::uint32_t>(cells_.size());
+  auto group = std::upper_bound(groupStart_.begin(), groupStart_.end(), begin) - 1;
+  for (std::uint32_t first = begin; first < end; first = *++group) {
+    // The group, cut to [begin, end), and its bounding box.
+    const std::uint32_t last = std::min(end, group[1]);
+    double lo[D], hi[D];
+    for (unsigned k = 0; k < D; ++k) lo[k] = hi[k] = points_[3 * std::size_t{first} + k];
+    for (std::uint32_t j = first + 1; j < last; ++j)
+      for (unsigned k = 0; k < D; ++k) {
+        lo[k] = std::min(lo[k], points_[3 * std::size_t{j} + k]);
+        hi[k] = std::max(hi[k], points_[3 * std::size_t{j} + k]);
+      }
+    bodies.clear();
+    for (std::uint32_t i = 0; i < cellEnd;) {
+      const Cell &cell = cells_[i];
+      const bool holdsMember = cell.firstPoint < last && first < cell.firstPoint + cell.pointCount;
+      if (!holdsMember) {
+        double d2 = 0;
+        for (unsigned k = 0; k < D; ++k) {
+          const double d = std::max({lo[k] - cell.centre[k], cell.centre[k] - hi[k], 0.0});
+          d2 += d * d;
+        }
+        if (cell.width * cell.width < theta2 * d2) {
+          bodies.add(cell.centre, cell.weight, D);
+          i = cell.next;
+          continue;
+        }
+      }
+      if (cell.leaf) {
+        for (std::uint32_t j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j)
+          bodies.add(&points_[3 * std::size_t{j}], pointWeights_[j], D);
+        i = cell.next;
+      } else {
+        ++i;
+      }
+    }
+    for (std::uint32_t j = first; j < last; ++j)
+      sumBodies<D, LogRepulsion>(&points_[3 * std::size_t{j}], bodies, halfExponentLess1,
+                                 out + std::size_t{j - begin} * (D + 1));
+    if (last == end) break;
+  }
+}
+
+template void BarnesHutTree::repulsion<2>(std::uint32_t, std::uint32_t, double, double,
+                                          double *) const;
+template void BarnesHutTree::repulsion<3>(std::uint32_t, std::uint32_t, double, double,
+                                          double *) const;
 
 void BarnesHutTree::sortByMortonCode(std::span<const double> positions,
                                      std::span<const double> weights) {

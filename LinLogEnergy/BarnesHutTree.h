@@ -19,6 +19,10 @@ namespace linlog {
 /// one by one when the leaf is opened. The build is O(n log n) and parallel,
 /// and gives the same tree for the same input whatever the thread count.
 /// About 150 bytes per point.
+///
+/// Nearby points share one walk of the tree (`repulsion`): the cells
+/// accepted for a group are summed for each member in a tight loop over
+/// plain arrays, which costs a fraction of a walk per point.
 class BarnesHutTree {
 public:
   /// One cell: its weighted centre and total weight, the side of its cube,
@@ -45,12 +49,24 @@ public:
   template <class Body>
   void forEachBody(const double *p, double theta, Body &&body) const;
 
-  /// The same sum for the point at `self` in Morton order (order()[self]),
-  /// leaving that point out: a cell that holds it is opened, never taken
-  /// whole, so wide opening angles never count a point's own weight. D is
-  /// the dimension, fixed at compile time for the walk's inner loop.
-  template <unsigned D, class Body>
-  void forEachBodyExcept(std::uint32_t self, double theta, Body &&body) const;
+  /// Points of one cell that share a walk in `repulsion`: more of them
+  /// walk less often but open more cells.
+  static constexpr std::uint32_t groupPoints = 32;
+
+  /// The repulsion on each sorted point i in [begin, end) (order()[i]) by
+  /// all the others: out[(i - begin) * (D + 1) + k] = sum_b w_b f(|p - c_b|^2)
+  /// (p - c_b)[k] for the axes k < D, and out[(i - begin) * (D + 1) + D] =
+  /// sum_b |w_b| f(|p - c_b|^2), with f(s) = s^(exponent / 2 - 1). Nearby
+  /// points (at most `groupPoints` of one cell) share one walk: a cell counts
+  /// as one body when its width is below theta x its distance from the
+  /// group's bounding box, so from every member, and is opened otherwise;
+  /// a cell that holds a member is always opened. Bodies at distance 0 (the
+  /// point itself, coincident points) add nothing. The bodies of a walk are
+  /// summed in a fixed order, so the result depends on the input only. D is
+  /// the dimension (2 or 3).
+  template <unsigned D>
+  void repulsion(std::uint32_t begin, std::uint32_t end, double theta, double exponent,
+                 double *out) const;
 
   const std::vector<Cell> &cells() const { return cells_; }
   unsigned dimension() const { return dim_; }
@@ -60,6 +76,10 @@ public:
 private:
   void sortByMortonCode(std::span<const double> positions,
                         std::span<const double> weights);
+  void findGroups();
+  template <unsigned D, bool LogRepulsion>
+  void repulsionWith(std::uint32_t begin, std::uint32_t end, double theta, double exponent,
+                     double *out) const;
   void buildCells(std::uint32_t begin, std::uint32_t end, unsigned level,
                   std::vector<Cell> &out) const;
   void finishCell(std::vector<Cell> &out, std::size_t index) const;
@@ -74,6 +94,8 @@ private:
   std::vector<double> points_;       // sorted positions, 3 per point
   std::vector<double> pointWeights_; // sorted weights
   std::vector<Cell> cells_;
+  /// Where each group of nearby points starts in sorted order, and the end of the last.
+  std::vector<std::uint32_t> groupStart_;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed_; // sort buffer
   std::vector<std::size_t> chunkStart_; // where each chunk's points go in order_
 };
@@ -98,34 +120,6 @@ void BarnesHutTree::forEachBody(const double *p, double theta,
       for (std::uint32_t j = cell.firstPoint;
            j < cell.firstPoint + cell.pointCount; ++j)
         body(&points_[3 * std::size_t{j}], pointWeights_[j]);
-      i = cell.next;
-    } else {
-      ++i;
-    }
-  }
-}
-
-template <unsigned D, class Body>
-void BarnesHutTree::forEachBodyExcept(std::uint32_t self, double theta, Body &&body) const {
-  const double *p = &points_[3 * std::size_t{self}];
-  const double theta2 = theta * theta;
-  const std::uint32_t end = static_cast<std::uint32_t>(cells_.size());
-  std::uint32_t i = 0;
-  while (i < end) {
-    const Cell &cell = cells_[i];
-    // Unsigned: true exactly when self lies in [firstPoint, firstPoint + pointCount).
-    const bool holdsSelf = self - cell.firstPoint < cell.pointCount;
-    double d2 = 0;
-    for (unsigned k = 0; k < D; ++k) {
-      const double d = cell.centre[k] - p[k];
-      d2 += d * d;
-    }
-    if (!holdsSelf && cell.width * cell.width < theta2 * d2) {
-      body(cell.centre, cell.weight);
-      i = cell.next;
-    } else if (cell.leaf) {
-      for (std::uint32_t j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j)
-        if (j != self) body(&points_[3 * std::size_t{j}], pointWeights_[j]);
       i = cell.next;
     } else {
       ++i;

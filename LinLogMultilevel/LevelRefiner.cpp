@@ -147,8 +147,19 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
   const double G = settings_.gravFactor;
   const double *b = barycentre_;
 
+  // Plain pointers, which the compiler need not reload after every store.
+  const double *at = pos.data();
+  const std::uint64_t *rowStart = level_.offset.data();
+  const std::uint32_t *neighbours = level_.neighbour.data();
+  const float *edgeWeights = level_.edgeWeight.data();
   auto chunkBody = [&](std::size_t c, std::size_t begin, std::size_t end) {
     Slopes s;
+    // Nodes of non-zero weight come first in visit order, at their place in
+    // the tree, which sums their repulsion for the whole chunk at once.
+    double chunkRepulsion[widestChunk * (D + 1)];
+    tree_.repulsion<D>(static_cast<std::uint32_t>(std::min(begin, order.size())),
+                       static_cast<std::uint32_t>(std::min(end, order.size())), theta, r,
+                       chunkRepulsion);
     for (std::size_t i = begin; i < end; ++i) {
       const std::uint32_t u = visit_[i];
       double *nd = &newDir[std::size_t{u} * D];
@@ -156,11 +167,12 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
         for (unsigned k = 0; k < D; ++k) nd[k] = 0;
         continue;
       }
-      const double *pu = &pos[std::size_t{u} * D];
+      const double *pu = at + std::size_t{u} * D;
       double g[D] = {};
       double h = 0;
-      for (std::uint64_t j = level_.offset[u]; j < level_.offset[u + 1]; ++j) {
-        const double *pv = &pos[std::size_t{level_.neighbour[j]} * D];
+      const std::uint64_t rowEnd = rowStart[u + 1];
+      for (std::uint64_t j = rowStart[u]; j < rowEnd; ++j) {
+        const double *pv = at + std::size_t{neighbours[j]} * D;
         double d2 = 0;
         for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - pv[k]) * (pu[k] - pv[k]);
         // Ends on one spot pull nowhere.
@@ -168,7 +180,7 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
         const double d = std::sqrt(d2);
         s.edgeLength += d;
         s.edgeCount += 1;
-        const double w = level_.edgeWeight[j];
+        const double w = edgeWeights[j];
         const double t = LinearAttraction ? w / d : w * std::pow(d, a - 2);
         for (unsigned k = 0; k < D; ++k) g[k] += t * (pu[k] - pv[k]);
         h += std::fabs(t) * attrCurvature;
@@ -176,19 +188,9 @@ LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
       const double wu = level_.nodeWeight[u];
       if (wu != 0) {
         const double coefficient = R * wu;
-        double hRepulsion = 0;
-        // Nodes of non-zero weight come first in visit order, at their place in the tree.
-        tree_.forEachBodyExcept<D>(
-            static_cast<std::uint32_t>(i), theta, [&](const double *centre, double weight) {
-              double d2 = 0;
-              for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - centre[k]) * (pu[k] - centre[k]);
-              // A body on u's own spot (a coincident node) pushes nowhere.
-              if (!(d2 > 0)) return;
-              const double t = LogRepulsion ? coefficient * weight / d2
-                                            : coefficient * weight * std::pow(d2, 0.5 * (r - 2));
-              for (unsigned k = 0; k < D; ++k) g[k] -= t * (pu[k] - centre[k]);
-              hRepulsion += std::fabs(t);
-            });
+        const double *repulsion = &chunkRepulsion[(i - begin) * (D + 1)];
+        for (unsigned k = 0; k < D; ++k) g[k] -= coefficient * repulsion[k];
+        const double hRepulsion = std::fabs(coefficient) * repulsion[D];
         h += hRepulsion * repuCurvature;
         double d2 = 0;
         for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - b[k]) * (pu[k] - b[k]);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numeric>
 #include <random>
+#include <string>
 #include <tbb/task_arena.h>
 #include <vector>
 
@@ -117,6 +118,70 @@ TEST_P(BarnesHutTreeTest, SumsMatchBruteForce) {
     // An opening angle of 0 opens every cell: the sum is the brute-force one.
     EXPECT_NEAR(bodySum(tree, p, 0.0, s.dim), exact, 1e-9 * std::fabs(exact));
     EXPECT_NEAR(bodySum(tree, p, 0.25, s.dim), exact, 1e-3 * std::fabs(exact));
+  }
+}
+
+// The repulsion on point `p` (an index into s) by every other point:
+// sum w (p - c) d^(r - 2) per axis, then sum |w| d^(r - 2), and last the
+// scale of the axes' sums, sum |w| d^(r - 1).
+std::vector<double> bruteRepulsion(const PointSet &s, std::size_t p, double r) {
+  std::vector<double> sum(s.dim + 2, 0.0);
+  for (std::size_t j = 0; j < s.weights.size(); ++j) {
+    double d2 = 0;
+    for (unsigned k = 0; k < s.dim; ++k) {
+      const double d = s.positions[p * s.dim + k] - s.positions[j * s.dim + k];
+      d2 += d * d;
+    }
+    if (!(d2 > 0)) continue;
+    const double f = std::pow(d2, 0.5 * r - 1);
+    for (unsigned k = 0; k < s.dim; ++k)
+      sum[k] += s.weights[j] * f * (s.positions[p * s.dim + k] - s.positions[j * s.dim + k]);
+    sum[s.dim] += std::fabs(s.weights[j]) * f;
+    sum[s.dim + 1] += std::fabs(s.weights[j]) * f * std::sqrt(d2);
+  }
+  return sum;
+}
+
+std::vector<double> treeRepulsion(const BarnesHutTree &tree, unsigned dim, std::uint32_t begin,
+                                  std::uint32_t end, double theta, double r) {
+  std::vector<double> out((end - begin) * (dim + 1));
+  if (dim == 3)
+    tree.repulsion<3>(begin, end, theta, r, out.data());
+  else
+    tree.repulsion<2>(begin, end, theta, r, out.data());
+  return out;
+}
+
+TEST_P(BarnesHutTreeTest, GroupRepulsionMatchesBruteForce) {
+  // Negative weights too: cells whose weights cancel must still sum right.
+  PointSet s = makePoints(3000, GetParam(), 4);
+  for (std::size_t i = 0; i < s.weights.size(); i += 7) s.weights[i] = -s.weights[i];
+  const BarnesHutTree tree = buildTree(s);
+  const auto points = static_cast<std::uint32_t>(tree.order().size());
+  const unsigned width = s.dim + 1;
+  // A cell taken whole counts |sum w| of its points, less than their
+  // sum |w| where weights cancel, and d^(r - 2) is convex in the distance:
+  // the curvature sum errs more than the force.
+  struct Case {
+    double exponent, theta, forceTolerance, curvatureTolerance;
+  };
+  for (const Case c : {Case{0, 0, 1e-9, 1e-9}, Case{1, 0, 1e-9, 1e-9}, Case{0, 0.5, 0.02, 0.3},
+                       Case{1, 0.5, 0.02, 0.3}}) {
+    SCOPED_TRACE("repulsion exponent " + std::to_string(c.exponent) + ", theta " +
+                 std::to_string(c.theta));
+    // Cut into runs that split groups, as the chunks of a level do.
+    for (std::uint32_t begin = 0; begin < points; begin += 45) {
+      const std::uint32_t end = std::min(points, begin + 45);
+      const std::vector<double> sums = treeRepulsion(tree, s.dim, begin, end, c.theta, c.exponent);
+      for (std::uint32_t i = begin; i < end; i += 11) {
+        const std::vector<double> exact = bruteRepulsion(s, tree.order()[i], c.exponent);
+        for (unsigned k = 0; k < s.dim; ++k)
+          EXPECT_NEAR(sums[(i - begin) * width + k], exact[k],
+                      c.forceTolerance * exact[s.dim + 1]);
+        EXPECT_NEAR(sums[(i - begin) * width + s.dim], exact[s.dim],
+                    c.curvatureTolerance * exact[s.dim]);
+      }
+    }
   }
 }
 
