@@ -32,6 +32,7 @@
 #include "PictureWriter.h"
 #include "PluginCatalogue.h"
 #include "ProgressTicker.h"
+#include "ReadingProgress.h"
 #include "TerminalProgress.h"
 #include "ThreadAllowance.h"
 #include "ToolSignals.h"
@@ -136,7 +137,7 @@ ExitStatus LayoutTool::run(const LayoutOptions &options) {
 
   GraphDocument document;
   ReadError readError;
-  if (!readGraphFile(options.input, options.from, document, readError)) {
+  if (!readInput(options, document, readError)) {
     fail(readError.toString());
     return ExitStatus::Usage;
   }
@@ -276,15 +277,47 @@ bool LayoutTool::checkDrawAttributes(const GraphDocument &document, const Layout
 namespace {
 /// Pictures of at least this many nodes and edges show their progress.
 constexpr std::size_t LARGE_PICTURE = 100000;
+/// Inputs of at least this many bytes (or of unknown size) show the progress of their reading.
+constexpr std::uintmax_t LARGE_INPUT = std::uintmax_t{64} << 20;
+
+TerminalProgress::Display displayOf(const LayoutOptions &options, bool errIsTerminal) {
+  return options.quiet    ? TerminalProgress::Display::Silent
+         : errIsTerminal ? TerminalProgress::Display::Bar
+                         : TerminalProgress::Display::Lines;
+}
 } // namespace
+
+// A large input takes seconds to read: its progress is shown, and Ctrl-C
+// ends the process at once, as there is nothing to write yet.
+bool LayoutTool::readInput(const LayoutOptions &options, GraphDocument &document,
+                           ReadError &error) {
+  std::error_code ec;
+  const std::uintmax_t size =
+      options.input == "-" ? 0 : std::filesystem::file_size(options.input, ec);
+  inputBytes_ = ec ? 0 : size;
+  const bool large = options.input == "-" || inputBytes_ >= LARGE_INPUT;
+  const auto display = large ? displayOf(options, errIsTerminal_) : TerminalProgress::Display::Silent;
+  ToolSignals signals(options.quiet, display == TerminalProgress::Display::Bar);
+  signals.startReading();
+  const InterruptCounter interrupts(ToolSignals::onPress);
+  TerminalProgress progress(err_, display, interrupts.presses(), TOOL_NAME,
+                            "reading " + options.input, errIsTerminal_ ? terminalColumns() : 0);
+  ReadingProgress reading(progress, inputBytes_);
+  std::optional<ProgressTicker> ticker;
+  if (display != TerminalProgress::Display::Silent) ticker.emplace(progress, interrupts);
+  const auto started = std::chrono::steady_clock::now();
+  const bool read = readGraphFile(options.input, options.from, document, error, &reading);
+  readSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ticker.reset();
+  progress.finish();
+  return read;
+}
 
 ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
                                       const LayoutOptions &options, GraphDocument &document,
                                       vlt::DataSet &parameters) {
   vlt::LayoutProperty layout(&document.graph, "viewLayout");
-  const auto display = options.quiet    ? TerminalProgress::Display::Silent
-                       : errIsTerminal_ ? TerminalProgress::Display::Bar
-                                        : TerminalProgress::Display::Lines;
+  const auto display = displayOf(options, errIsTerminal_);
   ToolSignals signals(options.quiet, display == TerminalProgress::Display::Bar);
   const InterruptCounter interrupts(ToolSignals::onPress);
   TerminalProgress progress(err_, display, interrupts.presses(), TOOL_NAME, algorithmInfo.name(),
@@ -334,6 +367,8 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
     run.algorithm = algorithmInfo.name();
     run.seed = options.seed;
     run.seconds = seconds.count();
+    run.readSeconds = readSeconds_;
+    run.inputBytes = inputBytes_;
     run.step = progress.lastStep();
     run.maxStep = progress.lastMaxStep();
     run.stopped = interrupts.presses() == 1;

@@ -1,6 +1,7 @@
 #pragma once
 // One invocation of velto-layout after its command line is parsed: load the
 // plugins, check the parameters, read the graph, run the algorithm, write.
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 class AttributeProperties;
 class GraphDocument;
+struct ReadError;
 
 /// Checks everything that can be checked before the algorithm starts, so that
 /// a mistake costs no layout time, and writes outputs only after a run that
@@ -35,6 +37,8 @@ private:
   bool buildAttributeProperties(const LayoutOptions &options, AttributeProperties &properties);
   bool checkOutputs(const LayoutOptions &options);
   bool checkDrawAttributes(const GraphDocument &document, const LayoutOptions &options);
+  /// Reads the input, timing it, with a progress display for a large one.
+  bool readInput(const LayoutOptions &options, GraphDocument &document, ReadError &error);
   ExitStatus layOutAndWrite(const vlt::Plugin &algorithm, const LayoutOptions &options,
                             GraphDocument &document, vlt::DataSet &parameters);
   bool adjustLayout(const LayoutOptions &options, GraphDocument &document,
@@ -47,4 +51,6 @@ private:
   std::ostream &out_;
   std::ostream &err_;
   bool errIsTerminal_;
+  double readSeconds_ = 0;
+  std::uintmax_t inputBytes_ = 0;
 };

@@ -14,6 +14,7 @@ namespace {
 // Set before the handlers are installed and only read by them.
 std::string cancelMessage;
 std::string finishingMessage;
+std::atomic<bool> reading{false};
 std::atomic<bool> writing{false};
 std::atomic<bool> barDrawn{false};
 std::atomic<int> waitingSignal{0};
@@ -60,6 +61,7 @@ ToolSignals::ToolSignals(bool quiet, bool bar) {
   cancelMessage = std::string(TOOL_NAME) + ": cancelled by Ctrl-C; nothing written\n";
   finishingMessage =
       quiet ? "" : std::string(TOOL_NAME) + ": finishing the outputs; Ctrl-C again cancels\n";
+  reading = false;
   writing = false;
   barDrawn = bar;
   waitingSignal = 0;
@@ -68,12 +70,13 @@ ToolSignals::ToolSignals(bool quiet, bool bar) {
 }
 
 ToolSignals::~ToolSignals() {
+  reading = false;
   sigaction(SIGTERM, &previousTerm_, nullptr);
   sigaction(SIGHUP, &previousHup_, nullptr);
 }
 
 void ToolSignals::onPress(int presses) {
-  if (presses == 1) {
+  if (presses == 1 && !reading.load()) {
     if (writing.load()) say(finishingMessage);
     return;
   }
@@ -83,6 +86,8 @@ void ToolSignals::onPress(int presses) {
   say(cancelMessage);
   ::_exit(exitCode(ExitStatus::Interrupted));
 }
+
+void ToolSignals::startReading() { reading = true; }
 
 void ToolSignals::startWriting() { writing = true; }
 

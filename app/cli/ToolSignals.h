@@ -2,9 +2,10 @@
 // How velto-layout ends on signals once its layout starts.
 #include <csignal>
 
-/// On top of the InterruptCounter's count (whose onPress this gives): the
-/// second Ctrl-C ends the process at once with status 130, while the layout
-/// runs or while the outputs are written: an algorithm may report its
+/// On top of the InterruptCounter's count (whose onPress this gives): while
+/// the input is read the first Ctrl-C ends the process at once with status
+/// 130 (there is nothing to keep yet), the second one does so while the
+/// layout runs or while the outputs are written: an algorithm may report its
 /// progress only every minute, and a cancel writes nothing, so nothing needs
 /// waiting for. SIGTERM and SIGHUP end it at once too, as their default
 /// action would. Either way the temporary files of outputs in flight are
@@ -23,6 +24,8 @@ public:
 
   /// For InterruptCounter: what the process does after press `presses`.
   static void onPress(int presses);
+  /// Until this object ends a first press cancels: the input is being read.
+  void startReading();
   /// From now on a first press finishes the outputs.
   void startWriting();
   /// The outputs are in place: a signal that waited for that ends the process now.

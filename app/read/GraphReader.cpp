@@ -55,17 +55,18 @@ constexpr std::array<std::pair<std::string_view, InputFormat>, 15> formatNames{{
     {"gt", InputFormat::GraphTool},
 }};
 
-void readFormat(std::istream &in, InputFormat format, GraphDocument &document) {
+void readFormat(std::istream &in, InputFormat format, GraphDocument &document,
+                ReadProgress *progress) {
   switch (format) {
   case InputFormat::GraphML: GraphMLReader(in).read(document); return;
   case InputFormat::GML: GmlReader(in).read(document); return;
   case InputFormat::DOT: DotReader(in).read(document); return;
-  case InputFormat::EdgeList: EdgeListReader(in).read(document); return;
+  case InputFormat::EdgeList: EdgeListReader(in, progress).read(document); return;
   case InputFormat::MatrixMarket: MatrixMarketReader(in).read(document); return;
   case InputFormat::JSON: JsonGraphReader(in).read(document); return;
   case InputFormat::Pajek: PajekReader(in).read(document); return;
   case InputFormat::GEXF: GexfReader(in).read(document); return;
-  case InputFormat::GraphTool: GraphToolReader(in).read(document); return;
+  case InputFormat::GraphTool: GraphToolReader(in, progress).read(document); return;
   }
   throw ReadFailure(0, 0, "unknown input format");
 }
@@ -97,9 +98,9 @@ std::string inputFormatNames() {
 namespace {
 
 bool readDecoded(std::istream &in, InputFormat format, const std::string &fileLabel,
-                 GraphDocument &document, ReadError &error) {
+                 GraphDocument &document, ReadError &error, ReadProgress *progress) {
   try {
-    readFormat(in, format, document);
+    readFormat(in, format, document, progress);
     return true;
   } catch (const ReadFailure &failure) {
     error = failure.error();
@@ -116,8 +117,8 @@ bool readDecoded(std::istream &in, InputFormat format, const std::string &fileLa
 
 /// Reads `in` in `format`, or in the format its first bytes show.
 bool readSniffed(std::istream &in, std::optional<InputFormat> format, const std::string &fileLabel,
-                 GraphDocument &document, ReadError &error) {
-  if (format) return readDecoded(in, *format, fileLabel, document, error);
+                 GraphDocument &document, ReadError &error, ReadProgress *progress) {
+  if (format) return readDecoded(in, *format, fileLabel, document, error, progress);
   std::string head(SNIFFED_BYTES, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));
@@ -134,19 +135,19 @@ bool readSniffed(std::istream &in, std::optional<InputFormat> format, const std:
   in.clear(in.rdstate() & std::ios::badbit); // the end of a short input is no error
   ReplayStreamBuffer replay(in, std::move(head));
   std::istream whole(&replay);
-  return readDecoded(whole, *format, fileLabel, document, error);
+  return readDecoded(whole, *format, fileLabel, document, error, progress);
 }
 
 } // namespace
 
 bool readGraph(std::istream &in, std::optional<InputFormat> format, const std::string &fileLabel,
-               GraphDocument &document, ReadError &error) {
+               GraphDocument &document, ReadError &error, ReadProgress *progress) {
   if (in.peek() == 0x1F) {
     const int first = in.get();
     if (GzipStreamBuffer::isGzipMagic(first, in.peek())) {
       GzipStreamBuffer buffer(in, std::string(1, static_cast<char>(first)));
       std::istream inflated(&buffer);
-      const bool read = readSniffed(inflated, format, fileLabel, document, error);
+      const bool read = readSniffed(inflated, format, fileLabel, document, error, progress);
       // A broken or oversized archive is the error, even if its readable
       // part parsed: it is not the whole file.
       if (buffer.error().empty()) return read;
@@ -158,22 +159,22 @@ bool readGraph(std::istream &in, std::optional<InputFormat> format, const std::s
       return false;
     }
   }
-  return readSniffed(in, format, fileLabel, document, error);
+  return readSniffed(in, format, fileLabel, document, error, progress);
 }
 
 bool readGraphFile(const std::string &path, std::optional<InputFormat> format,
-                   GraphDocument &document, ReadError &error) {
+                   GraphDocument &document, ReadError &error, ReadProgress *progress) {
   std::error_code ec;
   if (path != "-" && std::filesystem::is_directory(path, ec)) {
     error = ReadError{path, 0, 0, "is a folder, not a graph file"};
     return false;
   }
   if (!format && path != "-") format = inputFormatFromName(path);
-  if (path == "-") return readGraph(std::cin, format, "-", document, error);
+  if (path == "-") return readGraph(std::cin, format, "-", document, error, progress);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = ReadError{path, 0, 0, std::string("cannot open the file: ") + std::strerror(errno)};
     return false;
   }
-  return readGraph(in, format, path, document, error);
+  return readGraph(in, format, path, document, error, progress);
 }

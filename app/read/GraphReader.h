@@ -7,6 +7,8 @@
 
 #include "GraphDocument.h"
 
+class ReadProgress;
+
 /// The input formats velto-layout reads.
 enum class InputFormat { GraphML, GML, DOT, EdgeList, MatrixMarket, JSON, Pajek, GEXF, GraphTool };
 
@@ -32,9 +34,11 @@ std::string inputFormatNames();
 /// first, whatever the format; without a format, the decompressed start of
 /// the input tells it (formatFromContent). On failure returns false, fills
 /// `error` and leaves `document` in an unspecified but destructible state.
+/// The readers of large inputs (edge lists, graph-tool's binary format) tell
+/// `progress`, when given, how many bytes they have taken.
 bool readGraph(std::istream &in, std::optional<InputFormat> format, const std::string &fileLabel,
-               GraphDocument &document, ReadError &error);
+               GraphDocument &document, ReadError &error, ReadProgress *progress = nullptr);
 /// Opens and reads `path`; the format is the one given, else the one its
 /// extension names, else the one its content shows.
 bool readGraphFile(const std::string &path, std::optional<InputFormat> format,
-                   GraphDocument &document, ReadError &error);
+                   GraphDocument &document, ReadError &error, ReadProgress *progress = nullptr);

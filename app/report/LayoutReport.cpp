@@ -107,6 +107,12 @@ nlohmann::ordered_json LayoutReport::measure(const LaidOutGraph &graph,
                    {"edges", g.edgeCount()},
                    {"directed", graph.document.directed},
                    {"dimensions", points.dim}}},
+                 {"reading",
+                  {{"seconds", run.readSeconds},
+                   {"bytes", run.inputBytes},
+                   {"megabytesPerSecond",
+                    run.readSeconds > 0 ? Json(1e-6 * double(run.inputBytes) / run.readSeconds)
+                                        : Json(nullptr)}}},
                  {"run", runJson(run)}};
   report["run"]["phases"] = phasesJson(parameters);
   if (run.overlaps)

@@ -1,6 +1,7 @@
 #include "ReportText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -35,7 +36,14 @@ void printRun(std::ostream &out, const Json &report) {
       << (parameters.empty() ? "" : " (" + parameters + ")") << ", seed " << report["seed"]
       << "\n  graph           " << plural(graph["nodes"].get<std::size_t>(), "node", "nodes")
       << ", " << plural(graph["edges"].get<std::size_t>(), "edge", "edges") << ", "
-      << graph["dimensions"] << "D\n  time            " << number(run["seconds"], 4) << " s";
+      << graph["dimensions"] << "D\n";
+  const Json &reading = report["reading"];
+  out << "  reading         " << number(reading["seconds"], 4) << " s";
+  if (reading["bytes"].get<std::uint64_t>() > 0)
+    out << ", " << number(1e-6 * reading["bytes"].get<double>(), 4) << " MB";
+  if (!reading["megabytesPerSecond"].is_null() && reading["bytes"].get<std::uint64_t>() > 0)
+    out << ", " << number(reading["megabytesPerSecond"], 4) << " MB/s";
+  out << "\n  time            " << number(run["seconds"], 4) << " s";
   if (run["progressSteps"].get<int>() > 0)
     out << ", progress " << run["progressStep"] << " of " << run["progressSteps"] << " steps";
   else

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -192,7 +194,7 @@ TEST(Report, TimeLineCountsProgressSteps) {
 
 // LinLog Multilevel accounts for its time phase by phase (the levels from
 // the coarsest to the finest), and the phases together take the run's time;
-// LinLog keeps no such account.
+// LinLog keeps no such account. The reading of the input is timed beside it.
 TEST(Report, PhasesAddUpToTheRunTime) {
   const ScratchFolder folder;
   for (const char *algorithm : {"LinLog Multilevel", "LinLog"}) {
@@ -200,7 +202,13 @@ TEST(Report, PhasesAddUpToTheRunTime) {
                                                    folder.file("out.csv"), "--report",
                                                    folder.file("report.json")});
     ASSERT_EQ(result.status, 0) << result.err;
-    const nlohmann::json run = nlohmann::json::parse(fileText(folder.file("report.json")))["run"];
+    const nlohmann::json report = nlohmann::json::parse(fileText(folder.file("report.json")));
+    const nlohmann::json &reading = report["reading"];
+    EXPECT_EQ(reading["bytes"].get<std::uintmax_t>(), std::filesystem::file_size(FOOTBALL));
+    EXPECT_GT(reading["seconds"].get<double>(), 0);
+    EXPECT_NEAR(reading["megabytesPerSecond"].get<double>(),
+                1e-6 * reading["bytes"].get<double>() / reading["seconds"].get<double>(), 1e-6);
+    const nlohmann::json &run = report["run"];
     ASSERT_TRUE(run["phases"].is_array()) << algorithm;
     if (std::string(algorithm) == "LinLog") {
       EXPECT_TRUE(run["phases"].empty());
