@@ -162,9 +162,11 @@ ProgramResult runShown(const std::string &line, const ScratchFolder &folder) {
   return result;
 }
 
-/// `line` with every duration ("0.2031 s") as "N s": the one thing that changes between runs.
+/// `line` with every duration ("0.2031 s") as "N s" and every rate ("32.15 MB/s") as "N MB/s":
+/// the things that change between runs.
 std::string withoutDurations(const std::string &line) {
-  return std::regex_replace(line, std::regex(R"([0-9]+\.[0-9]+ s\b)"), "N s");
+  const std::string rates = std::regex_replace(line, std::regex(R"([0-9.]+ MB/s)"), "N MB/s");
+  return std::regex_replace(rates, std::regex(R"([0-9]+\.[0-9]+ s\b)"), "N s");
 }
 
 /// What a shown printed line must match: "..." stands for lines left out.
