@@ -282,7 +282,6 @@ void GraphToolReader::read(GraphDocument &document) {
   document.directed = input.number<std::uint8_t>() != 0;
   const std::uint64_t nodes = input.number<std::uint64_t>();
   if (nodes > MAX_NODES) input.fail(tooManyNodesMessage(nodes));
-  makeNumberedNodes(document, nodes, 0);
   const unsigned width = indexWidth(nodes);
   std::vector<std::pair<vlt::node, vlt::node>> ends;
   for (std::uint64_t u = 0; u < nodes; ++u) {
@@ -294,6 +293,10 @@ void GraphToolReader::read(GraphDocument &document) {
       ends.emplace_back(vlt::node(static_cast<unsigned>(u)), vlt::node(static_cast<unsigned>(v)));
     }
   }
+  // The nodes are made once their lists have been read: each list takes at
+  // least its 8-byte count, so a damaged node count ends the file before it
+  // costs more memory than the file has bytes.
+  makeNumberedNodes(document, nodes, 0);
   document.graph.addEdges(std::move(ends));
   PropertyReader(input, document).readAll();
 }
