@@ -6,7 +6,10 @@
 
 /// Time left from the recent per-step times and their trend, so that a run
 /// whose steps get slower or faster (as LinLog's do while its exponents
-/// change) is not estimated from its early pace. A report whose last step
+/// change) is not estimated from its early pace. The recent stretch grows
+/// with the run, and a trend that does not fit its points is left out for
+/// their mean pace, so that the estimate of a run that reports often
+/// settles instead of following every fluctuation. A report whose last step
 /// differs from the one before, or whose step goes back, starts a new phase
 /// (an algorithm that works level by level): estimates then come from that
 /// phase alone. O(1) per report.
@@ -35,6 +38,7 @@ private:
   /// separately and always counts.
   std::deque<Point> kept_;
   Point latest_{0, 0}; ///< the latest report; the start before the first
+  double phaseStart_ = 0; ///< when the phase began: the run's start, or its first report
   bool firstPhase_ = true;
   int maxStep_ = -1;
   int reports_ = 0;

@@ -10,6 +10,9 @@ namespace {
 constexpr int BAR_WIDTH = 20;
 /// A bar redraws at least this often while the percentage stands still.
 constexpr std::chrono::milliseconds BAR_REDRAW{100};
+/// A line display prints a new percentage at most this often (besides the
+/// first report and the last step), so that a log of a long run stays short.
+constexpr std::chrono::seconds LINE_INTERVAL{5};
 /// A line display that has printed nothing for this long prints a line, so
 /// that a log shows the run is alive.
 constexpr std::chrono::seconds LINE_HEARTBEAT{10};
@@ -56,9 +59,16 @@ vlt::ProgressState TerminalProgress::reportProgress(int step, int maxStep) {
   if (display_ == Display::Silent) return state_;
   acknowledgePresses();
   const int percent = percentOf(step, maxStep);
-  // An algorithm may report every step; a line is worth printing only
-  // when the percentage moves, a bar also when time has visibly passed.
-  if (percent != shownPercent_ || (display_ == Display::Bar && now - lastDrawn_ >= BAR_REDRAW)) {
+  // An algorithm may report every step. A bar is redrawn when the
+  // percentage moves or time has visibly passed; a line is printed when the
+  // percentage moves, at most every few seconds, except for the first
+  // report and the last step, so that a log shows the start and the end.
+  const bool moved = percent != shownPercent_;
+  const bool due = display_ == Display::Bar
+                       ? moved || now - lastDrawn_ >= BAR_REDRAW
+                       : moved && (shownPercent_ < 0 || step >= maxStep ||
+                                   now - lastDrawn_ >= LINE_INTERVAL);
+  if (due) {
     shownPercent_ = percent;
     show(now, false);
   }

@@ -10,8 +10,9 @@
 
 #include "ProgressEstimate.h"
 
-/// Shows the run as a bar redrawn in place (a terminal), as one line per new
-/// percentage (a file or pipe) or not at all, and answers VLT_STOP after one
+/// Shows the run as a bar redrawn in place (a terminal), as lines (a file or
+/// pipe: the first report, a new percentage at most every 5 s, the last
+/// step, and a line after 10 s without one) or not at all, and answers VLT_STOP after one
 /// Ctrl-C press and VLT_CANCEL after two. Each press is acknowledged at once
 /// by tick(), which a ProgressTicker calls from its own thread between
 /// reports, so the bar's elapsed time runs on while the algorithm is silent.

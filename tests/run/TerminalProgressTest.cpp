@@ -35,18 +35,21 @@ TEST(TerminalProgressTest, InterruptsTurnIntoStopThenCancel) {
   EXPECT_EQ(shown.str(), ""); // silent means silent, acknowledgements too
 }
 
-TEST(TerminalProgressTest, LinesOnlyWhenThePercentageMoves) {
+// A log gets the first report, the last step, and between them a new
+// percentage at most every 5 s: a run of a second writes two lines.
+TEST(TerminalProgressTest, LinesAtTheStartTheEndAndAtMostEveryFewSeconds) {
   std::atomic<int> presses = 0;
   std::ostringstream shown;
   TerminalProgress progress(shown, TerminalProgress::Display::Lines, presses, "velto-layout",
                             "LinLog");
   progress.tick(); // nothing yet: a log gets a line only at a report or after a long silence
-  // An algorithm that reports every step of a long run.
-  for (int step = 1; step <= 2999; ++step) progress.reportProgress(step, 100000);
+  // An algorithm that reports every step of a run, through every percentage.
+  for (int step = 1; step <= 99999; ++step) progress.reportProgress(step, 100000);
   progress.reportProgress(100000, 100000);
+  progress.reportProgress(100000, 100000); // the end once
   progress.finish();
   const std::string text = shown.str();
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text; // 0%, 1%, 2% and 100%
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text; // 0% and 100%
   EXPECT_EQ(text.rfind("LinLog:   0%, step 1 of 100000, ", 0), 0u) << text;
   EXPECT_NE(text.find("\nLinLog: 100%, step 100000 of 100000, "), std::string::npos) << text;
   EXPECT_EQ(text.find('\r'), std::string::npos);
