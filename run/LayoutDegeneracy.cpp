@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -15,18 +15,15 @@ constexpr double SQUARE_OVERFLOW = 1.8e19;
 /// An edge must span this many float steps to be drawn without visible rounding.
 constexpr double RESOLVED_STEPS = 1000;
 
+/// A position as bits that are equal exactly when the coordinates compare
+/// equal: +0.0f turns -0 into 0. NaN coordinates never compare equal, and
+/// callers leave such points out.
 struct PointKey {
-  float x, y, z;
-  bool operator==(const PointKey &other) const {
-    return x == other.x && y == other.y && z == other.z;
-  }
-};
-
-struct PointHash {
-  std::size_t operator()(const PointKey &p) const {
-    // +0.0f turns -0 into 0, so that both fall together as they compare equal.
-    const auto bits = [](float v) { return std::size_t{std::bit_cast<std::uint32_t>(v + 0.0f)}; };
-    return bits(p.x) * 0x9e3779b97f4a7c15ULL ^ bits(p.y) * 0xc2b2ae3d27d4eb4fULL ^ bits(p.z);
+  std::uint32_t x, y, z;
+  auto operator<=>(const PointKey &) const = default;
+  static PointKey of(float x, float y, float z) {
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v + 0.0f); };
+    return {bits(x), bits(y), bits(z)};
   }
 };
 
@@ -38,18 +35,27 @@ std::string numberText(double value) {
 
 std::string sharedPointWarning(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
                                bool is3D) {
-  std::unordered_map<PointKey, unsigned, PointHash> nodesAt;
-  nodesAt.reserve(graph.nodeCount());
+  // Sorted, equal positions are neighbours: for millions of nodes a sort
+  // is several times faster than a hash map of the positions.
+  std::vector<PointKey> keys;
+  keys.reserve(graph.nodeCount());
   for (vlt::node n : graph.nodes()) {
     const vlt::Coord &p = layout.getNodeValue(n);
-    ++nodesAt[{p.x(), p.y(), is3D ? p.z() : 0.0f}];
+    const float z = is3D ? p.z() : 0.0f;
+    if (!std::isnan(p.x()) && !std::isnan(p.y()) && !std::isnan(z))
+      keys.push_back(PointKey::of(p.x(), p.y(), z));
   }
+  std::sort(keys.begin(), keys.end());
   unsigned shared = 0, points = 0;
-  for (const auto &[point, count] : nodesAt)
-    if (count > 1) {
-      shared += count;
+  for (std::size_t i = 0; i < keys.size();) {
+    std::size_t j = i + 1;
+    while (j < keys.size() && keys[j] == keys[i]) ++j;
+    if (j - i > 1) {
+      shared += static_cast<unsigned>(j - i);
       ++points;
     }
+    i = j;
+  }
   if (shared < 2 || shared * 10 < graph.nodeCount()) return "";
   return std::to_string(shared) + " of " + std::to_string(graph.nodeCount()) + " nodes lie on " +
          (points == 1 ? "one point" : std::to_string(points) + " points") +

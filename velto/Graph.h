@@ -1,5 +1,6 @@
 #pragma once
 // The host graph: nodes and edges with dense ids, incidence in insertion order.
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,8 +79,17 @@ public:
 private:
   friend class PropertyInterface;
   void attach(PropertyInterface *p);
-  /// Appends edges firstEdge.. to the incidence lists of nodes [beginNode, endNode).
-  void addIncidence(unsigned firstEdge, unsigned beginNode, unsigned endNode);
+  /// The new edges that touch each range of nodes: those of range r are
+  /// edges[start[r] .. start[r + 1]), in edge order.
+  struct IncidenceShares {
+    std::vector<unsigned> edges;
+    std::vector<std::size_t> start;
+  };
+  /// Nodes [first, second) of part `part` of `parts`.
+  std::pair<unsigned, unsigned> nodeRange(std::size_t part, std::size_t parts) const;
+  IncidenceShares shareByRange(unsigned firstEdge, std::size_t parts) const;
+  /// Appends `edges`, in their order, to the incidence lists of nodes [beginNode, endNode).
+  void fillIncidence(std::span<const unsigned> edges, unsigned beginNode, unsigned endNode);
   void detach(PropertyInterface *p);
 
   std::vector<node> nodes_;

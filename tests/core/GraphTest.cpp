@@ -1,5 +1,6 @@
 // Host graph and property conventions that the layout engine relies on.
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <vector>
 #include <velto/DoubleProperty.h>
 #include <velto/ForEach.h>
@@ -99,3 +100,34 @@ TEST_F(SmallGraph, LayoutCopiedFromASmallerGraphKeepsItsOwnSize) {
 }
 
 } // namespace
+
+// Adding edges in bulk gives the incidence lists that adding them one by one
+// gives, in edge order, whether the lists are filled on one thread (few
+// edges) or on several (millions, with lists already there, self-loops and
+// nodes left without edges).
+TEST(Graph, AddEdgesGivesTheListsOfAddEdge) {
+  constexpr unsigned nodes = 300000;
+  for (const unsigned edges : {1000u, 3000000u}) {
+    vlt::Graph one, bulk;
+    one.addNodes(nodes);
+    bulk.addNodes(nodes);
+    std::vector<std::pair<vlt::node, vlt::node>> ends;
+    std::uint64_t state = 12345;
+    for (unsigned e = 0; e < edges; ++e) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      // Every node up to a tenth of the last, some self-loops; the last nodes stay alone.
+      const unsigned source = unsigned(state >> 33) % (nodes - nodes / 10);
+      const unsigned target = e % 97 == 0 ? source : unsigned(state >> 13) % (nodes - nodes / 10);
+      ends.emplace_back(vlt::node(source), vlt::node(target));
+    }
+    // The first edges one by one in both graphs, the rest one by one or in bulk.
+    const std::size_t before = edges / 3;
+    for (std::size_t e = 0; e < ends.size(); ++e) one.addEdge(ends[e].first, ends[e].second);
+    for (std::size_t e = 0; e < before; ++e) bulk.addEdge(ends[e].first, ends[e].second);
+    bulk.addEdges({ends.begin() + static_cast<std::ptrdiff_t>(before), ends.end()});
+    ASSERT_EQ(bulk.edgeCount(), one.edgeCount());
+    EXPECT_EQ(bulk.allEdgeEnds(), one.allEdgeEnds());
+    for (vlt::node n : one.nodes())
+      ASSERT_EQ(bulk.incidence(n), one.incidence(n)) << edges << " edges, node " << n.id;
+  }
+}
