@@ -1,7 +1,8 @@
 // Opens a notebook's output (the HTML of velto.show()'s View, an iframe
 // holding the page) in headless Chromium, as a notebook front end shows it,
 // and prints what the view inside shows as JSON: whether it started, its
-// node and edge counts, its legend and any console errors.
+// node and edge counts, its legend, whether its report panel shows and any
+// console errors.
 //   node open_view.mjs FILE   (VELTO_NODE_MODULES: the build's npm packages)
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -30,6 +31,7 @@ try {
     edges: window.veltoView.graph.size,
     legend: [...document.querySelectorAll("#legend .legend-line")].map((line) => line.textContent),
     width: window.veltoView.renderer.getDimensions().width,
+    reportShown: !document.getElementById("report").hidden,
   }));
   console.log(JSON.stringify({ ...shown, problems }));
 } finally {

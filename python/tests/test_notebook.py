@@ -90,6 +90,7 @@ def test_chromium_draws_the_view_inside_the_output_cell(cells, tmp_path):
     assert (shown["nodes"], shown["edges"]) == (115, 613)
     assert sorted(shown["legend"], key=int) == [str(v) for v in range(12)]
     assert shown["width"] > 500  # the frame's width, not a collapsed one
+    assert not shown["reportShown"]  # Python's page has no layout report, nor its heading
 
 
 def test_draw_gives_a_figure(cells):

@@ -113,10 +113,11 @@ function reportLines(report) {
 /** The layout report: the main figures, then the groups by size. */
 export function fillReport(container, report) {
   container.replaceChildren();
-  if (!report) {
-    container.hidden = true;
-    return;
-  }
+  // Without a report the panel goes too, not only its body: a heading over
+  // nothing reads as a report that failed.
+  const panel = container.closest("details") ?? container;
+  panel.hidden = !report;
+  if (!report) return;
   const table = element("table");
   for (const [name, value] of reportLines(report)) {
     const tr = element("tr");
