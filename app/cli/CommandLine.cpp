@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -44,6 +45,17 @@ bool parseSize(const std::string &text, unsigned &width, unsigned &height) {
   auto [afterHeight, heightError] = std::from_chars(begin + cross + 1, end, height);
   return cross > 0 && widthError == std::errc() && afterWidth == begin + cross &&
          cross + 1 < text.size() && heightError == std::errc() && afterHeight == end;
+}
+
+/// The names of a list "a, b, c".
+std::vector<std::string> listedNames(const std::string &list) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start < list.size();) {
+    const std::size_t comma = std::min(list.find(", ", start), list.size());
+    names.push_back(list.substr(start, comma - start));
+    start = comma + 2;
+  }
+  return names;
 }
 
 } // namespace
@@ -215,13 +227,17 @@ std::optional<std::string> CommandLine::convertValues() {
   if (!fromText_.empty()) {
     options_.from = inputFormatFromName(fromText_);
     if (!options_.from)
-      return "unknown input format \"" + fromText_ + "\" for --from (" + inputFormatNames() + ")";
+      return "unknown input format \"" + fromText_ + "\" for --from" +
+             didYouMean(fromText_, listedNames(inputFormatNames())) + " (" + inputFormatNames() +
+             ")";
   }
   std::optional<OutputFormat> to;
   if (!toText_.empty()) {
     to = outputFormatFromName(toText_);
     if (!to)
-      return "unknown output format \"" + toText_ + "\" for --to (" + outputFormatNames() + ")";
+      return "unknown output format \"" + toText_ + "\" for --to" +
+             didYouMean(toText_, listedNames(outputFormatNames())) + " (" + outputFormatNames() +
+             ")";
   }
   if (!seedText_.empty()) {
     const char *end = seedText_.data() + seedText_.size();

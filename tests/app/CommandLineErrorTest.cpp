@@ -63,6 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownFormatName",
                   {KARATE, "-o", "@/a", "--to", "bmp"},
                   "unknown output format \"bmp\" for --to (" + OUTPUT_FORMATS + ")"},
+        UsageCase{"MisspeltInputFormatName",
+                  {"-", "--from", "grapml"},
+                  "unknown input format \"grapml\" for --from, did you mean \"graphml\"? ("
+                  "graphml, gml, dot, gv, edges, edgelist, txt, tsv, csv, mtx, json, net, pajek, "
+                  "gexf, gt)"},
+        UsageCase{"MisspeltOutputFormatName",
+                  {KARATE, "-o", "@/a", "--to", "svgz"},
+                  "unknown output format \"svgz\" for --to, did you mean \"svg\"? (" +
+                      OUTPUT_FORMATS + ")"},
         UsageCase{"BadSize",
                   {KARATE, "-o", "@/a.png", "--size", "800"},
                   "--size takes WIDTHxHEIGHT in whole pixels, e.g. 1600x1200, not \"800\""},
