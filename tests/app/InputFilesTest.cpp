@@ -107,6 +107,26 @@ TEST(InputFiles, CompressedInputIsReadByItsInnerName) {
                             ": unexpected end of compressed data: the gzip file is truncated\n");
 }
 
+// Standard input without --from, plain and compressed, in every format the
+// tool writes a graph in: the content tells the format, and the layout is
+// the one of the file read by its name.
+TEST(InputFiles, StandardInputIsReadInTheFormatOfItsContent) {
+  const ScratchFolder folder;
+  for (const char *format : {"graphml", "gexf", "gml", "dot", "json"}) {
+    SCOPED_TRACE(format);
+    const std::string file = folder.file(std::string("karate.") + format);
+    ASSERT_EQ(runLayoutProgram({KARATE, "-q", "-o", file}).status, 0);
+    const ProgramResult byName = runLayoutProgram({file, "-q"});
+    ASSERT_EQ(byName.status, 0) << byName.err;
+    EXPECT_EQ(readPositionTable(byName.out).ids.size(), 34u);
+    for (const std::string &input : {file, compressed(file)}) {
+      const ProgramResult piped = runLayoutProgram({"-", "-q", "-o", "-"}, fileText(input));
+      ASSERT_EQ(piped.status, 0) << input << ": " << piped.err;
+      EXPECT_EQ(piped.out, byName.out) << input;
+    }
+  }
+}
+
 // GEXF out, then GEXF in with --init: the start is the layout written, so a
 // run of zero movement keeps it.
 TEST(InputFiles, AGexfLayoutIsAStartForInit) {
