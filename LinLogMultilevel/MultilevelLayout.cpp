@@ -89,41 +89,106 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
   const bool severalStarts = !settings_.fromStartPositions &&
                              coarsest.nodeCount() <= severalStartsNodes &&
                              std::count(coarsest.fixed.begin(), coarsest.fixed.end(), 0) > 0;
+  // The best few coarsest layouts are carried down to the choice level and
+  // the one of lowest exact energy there goes on.
+  const std::size_t choice = severalStarts ? choiceLevel() : top;
   double planned = 0;
   for (std::size_t l = 0; l <= top; ++l)
     planned += static_cast<double>(levels_[l].nodeCount()) * iterationBudget(l);
   if (severalStarts)
     planned += (coarsestStarts - 1) * double(coarsest.nodeCount()) * iterationBudget(top);
+  for (std::size_t l = choice; l < top; ++l)
+    planned += (carriedStarts - 1) * double(levels_[l].nodeCount()) * iterationBudget(l);
   WorkProgress work(progress_, planned);
 
   std::vector<double> pos = start_[top];
   bool going = true;
+  std::size_t reached = top;
   if (severalStarts) {
-    going = layOutCoarsest(pos, work);
+    std::vector<std::vector<double>> candidates;
+    going = layOutCoarsest(candidates, work);
     endPhase("coarsest layout", coarsest, coarsestIterations_);
+    pos = candidates.front();
+    if (going && choice < top && candidates.size() > 1) {
+      going = chooseCandidate(candidates, choice, pos, work);
+      reached = choice;
+    }
   } else if (!settings_.fromStartPositions) {
     placeCoarsestAtRandom(pos, 0);
   }
   if (work.cancelled()) return false;
-  std::vector<double> finer;
-  for (std::size_t l = top + 1; l-- > 0;) {
-    if (l < top) {
-      prolong(l, pos, finer);
-      pos.swap(finer);
-      // The coarser level has given its positions on: its arrays go.
-      levels_[l + 1] = LevelGraph{};
-    }
-    if (!going || (l == top && severalStarts)) continue;
+  if (going && !severalStarts) {
     unsigned iterations = 0;
-    going = refineLevel(l, pos, work, iterations);
-    endPhase("level " + std::to_string(l), levels_[l], iterations);
+    going = refineLevel(top, pos, work, iterations);
+    endPhase("level " + std::to_string(top), levels_[top], iterations);
     if (work.cancelled()) return false;
   }
+  going = descend(reached, 0, "", pos, work, going);
+  if (work.cancelled()) return false;
 
   writePositions(pos, layout);
   endPhase("writing positions", levels_[0], 0);
   if (going) work.finish();
   return !work.cancelled();
+}
+
+bool MultilevelLayout::descend(std::size_t upper, std::size_t lower, const std::string &label,
+                               std::vector<double> &pos, WorkProgress &work, bool going) {
+  // Levels whose positions have gone on keep their arrays only while more
+  // candidates are to be carried through them (label not empty).
+  std::vector<double> finer;
+  for (std::size_t l = upper; l-- > lower;) {
+    prolong(l, pos, finer);
+    pos.swap(finer);
+    if (label.empty()) levels_[l + 1] = LevelGraph{};
+    // After a stop every finer node takes its cluster's position.
+    if (!going) continue;
+    unsigned iterations = 0;
+    going = refineLevel(l, pos, work, iterations);
+    endPhase("level " + std::to_string(l) + label, levels_[l], iterations);
+    if (work.cancelled()) return false;
+  }
+  return going;
+}
+
+bool MultilevelLayout::chooseCandidate(const std::vector<std::vector<double>> &candidates,
+                                       std::size_t choice, std::vector<double> &pos,
+                                       WorkProgress &work) {
+  const std::size_t top = levels_.size() - 1;
+  double best = std::numeric_limits<double>::infinity();
+  std::vector<double> tried;
+  bool going = true;
+  for (std::size_t k = 0; k < candidates.size() && going; ++k) {
+    tried = candidates[k];
+    going = descend(top, choice, ", start " + std::to_string(k + 1), tried, work, true);
+    // A stopped candidate goes on only when no finished one is there.
+    const double energy =
+        going ? LevelEnergy::exact(levels_[choice], tried, refineSettings()) : best;
+    if (energy < best || k == 0) {
+      best = energy;
+      pos = tried;
+    }
+  }
+  for (std::size_t l = choice + 1; l <= top; ++l) levels_[l] = LevelGraph{};
+  return going;
+}
+
+std::size_t MultilevelLayout::choiceLevel() const {
+  // The finest level that the extra candidates reach for a small share of
+  // the run's work: on it the candidates' energies differ as the finest
+  // level's do (on the coarsest, edges inside clusters are gone, and small
+  // graphs, where every level is cheap, settled in a poorer arrangement).
+  const std::size_t top = levels_.size() - 1;
+  double whole = 0;
+  for (std::size_t l = 0; l <= top; ++l) whole += iterationCost(levels_[l]) * iterationBudget(l);
+  double carried = 0;
+  std::size_t l = top;
+  while (l > 0 && levels_[l - 1].nodeCount() <= choiceNodes) {
+    carried += (carriedStarts - 1) * iterationCost(levels_[l - 1]) * iterationBudget(l - 1);
+    if (carried > std::max(carriedShare * whole, carriedWork)) break;
+    --l;
+  }
+  return l;
 }
 
 void MultilevelLayout::endPhase(const std::string &name, const LevelGraph &level,
@@ -186,32 +251,35 @@ RefineSettings MultilevelLayout::refineSettings() const {
   return refine;
 }
 
-bool MultilevelLayout::layOutCoarsest(std::vector<double> &pos, WorkProgress &work) {
+bool MultilevelLayout::layOutCoarsest(std::vector<std::vector<double>> &kept,
+                                      WorkProgress &work) {
   // A few dozen nodes cost little, but a fold or a twist there would stay
   // in every finer level: the level is refined from several seeded random
-  // starts and the layout of lowest exact energy goes on.
+  // starts and the layouts of lowest exact energy go on, best first.
   const std::size_t top = levels_.size() - 1;
+  std::vector<std::pair<double, std::vector<double>>> done;
   std::vector<double> candidate;
-  double best = std::numeric_limits<double>::infinity();
   coarsestIterations_ = 0;
-  for (unsigned k = 0; k < coarsestStarts; ++k) {
+  bool going = true;
+  for (unsigned k = 0; k < coarsestStarts && going; ++k) {
     candidate = start_[top];
     placeCoarsestAtRandom(candidate, k);
     unsigned iterations = 0;
-    const bool going = refineLevel(top, candidate, work, iterations);
+    going = refineLevel(top, candidate, work, iterations);
     coarsestIterations_ += iterations;
-    const double energy = LevelEnergy::exact(levels_[top], candidate, refineSettings());
     // A stopped candidate goes on only when no finished one is there.
-    if (!going) {
-      if (!(best < std::numeric_limits<double>::infinity())) pos = candidate;
-      return false;
-    }
-    if (energy < best || !(best < std::numeric_limits<double>::infinity())) {
-      best = energy;
-      pos = candidate;
-    }
+    if (going || done.empty())
+      done.emplace_back(going ? LevelEnergy::exact(levels_[top], candidate, refineSettings())
+                              : std::numeric_limits<double>::infinity(),
+                        candidate);
   }
-  return true;
+  // Ties keep the order of the starts.
+  std::stable_sort(done.begin(), done.end(),
+                   [](const auto &x, const auto &y) { return x.first < y.first; });
+  kept.clear();
+  for (std::size_t k = 0; k < done.size() && k < carriedStarts; ++k)
+    kept.push_back(std::move(done[k].second));
+  return going;
 }
 
 bool MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,

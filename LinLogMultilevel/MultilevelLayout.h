@@ -73,6 +73,14 @@ private:
   /// A coarsest level of at most this many nodes is laid out from `coarsestStarts` starts.
   static constexpr unsigned severalStartsNodes = 1000;
   static constexpr unsigned coarsestStarts = 16;
+  /// The best this many coarsest layouts are refined down to a level of at
+  /// most `choiceNodes` nodes, where the lowest energy wins; as far down as
+  /// their extra work stays within `carriedShare` of the run's planned work
+  /// or `carriedWork` node-iterations (small graphs: every level).
+  static constexpr unsigned carriedStarts = 4;
+  static constexpr unsigned choiceNodes = 1000;
+  static constexpr double carriedShare = 0.05;
+  static constexpr double carriedWork = 1e6;
   /// Levels of at most this many nodes open cells within `preciseTheta` at least.
   static constexpr unsigned preciseLevelNodes = 20000;
   static constexpr double preciseTheta = 0.5;
@@ -82,7 +90,16 @@ private:
   /// False when the host stopped or cancelled the run meanwhile.
   bool buildHierarchy(const vlt::DoubleProperty *userWeight, const vlt::BooleanProperty *skip);
   void restrictStart(std::size_t level);
-  bool layOutCoarsest(std::vector<double> &pos, WorkProgress &work);
+  /// The coarsest layouts from several starts, best first (at most carriedStarts).
+  bool layOutCoarsest(std::vector<std::vector<double>> &kept, WorkProgress &work);
+  /// Refines the candidates down to level `choice`; `pos` gets the one of lowest energy there.
+  bool chooseCandidate(const std::vector<std::vector<double>> &candidates, std::size_t choice,
+                       std::vector<double> &pos, WorkProgress &work);
+  std::size_t choiceLevel() const;
+  /// Prolongs `pos` from level `upper` down to `lower`, refining every level
+  /// while `going`; phases are named "level l" + label. False after a stop.
+  bool descend(std::size_t upper, std::size_t lower, const std::string &label,
+               std::vector<double> &pos, WorkProgress &work, bool going);
   bool refineLevel(std::size_t level, std::vector<double> &pos, WorkProgress &work,
                    unsigned &iterations);
   /// Closes the phase that started at the end of the last one.
