@@ -125,6 +125,15 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
   }
   going = descend(reached, 0, "", pos, work, going);
   if (work.cancelled()) return false;
+  if (going && reached == 0 && top > 0) {
+    // The candidates were carried through the finest level itself (a small
+    // graph): the chosen one is refined once more, to its convergence, so
+    // that the finest level's own phase closes the run as for any graph.
+    unsigned iterations = 0;
+    going = refineLevel(0, pos, work, iterations);
+    endPhase("level 0", levels_[0], iterations);
+    if (work.cancelled()) return false;
+  }
 
   writePositions(pos, layout);
   endPhase("writing positions", levels_[0], 0);
