@@ -50,7 +50,7 @@ def timed(command):
 
 
 def sfdp_reference(build, work):
-    """Seconds of `sfdp -Tnop` on a 20,000-node planted partition, or None without sfdp."""
+    """Seconds of `sfdp -Tplain` on a 20,000-node planted partition, or None without sfdp."""
     if shutil.which("sfdp") is None:
         return None
     dot = os.path.join(work, "planted_20000.gv")
@@ -61,7 +61,7 @@ def sfdp_reference(build, work):
                 u, v = line.split()
                 out.write(f"{u} -- {v};\n")
             out.write("}\n")
-    return timed(["sfdp", "-Tnop", dot])[0]
+    return timed(["sfdp", "-Tplain", "-o", os.devnull, dot])[0]
 
 
 def layout_runs(build, path, threads, repeat, work):

@@ -9,7 +9,9 @@
 #include <map>
 #include <pugixml.hpp>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "PositionTable.h"
 #include "LayoutProgram.h"
@@ -106,6 +108,32 @@ TEST(EndToEndTest, SameSeedSameBytesOtherSeedOtherLayout) {
   EXPECT_EQ(readPositionTable(first).ids.size(), 34u);
   EXPECT_EQ(runWithSeed("7", "b.csv"), first);
   EXPECT_NE(runWithSeed("8", "c.csv"), first);
+}
+
+// Reading, the layout, packing, overlap removal and writing give the same
+// bytes on one thread as on several: every parallel sum has a fixed order.
+TEST(EndToEndTest, SameBytesForAnyThreadCount) {
+  const ScratchFolder folder;
+  // Three components, two of them groups of random edges, and a few lone edges.
+  std::mt19937 rng(5);
+  std::string lines;
+  for (unsigned e = 0; e < 12000; ++e) {
+    const unsigned group = e % 2, size = group == 0 ? 2000 : 700;
+    lines += "g" + std::to_string(group) + "-" + std::to_string(rng() % size) + " g" +
+             std::to_string(group) + "-" + std::to_string(rng() % size) + "\n";
+  }
+  for (unsigned e = 0; e < 5; ++e) lines += "a" + std::to_string(e) + " b" + std::to_string(e) + "\n";
+  std::ofstream(folder.file("g.edges")) << lines;
+  std::vector<std::string> outputs;
+  for (const char *threads : {"threads=1", "threads=4", "threads=0"}) {
+    const std::string name = folder.file(std::string(threads).substr(8) + ".csv");
+    const ProgramResult result = runLayoutProgram(
+        {folder.file("g.edges"), "-q", "--no-overlap", "-p", threads, "-o", name});
+    ASSERT_EQ(result.status, 0) << result.err;
+    outputs.push_back(fileText(name));
+  }
+  EXPECT_EQ(outputs[1], outputs[0]);
+  EXPECT_EQ(outputs[2], outputs[0]);
 }
 
 TEST(EndToEndTest, StandardInputAndOutputMatchFiles) {
