@@ -18,6 +18,7 @@
 #include "BackgroundLayout.h"
 #include "InterruptCounter.h"
 #include "LayoutRun.h"
+#include "NameSpelling.h"
 #include "PluginCatalogue.h"
 #include "ProgressTicker.h"
 #include "PythonTextStream.h"
@@ -284,6 +285,13 @@ PYBIND11_MODULE(_velto, module) {
              "velto-layout --describe NAME --json, as text; ValueError for an unknown name.");
   module.def("check_layout_algorithm", &checkLayoutAlgorithm, py::arg("name"),
              "ValueError, naming the layout algorithms, unless `name` is one.");
+  module.def(
+      "nearest_name",
+      [](const std::string &typed, const std::vector<std::string> &names) {
+        return nearestName(typed, names);
+      },
+      py::arg("typed"), py::arg("names"),
+      "The name of `names` that velto-layout would suggest for `typed`, or \"\".");
   module.attr("__version__") = VELTO_VERSION;
   module.def("layout", &layout, py::arg("algorithm"), py::arg("node_count"), py::arg("edges"),
              py::arg("weights"), py::arg("pinned"), py::arg("initial"), py::arg("radii"),

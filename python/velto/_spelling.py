@@ -1,8 +1,9 @@
 """Parameter names as Python keywords, the nearest keyword to a misspelt
 one, and the tool's messages in Python's spelling."""
 
-import difflib
 import re
+
+from . import _velto
 
 # velto-layout's `-p "NAME=VALUE"` and its `"NAME"=VALUE` in warnings.
 _OPTION = re.compile(r'-p "([^"=]+)=([^"]*)"')
@@ -26,9 +27,7 @@ def in_python_spelling(message):
 
 
 def did_you_mean(word, choices):
-    """' (did you mean "x"?)' for the choice nearest to `word`, or ''."""
-    lowered = {c.lower(): c for c in choices}
-    if word.lower() in lowered:
-        return f' (did you mean "{lowered[word.lower()]}"?)'
-    close = difflib.get_close_matches(word.lower(), list(lowered), n=1, cutoff=0.6)
-    return f' (did you mean "{lowered[close[0]]}"?)' if close else ""
+    """' (did you mean "x"?)' for the choice nearest to `word`, or '': the rule
+    velto-layout answers misspelt names with."""
+    nearest = _velto.nearest_name(word, list(choices))
+    return f' (did you mean "{nearest}"?)' if nearest else ""
