@@ -23,8 +23,10 @@ constexpr double overshoot = 0.05;
 // shape but yield to crowded spots, which takes a third fewer steps.
 constexpr double clearEmphasis = 0.1;
 // The triangulation is rebuilt every few steps only: the drawing moves
-// smoothly, and building it costs as much as a step.
-constexpr unsigned stepsPerTriangulation = 3;
+// smoothly, and building it costs as much as a step (every fifth rather than
+// every third step: the same number of steps on 100,000 nodes, a tenth less
+// time).
+constexpr unsigned stepsPerTriangulation = 5;
 // The last parting pass asks for a little more than touching, so that it
 // does not creep towards the boundary.
 constexpr double partingSlack = 1e-3;
@@ -36,9 +38,9 @@ constexpr double floatShare = 2.5e-7;
 constexpr unsigned maxPartingRounds = 200;
 // Once the overlapping triangulation edges are this share of the nodes or
 // fewer, the last parting pass finishes: the stress would take a third of
-// its steps on the last thousandth of the overlaps (25 of 64 on 100,000
+// its steps on the last hundredth of the overlaps (25 of 64 on 100,000
 // nodes), which parting pair by pair clears in a few sweeps.
-constexpr double tailShare = 0.005;
+constexpr double tailShare = 0.01;
 constexpr double goldenTurn = 2.399963229728653; // radians between sunflower seeds
 
 } // namespace

@@ -22,11 +22,11 @@ struct RemovalSummary {
 /// to grow by its overlap factor (at most 1.5 times per step), every other
 /// edge to keep its length, then takes one step of proximity stress. Unlike
 /// the paper, overlapping edges ask for 5 % more than touching and the
-/// others weigh a tenth, and the triangulation is rebuilt every third step:
+/// others weigh a tenth, and the triangulation is rebuilt every fifth step:
 /// crowded drawings need about a quarter of the steps at half the cost. When no
 /// triangulation edge overlaps, a scan over all pairs adds the overlapping
 /// pairs the triangulation missed, until none is left, or until the
-/// overlapping triangulation edges are down to half a percent of the nodes.
+/// overlapping triangulation edges are down to a hundredth of the nodes.
 /// Then, when no disc is fixed, the whole drawing is shifted back by the mean
 /// displacement, and a last pass parts the remaining pairs (those few, and
 /// the ones that the rounding to floats left touching) one by one.
