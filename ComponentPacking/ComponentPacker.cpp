@@ -127,8 +127,10 @@ void ComponentPacker::gridSingles(const std::vector<unsigned> &pieces, double ga
   if (!(pitch > 0)) pitch = gap > 0 ? gap : 1;
   const double count = static_cast<double>(singles.size());
   Extent box{0, 0, 0, 0};
-  if (!placed.empty()) box = extentOf(discs_, placed, 0);
-  else box = extentOf(discs_, singles, 0);
+  if (!placed.empty())
+    box = extentOf(discs_, placed, 0);
+  else
+    box = extentOf(discs_, singles, 0);
 
   unsigned columns;
   bool below = true;

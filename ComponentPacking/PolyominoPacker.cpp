@@ -78,8 +78,8 @@ void PolyominoPacker::occupy(const Polyomino &piece, Cell corner) {
 double PolyominoPacker::cost(const Polyomino &piece, Cell corner) const {
   const int width = std::max(maxColumn_, corner.column + piece.columns() - 1) -
                     std::min(minColumn_, corner.column) + 1;
-  const int height = std::max(maxRow_, corner.row + piece.rows() - 1) -
-                     std::min(minRow_, corner.row) + 1;
+  const int height =
+      std::max(maxRow_, corner.row + piece.rows() - 1) - std::min(minRow_, corner.row) + 1;
   return std::max(width / aspect_, double(height));
 }
 
@@ -103,8 +103,7 @@ Cell PolyominoPacker::place(const Polyomino &piece) {
         if (x > ring.halfWidth) break;
         const Cell corner{x - halfC, y - halfR};
         if (!fits(piece, corner)) continue;
-        const std::tuple<double, long long> score{cost(piece, corner),
-                                                  1LL * x * x + 1LL * y * y};
+        const std::tuple<double, long long> score{cost(piece, corner), 1LL * x * x + 1LL * y * y};
         if (!found || score < bestScore) {
           found = true;
           best = corner;

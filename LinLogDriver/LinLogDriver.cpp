@@ -91,8 +91,6 @@ bool LinLogDriver::refuse(const std::string &reason) const {
   return false;
 }
 
-void LinLogDriver::refuseUnheard(const std::string &reason) const {
-  std::cerr << reason << "\n";
-}
+void LinLogDriver::refuseUnheard(const std::string &reason) const { std::cerr << reason << "\n"; }
 
 } // namespace linlog

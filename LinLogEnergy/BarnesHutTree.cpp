@@ -22,8 +22,7 @@ constexpr std::size_t gatherChunk = 4096;
 constexpr std::uint32_t parallelPoints = 16384;
 
 struct Box {
-  double lo[3] = {std::numeric_limits<double>::infinity(),
-                  std::numeric_limits<double>::infinity(),
+  double lo[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
                   std::numeric_limits<double>::infinity()};
   double hi[3] = {-std::numeric_limits<double>::infinity(),
                   -std::numeric_limits<double>::infinity(),
@@ -60,15 +59,14 @@ std::uint64_t spreadBy3(std::uint64_t v) {
 
 } // namespace
 
-void BarnesHutTree::build(std::span<const double> positions,
-                          std::span<const double> weights, unsigned dim) {
+void BarnesHutTree::build(std::span<const double> positions, std::span<const double> weights,
+                          unsigned dim) {
   dim_ = dim == 3 ? 3 : 2;
   bitsPerAxis_ = dim_ == 3 ? 21 : 32;
   sortByMortonCode(positions, weights);
   cells_.clear();
   groupStart_.clear();
-  if (order_.empty())
-    return;
+  if (order_.empty()) return;
   buildCells(0, static_cast<std::uint32_t>(order_.size()), 0, cells_);
   findGroups();
 }
@@ -138,8 +136,7 @@ constexpr unsigned laneCount = sizeof(Lanes) / sizeof(double);
 
 void load(Lanes &v, const double *at) { std::memcpy(&v, at, sizeof v); }
 
-template <unsigned D>
-void sumLogBodies(const double *p, const Bodies &b, double *out) {
+template <unsigned D> void sumLogBodies(const double *p, const Bodies &b, double *out) {
   const std::size_t count = b.weight.size();
   Lanes sum[D + 1] = {};
   std::size_t j = 0;
@@ -175,8 +172,8 @@ void sumBodies(const double *p, const Bodies &b, double halfExponentLess1, doubl
 } // namespace
 
 template <unsigned D>
-void BarnesHutTree::repulsion(std::uint32_t begin, std::uint32_t end, double theta,
-                              double exponent, double *out) const {
+void BarnesHutTree::repulsion(std::uint32_t begin, std::uint32_t end, double theta, double exponent,
+                              double *out) const {
   if (exponent == 0)
     repulsionWith<D, true>(begin, end, theta, exponent, out);
   else
@@ -252,15 +249,13 @@ void BarnesHutTree::sortByMortonCode(std::span<const double> positions,
       kept += weights[i] != 0;
     chunkStart_[c + 1] = kept;
   });
-  for (std::size_t c = 0; c < chunks; ++c)
-    chunkStart_[c + 1] += chunkStart_[c];
+  for (std::size_t c = 0; c < chunks; ++c) chunkStart_[c + 1] += chunkStart_[c];
   const std::size_t count = chunkStart_[chunks];
   order_.resize(count);
   tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t c) {
     std::size_t at = chunkStart_[c];
     for (std::size_t i = c * gatherChunk; i < std::min(n, (c + 1) * gatherChunk); ++i)
-      if (weights[i] != 0)
-        order_[at++] = static_cast<std::uint32_t>(i);
+      if (weights[i] != 0) order_[at++] = static_cast<std::uint32_t>(i);
   });
   const unsigned dim = dim_;
   // Minimum and maximum are exact in any order, so the box needs no fixed
@@ -281,29 +276,24 @@ void BarnesHutTree::sortByMortonCode(std::span<const double> positions,
         return a;
       });
   double side = 0;
-  for (unsigned k = 0; k < dim; ++k)
-    side = std::max(side, box.hi[k] - box.lo[k]);
-  if (!(side > 0) || !std::isfinite(side))
-    side = 1;
+  for (unsigned k = 0; k < dim; ++k) side = std::max(side, box.hi[k] - box.lo[k]);
+  if (!(side > 0) || !std::isfinite(side)) side = 1;
   rootWidth_ = side;
   const double cellsPerAxis = std::ldexp(1.0, static_cast<int>(bitsPerAxis_));
   const double maxCell = cellsPerAxis - 1;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> &keyed = keyed_;
   keyed.resize(count);
   tbb::parallel_for(
-      tbb::blocked_range<std::size_t>(0, count),
-      [&](const tbb::blocked_range<std::size_t> &r) {
+      tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t> &r) {
         for (std::size_t i = r.begin(); i < r.end(); ++i) {
           const std::uint32_t p = order_[i];
           std::uint64_t code = 0;
           for (unsigned k = 0; k < dim; ++k) {
             double q =
-                std::floor((positions[p * std::size_t{dim} + k] - box.lo[k]) /
-                           side * cellsPerAxis);
+                std::floor((positions[p * std::size_t{dim} + k] - box.lo[k]) / side * cellsPerAxis);
             q = std::clamp(q, 0.0, maxCell);
             const auto bits = static_cast<std::uint64_t>(q);
-            code |= (dim == 3 ? spreadBy3(bits) : spreadBy2(bits))
-                    << (dim - 1 - k);
+            code |= (dim == 3 ? spreadBy3(bits) : spreadBy2(bits)) << (dim - 1 - k);
           }
           keyed[i] = {code, p};
         }
@@ -322,14 +312,12 @@ void BarnesHutTree::sortByMortonCode(std::span<const double> positions,
                         order_[i] = p;
                         pointWeights_[i] = weights[p];
                         for (unsigned k = 0; k < 3; ++k)
-                          points_[3 * i + k] =
-                              k < dim ? positions[p * std::size_t{dim} + k] : 0.0;
+                          points_[3 * i + k] = k < dim ? positions[p * std::size_t{dim} + k] : 0.0;
                       }
                     });
 }
 
-unsigned BarnesHutTree::childCountAt(std::uint32_t begin, std::uint32_t end,
-                                     unsigned level,
+unsigned BarnesHutTree::childCountAt(std::uint32_t begin, std::uint32_t end, unsigned level,
                                      std::uint32_t *bounds) const {
   // Within a cell the codes share their leading bits, so the child digit
   // (the next dim bits) rises along the run: each child's run starts where
@@ -340,24 +328,23 @@ unsigned BarnesHutTree::childCountAt(std::uint32_t begin, std::uint32_t end,
   auto first = codes_.begin() + begin;
   const auto last = codes_.begin() + end;
   for (unsigned c = 0; c < children; ++c) {
-    first = std::partition_point(first, last, [&](std::uint64_t code) {
-      return ((code >> shift) & mask) < c;
-    });
+    first = std::partition_point(first, last,
+                                 [&](std::uint64_t code) { return ((code >> shift) & mask) < c; });
     bounds[c] = static_cast<std::uint32_t>(first - codes_.begin());
   }
   bounds[children] = end;
   return children;
 }
 
-void BarnesHutTree::buildCells(std::uint32_t begin, std::uint32_t end,
-                               unsigned level, std::vector<Cell> &out) const {
+void BarnesHutTree::buildCells(std::uint32_t begin, std::uint32_t end, unsigned level,
+                               std::vector<Cell> &out) const {
   const std::size_t index = out.size();
   Cell cell{};
   cell.width = std::ldexp(rootWidth_, -static_cast<int>(level));
   cell.firstPoint = begin;
   cell.pointCount = end - begin;
-  cell.leaf = end - begin <= leafPoints || level >= bitsPerAxis_ ||
-              codes_[begin] == codes_[end - 1];
+  cell.leaf =
+      end - begin <= leafPoints || level >= bitsPerAxis_ || codes_[begin] == codes_[end - 1];
   out.push_back(cell);
   if (!cell.leaf) {
     std::uint32_t bounds[9];
@@ -388,16 +375,14 @@ void BarnesHutTree::buildCells(std::uint32_t begin, std::uint32_t end,
       });
     } else {
       for (unsigned c = 0; c < children; ++c)
-        if (bounds[c] < bounds[c + 1])
-          buildCells(bounds[c], bounds[c + 1], level + 1, out);
+        if (bounds[c] < bounds[c + 1]) buildCells(bounds[c], bounds[c + 1], level + 1, out);
     }
   }
   out[index].next = static_cast<std::uint32_t>(out.size());
   finishCell(out, index);
 }
 
-void BarnesHutTree::finishCell(std::vector<Cell> &out,
-                               std::size_t index) const {
+void BarnesHutTree::finishCell(std::vector<Cell> &out, std::size_t index) const {
   // The centre is weighted by |w|, so that cells whose weights cancel (negative
   // user weights) still sit among their points.
   Cell &cell = out[index];
@@ -405,20 +390,17 @@ void BarnesHutTree::finishCell(std::vector<Cell> &out,
   auto add = [&](const double *p, double w) {
     weight += w;
     absWeight += std::fabs(w);
-    for (unsigned k = 0; k < dim_; ++k)
-      sum[k] += std::fabs(w) * p[k];
+    for (unsigned k = 0; k < dim_; ++k) sum[k] += std::fabs(w) * p[k];
   };
   if (cell.leaf) {
-    for (std::uint32_t j = cell.firstPoint;
-         j < cell.firstPoint + cell.pointCount; ++j)
+    for (std::uint32_t j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j)
       add(&points_[3 * std::size_t{j}], pointWeights_[j]);
   } else {
     for (std::size_t j = index + 1; j < cell.next; j = out[j].next)
       add(out[j].centre, out[j].weight);
   }
   cell.weight = weight;
-  for (unsigned k = 0; k < 3; ++k)
-    cell.centre[k] = absWeight > 0 ? sum[k] / absWeight : 0;
+  for (unsigned k = 0; k < 3; ++k) cell.centre[k] = absWeight > 0 ? sum[k] / absWeight : 0;
 }
 
 } // namespace linlog

@@ -39,15 +39,13 @@ public:
 
   /// Builds the tree over positions[i * dim + k] (dim 2 or 3) with weights[i];
   /// points of weight 0 are left out. Runs in the caller's task arena.
-  void build(std::span<const double> positions, std::span<const double> weights,
-             unsigned dim);
+  void build(std::span<const double> positions, std::span<const double> weights, unsigned dim);
 
   /// Calls body(centre, weight) for every cell that the opening test accepts
   /// (width < theta x distance from p to its centre) and for every point of
   /// each opened leaf, in a fixed order. Bodies at distance 0 from p are
   /// reported too: callers decide what a coincident body means.
-  template <class Body>
-  void forEachBody(const double *p, double theta, Body &&body) const;
+  template <class Body> void forEachBody(const double *p, double theta, Body &&body) const;
 
   /// Points of one cell that share a walk in `repulsion`: more of them
   /// walk less often but open more cells.
@@ -74,8 +72,7 @@ public:
   const std::vector<std::uint32_t> &order() const { return order_; }
 
 private:
-  void sortByMortonCode(std::span<const double> positions,
-                        std::span<const double> weights);
+  void sortByMortonCode(std::span<const double> positions, std::span<const double> weights);
   void findGroups();
   template <unsigned D, bool LogRepulsion>
   void repulsionWith(std::uint32_t begin, std::uint32_t end, double theta, double exponent,
@@ -101,8 +98,7 @@ private:
 };
 
 template <class Body>
-void BarnesHutTree::forEachBody(const double *p, double theta,
-                                Body &&body) const {
+void BarnesHutTree::forEachBody(const double *p, double theta, Body &&body) const {
   const std::uint32_t end = static_cast<std::uint32_t>(cells_.size());
   std::uint32_t i = 0;
   while (i < end) {
@@ -117,8 +113,7 @@ void BarnesHutTree::forEachBody(const double *p, double theta,
       body(cell.centre, cell.weight);
       i = cell.next;
     } else if (cell.leaf) {
-      for (std::uint32_t j = cell.firstPoint;
-           j < cell.firstPoint + cell.pointCount; ++j)
+      for (std::uint32_t j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j)
         body(&points_[3 * std::size_t{j}], pointWeights_[j]);
       i = cell.next;
     } else {

@@ -6,8 +6,8 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
-#include <velto/ArenaConcurrency.h>
 #include <vector>
+#include <velto/ArenaConcurrency.h>
 
 #include "BarnesHutTree.h"
 
@@ -21,20 +21,17 @@ double parallelParts(std::size_t count, const std::function<double(std::size_t)>
   std::vector<double> partial(count, 0.0);
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 1),
                     [&](const tbb::blocked_range<std::size_t> &r) {
-                      for (std::size_t c = r.begin(); c < r.end(); ++c)
-                        partial[c] = part(c);
+                      for (std::size_t c = r.begin(); c < r.end(); ++c) partial[c] = part(c);
                     });
   return ExactEnergy::inOrder(count, [&](std::size_t c) { return partial[c]; });
 }
 
 /// Positions as doubles, dim per node, in id order.
-std::vector<double> flatPositions(const vlt::LayoutProperty &layout, unsigned n,
-                                  unsigned dim) {
+std::vector<double> flatPositions(const vlt::LayoutProperty &layout, unsigned n, unsigned dim) {
   std::vector<double> positions(std::size_t{n} * dim);
   const auto &coords = layout.nodeValues();
   for (unsigned i = 0; i < n; ++i)
-    for (unsigned k = 0; k < dim; ++k)
-      positions[std::size_t{i} * dim + k] = coords[i][k];
+    for (unsigned k = 0; k < dim; ++k) positions[std::size_t{i} * dim + k] = coords[i][k];
   return positions;
 }
 
@@ -46,27 +43,21 @@ double treeRepulsion(const WeightedLayout &layout, const EnergyModel &model) {
   BarnesHutTree tree;
   tree.build(layout.positions, layout.nodeWeight, dim);
   const double sum = withKernel(model.repuExponent, [&](auto F) {
-    return parallelParts(
-        ExactEnergy::partCount(n, rowsPerPart), [&](std::size_t c) {
-          double s = 0;
-          for (std::size_t u = c * rowsPerPart;
-               u < std::min(n, (c + 1) * rowsPerPart); ++u) {
-            const double wu = layout.nodeWeight[u];
-            if (wu == 0)
-              continue;
-            const double *pu = layout.at(u);
-            double row = 0;
-            tree.forEachBody(pu, LinLogEnergy::theta,
-                             [&](const double *centre, double w) {
-                               const double x =
-                                   WeightedLayout::distance(pu, centre, dim);
-                               if (x > 0)
-                                 row += w * F(x);
-                             });
-            s += wu * row;
-          }
-          return s;
+    return parallelParts(ExactEnergy::partCount(n, rowsPerPart), [&](std::size_t c) {
+      double s = 0;
+      for (std::size_t u = c * rowsPerPart; u < std::min(n, (c + 1) * rowsPerPart); ++u) {
+        const double wu = layout.nodeWeight[u];
+        if (wu == 0) continue;
+        const double *pu = layout.at(u);
+        double row = 0;
+        tree.forEachBody(pu, LinLogEnergy::theta, [&](const double *centre, double w) {
+          const double x = WeightedLayout::distance(pu, centre, dim);
+          if (x > 0) row += w * F(x);
         });
+        s += wu * row;
+      }
+      return s;
+    });
   });
   // Every unordered pair was met from both of its ends.
   return -model.factors.repuFactor * 0.5 * sum;
@@ -74,13 +65,11 @@ double treeRepulsion(const WeightedLayout &layout, const EnergyModel &model) {
 
 } // namespace
 
-EnergyTerms LinLogEnergy::evaluate(const vlt::Graph &graph,
-                                   const vlt::LayoutProperty &layout,
-                                   const LinLogWeights &weights,
-                                   const EnergyModel &model, unsigned threads) {
+EnergyTerms LinLogEnergy::evaluate(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
+                                   const LinLogWeights &weights, const EnergyModel &model,
+                                   unsigned threads) {
   const unsigned dim = model.dim == 3 ? 3 : 2;
-  const std::vector<double> positions =
-      flatPositions(layout, graph.nodeCount(), dim);
+  const std::vector<double> positions = flatPositions(layout, graph.nodeCount(), dim);
   WeightedLayout arrays;
   arrays.dim = dim;
   arrays.positions = positions;
@@ -95,25 +84,22 @@ EnergyTerms LinLogEnergy::evaluate(const vlt::Graph &graph,
   tbb::task_arena arena(vlt::arenaConcurrency(threads));
   arena.execute([&] {
     terms.attraction = exact.attraction(parallelParts);
-    terms.repulsion = terms.exact ? exact.repulsion(parallelParts)
-                                  : treeRepulsion(arrays, flat);
+    terms.repulsion = terms.exact ? exact.repulsion(parallelParts) : treeRepulsion(arrays, flat);
     terms.gravitation = exact.gravitation(parallelParts);
   });
   return terms;
 }
 
-EnergyTerms LinLogEnergy::evaluate(const vlt::Graph &graph,
-                                   const vlt::LayoutProperty &layout,
-                                   const vlt::DoubleProperty *userWeight,
-                                   double attrExponent, double repuExponent,
-                                   double gravitationFactor, bool is3D,
+EnergyTerms LinLogEnergy::evaluate(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
+                                   const vlt::DoubleProperty *userWeight, double attrExponent,
+                                   double repuExponent, double gravitationFactor, bool is3D,
                                    unsigned threads) {
   const LinLogWeights weights = LinLogWeights::compute(graph, userWeight);
   EnergyModel model;
   model.attrExponent = attrExponent;
   model.repuExponent = repuExponent;
-  model.factors = EnergyFactors::scale(graph, weights, attrExponent,
-                                       repuExponent, gravitationFactor);
+  model.factors =
+      EnergyFactors::scale(graph, weights, attrExponent, repuExponent, gravitationFactor);
   model.dim = is3D ? 3 : 2;
   return evaluate(graph, layout, weights, model, threads);
 }

@@ -20,17 +20,14 @@ public:
   static constexpr unsigned exactNodeLimit = 10000;
   static constexpr double theta = 0.25;
 
-  static EnergyTerms evaluate(const vlt::Graph &graph,
-                              const vlt::LayoutProperty &layout,
-                              const LinLogWeights &weights,
-                              const EnergyModel &model, unsigned threads = 0);
+  static EnergyTerms evaluate(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
+                              const LinLogWeights &weights, const EnergyModel &model,
+                              unsigned threads = 0);
   /// The same for the user's parameters: weights and factors derived as every
   /// LinLog algorithm derives them (`userWeight` may be null).
-  static EnergyTerms evaluate(const vlt::Graph &graph,
-                              const vlt::LayoutProperty &layout,
-                              const vlt::DoubleProperty *userWeight,
-                              double attrExponent, double repuExponent,
-                              double gravitationFactor, bool is3D,
+  static EnergyTerms evaluate(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
+                              const vlt::DoubleProperty *userWeight, double attrExponent,
+                              double repuExponent, double gravitationFactor, bool is3D,
                               unsigned threads = 0);
 };
 

@@ -9,15 +9,15 @@
 #include <type_traits>
 #include <vector>
 
+#include "OctTree.h"
 #include <LinLogModel/EnergyFactors.h>
 #include <LinLogModel/EnergyKernel.h>
-#include "OctTree.h"
 
+using linlog::energyKernel;
+using linlog::withKernel;
 using vlt::Coord;
 using vlt::edge;
 using vlt::node;
-using linlog::energyKernel;
-using linlog::withKernel;
 
 namespace {
 

@@ -114,7 +114,7 @@ private:
 
   Chunk *appendChunk() {
     retireArenaAtThreadExit();
-    auto *chunk = static_cast<Chunk *>(::operator new(CHUNK_BYTES, std::align_val_t{CACHE_LINE}));
+    auto *chunk = static_cast<Chunk *>(::operator new (CHUNK_BYTES, std::align_val_t{CACHE_LINE}));
     chunk->next = nullptr;
     poison(chunk->blocks(), blocksPerChunk_ * blockSize_);
     (tail_ != nullptr ? tail_->next : head_) = chunk;
@@ -149,7 +149,7 @@ private:
     while (chunk != nullptr) {
       Chunk *next = chunk->next;
       unpoison(chunk->blocks(), blocksPerChunk_ * blockSize_);
-      ::operator delete(chunk, std::align_val_t{CACHE_LINE});
+      ::operator delete (chunk, std::align_val_t{CACHE_LINE});
       chunk = next;
     }
   }

@@ -16,9 +16,8 @@ struct EnergyFactors {
   /// Scales `gravitationFactor` (the user's value) and derives the
   /// repulsion factor. A graph without node or edge weight keeps the user's
   /// gravitation and a repulsion factor of 1.
-  static EnergyFactors scale(const vlt::Graph &graph,
-                             const LinLogWeights &weights, double attrExponent,
-                             double repuExponent, double gravitationFactor);
+  static EnergyFactors scale(const vlt::Graph &graph, const LinLogWeights &weights,
+                             double attrExponent, double repuExponent, double gravitationFactor);
 };
 
 } // namespace linlog

@@ -7,9 +7,7 @@ namespace linlog {
 /// F_k(x) = x^k / k, and ln x for an exponent of exactly 0: the energy of an
 /// edge (k the attraction exponent) and of a pair (k the repulsion exponent)
 /// at distance x.
-inline double energyKernel(double x, double k) {
-  return k == 0 ? std::log(x) : std::pow(x, k) / k;
-}
+inline double energyKernel(double x, double k) { return k == 0 ? std::log(x) : std::pow(x, k) / k; }
 
 /// F_0 with its exponent test taken out of a loop.
 struct LogKernel {

@@ -8,8 +8,7 @@ namespace linlog {
 
 double ExactEnergy::inOrder(std::size_t count, const std::function<double(std::size_t)> &part) {
   double sum = 0;
-  for (std::size_t c = 0; c < count; ++c)
-    sum += part(c);
+  for (std::size_t c = 0; c < count; ++c) sum += part(c);
   return sum;
 }
 
@@ -22,8 +21,7 @@ double ExactEnergy::attraction(const PartSum &sum) const {
       for (std::size_t e = c * edgesPerPart; e < std::min(m, (c + 1) * edgesPerPart); ++e) {
         const auto [u, v] = layout_.edgeEnds[e];
         const double x = WeightedLayout::distance(layout_.at(u.id), layout_.at(v.id), dim);
-        if (x > 0)
-          s += layout_.edgeWeight[e] * F(x);
+        if (x > 0) s += layout_.edgeWeight[e] * F(x);
       }
       return s;
     });
@@ -38,14 +36,12 @@ double ExactEnergy::repulsion(const PartSum &sum) const {
       double s = 0;
       for (std::size_t u = c * rowsPerPart; u < std::min(n, (c + 1) * rowsPerPart); ++u) {
         const double wu = layout_.nodeWeight[u];
-        if (wu == 0)
-          continue;
+        if (wu == 0) continue;
         // A row is summed before it is weighed, so each pair costs one product.
         double row = 0;
         for (std::size_t v = u + 1; v < n; ++v) {
           const double x = WeightedLayout::distance(layout_.at(u), layout_.at(v), dim);
-          if (x > 0)
-            row += layout_.nodeWeight[v] * F(x);
+          if (x > 0) row += layout_.nodeWeight[v] * F(x);
         }
         s += wu * row;
       }
@@ -65,8 +61,7 @@ double ExactEnergy::gravitation(const PartSum &sum) const {
       double s = 0;
       for (std::size_t u = c * nodesPerPart; u < std::min(n, (c + 1) * nodesPerPart); ++u) {
         const double x = WeightedLayout::distance(layout_.at(u), centre, dim);
-        if (x > 0)
-          s += layout_.nodeWeight[u] * F(x);
+        if (x > 0) s += layout_.nodeWeight[u] * F(x);
       }
       return s;
     });

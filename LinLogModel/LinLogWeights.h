@@ -14,8 +14,7 @@ struct LinLogWeights {
   std::vector<double> node;
   std::vector<double> edge;
 
-  static LinLogWeights compute(const vlt::Graph &graph,
-                               const vlt::DoubleProperty *userWeight);
+  static LinLogWeights compute(const vlt::Graph &graph, const vlt::DoubleProperty *userWeight);
 };
 
 } // namespace linlog

@@ -22,8 +22,8 @@ struct Coarsening {
 /// neighbour of the largest edge weight relative to both node weights (so
 /// clusters grow evenly), when many nodes are left unmatched, each joins the
 /// cluster of its neighbour of the largest such weight (so graphs with heavy
-/// tails keep shrinking), and nodes left without any edge are paired with one another. Fixed nodes are never merged. Deterministic: the result
-/// depends only on the level. O(n log n + m).
+/// tails keep shrinking), and nodes left without any edge are paired with one another. Fixed nodes
+/// are never merged. Deterministic: the result depends only on the level. O(n log n + m).
 class GraphCoarsener {
 public:
   static Coarsening coarsen(const LevelGraph &fine);

@@ -30,15 +30,14 @@ LevelGraph LevelGraph::fromGraph(const vlt::Graph &graph, const LinLogWeights &w
     level.fixed[u] = skip != nullptr && skip->getNodeValue(vlt::node(u));
   }
   RawVector<Arc> arcs(rowStart[n]);
-  tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, n),
-                    [&](const tbb::blocked_range<std::uint32_t> &r) {
-                      for (std::uint32_t u = r.begin(); u < r.end(); ++u) {
-                        std::uint64_t at = rowStart[u];
-                        for (vlt::edge e : graph.incidence(vlt::node(u)))
-                          arcs[at++] = {graph.oppositeNode(e, vlt::node(u)).id,
-                                       storedWeight(weights.edge[e.id])};
-                      }
-                    });
+  tbb::parallel_for(
+      tbb::blocked_range<std::uint32_t>(0, n), [&](const tbb::blocked_range<std::uint32_t> &r) {
+        for (std::uint32_t u = r.begin(); u < r.end(); ++u) {
+          std::uint64_t at = rowStart[u];
+          for (vlt::edge e : graph.incidence(vlt::node(u)))
+            arcs[at++] = {graph.oppositeNode(e, vlt::node(u)).id, storedWeight(weights.edge[e.id])};
+        }
+      });
   level.setRows(rowStart, arcs);
   for (std::uint32_t u = 0; u < n; ++u) {
     bool weightless = level.nodeWeight[u] == 0;

@@ -118,10 +118,9 @@ LevelRefiner::Slopes LevelRefiner::evaluate(const std::vector<double> &pos,
 }
 
 template <unsigned D, bool LinearAttraction, bool LogRepulsion>
-LevelRefiner::Slopes LevelRefiner::evaluateWith(const std::vector<double> &pos,
-                                                const std::vector<double> &oldDir,
-                                                std::vector<double> &newDir,
-                                                const Evaluation &call) {
+LevelRefiner::Slopes
+LevelRefiner::evaluateWith(const std::vector<double> &pos, const std::vector<double> &oldDir,
+                           std::vector<double> &newDir, const Evaluation &call) {
   const std::size_t n = level_.nodeCount();
   computeBarycentre(pos);
   tree_.build(std::span<const double>(pos.data(), n * D),

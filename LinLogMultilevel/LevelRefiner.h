@@ -123,7 +123,7 @@ private:
   std::vector<Slopes> chunkSlopes_;
   std::vector<double> chunkSums_; // barycentre and gravitation sums per chunk
   double movable_ = 0;
-  std::size_t chunk_ = 256; // nodes per chunk of every parallel loop
+  std::size_t chunk_ = 256;      // nodes per chunk of every parallel loop
   std::vector<double> gain_;     // per-node step factor
   std::vector<double> velocity_; // the latest move, before the global step factor
   std::vector<double> slopeOld_; // per node: gradient . previous direction

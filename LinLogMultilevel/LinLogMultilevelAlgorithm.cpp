@@ -94,11 +94,9 @@ bool LinLogMultilevelAlgorithm::run() {
     *result = *initial;
   else if (!placeAtRandom(is3D))
     return false;
-  const vlt::RunPhase startPhase{initial ? "initial layout" : "random start", graph->nodeCount(),
-                                 graph->edgeCount(), 0,
-                                 std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                               started)
-                                     .count()};
+  const vlt::RunPhase startPhase{
+      initial ? "initial layout" : "random start", graph->nodeCount(), graph->edgeCount(), 0,
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()};
 
   linlog::MultilevelSettings settings;
   settings.is3D = is3D;

@@ -260,8 +260,7 @@ RefineSettings MultilevelLayout::refineSettings() const {
   return refine;
 }
 
-bool MultilevelLayout::layOutCoarsest(std::vector<std::vector<double>> &kept,
-                                      WorkProgress &work) {
+bool MultilevelLayout::layOutCoarsest(std::vector<std::vector<double>> &kept, WorkProgress &work) {
   // A few dozen nodes cost little, but a fold or a twist there would stay
   // in every finer level: the level is refined from several seeded random
   // starts and the layouts of lowest exact energy go on, best first.
@@ -296,9 +295,9 @@ bool MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,
   {
     // The weights of the host graph's edges serve the finest level only.
     const LinLogWeights weights = LinLogWeights::compute(graph_, userWeight);
-    const EnergyFactors factors = EnergyFactors::scale(graph_, weights, settings_.attrExponent,
-                                                       settings_.repuExponent,
-                                                       settings_.gravitationFactor);
+    const EnergyFactors factors =
+        EnergyFactors::scale(graph_, weights, settings_.attrExponent, settings_.repuExponent,
+                             settings_.gravitationFactor);
     repuFactor_ = factors.repuFactor;
     gravFactor_ = factors.gravFactor;
     levels_.push_back(LevelGraph::fromGraph(graph_, weights, skip));

@@ -30,8 +30,7 @@ public:
   /// `error` when a radius is negative or not a number, or a position is not
   /// finite.
   bool read(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
-            const vlt::DoubleProperty *radii, const vlt::BooleanProperty *skip,
-            std::string &error);
+            const vlt::DoubleProperty *radii, const vlt::BooleanProperty *skip, std::string &error);
   /// Writes the centres back into `layout` (z is left as it is).
   void write(const vlt::Graph &graph, vlt::LayoutProperty &layout) const;
   /// Rounds every centre to the float the host will store.

@@ -115,7 +115,8 @@ std::size_t OverlapRemover::overlapTargets(const std::vector<NodePair> &edges,
 
 // Shifting every disc by the same vector keeps them apart; the mean
 // displacement is the shift that moves them least (in the squared sense).
-void OverlapRemover::recentre(const std::vector<double> &startX, const std::vector<double> &startY) {
+void OverlapRemover::recentre(const std::vector<double> &startX,
+                              const std::vector<double> &startY) {
   const unsigned n = discs_.size();
   double dx = 0, dy = 0;
   for (unsigned i = 0; i < n; ++i) {
@@ -143,8 +144,8 @@ void OverlapRemover::partRemaining() {
       discs_.direction(i, j, ux, uy, length);
       const double reach = discs_.radius[i] + discs_.radius[j] + margin_;
       if (length >= reach) continue;
-      const double scale = std::abs(discs_.x[i]) + std::abs(discs_.y[i]) +
-                           std::abs(discs_.x[j]) + std::abs(discs_.y[j]);
+      const double scale = std::abs(discs_.x[i]) + std::abs(discs_.y[i]) + std::abs(discs_.x[j]) +
+                           std::abs(discs_.y[j]);
       const double gap = reach * (1 + partingSlack) - length + floatShare * (scale + reach);
       const double shareI = discs_.fixed[i] ? 0 : discs_.fixed[j] ? 1 : 0.5;
       const double shareJ = 1 - shareI;

@@ -48,7 +48,8 @@ OverlapScan::OverlapScan(const DiscLayout &discs, double margin)
   for (SizeClass &c : classes_) c.cell = 2 * c.reach;
   for (unsigned i = 0; i < n; ++i) {
     SizeClass &c = classes_[classOf_[i]];
-    c.byCell.push_back({cellKey(cellOf(discs.x[i], minX_, c.cell), cellOf(discs.y[i], minY_, c.cell)), i});
+    c.byCell.push_back(
+        {cellKey(cellOf(discs.x[i], minX_, c.cell), cellOf(discs.y[i], minY_, c.cell)), i});
   }
   for (SizeClass &c : classes_) std::sort(c.byCell.begin(), c.byCell.end());
 }

@@ -24,8 +24,8 @@ public:
 
 private:
   struct SizeClass {
-    double cell = 0;      ///< cell side: the largest reach of the class, twice
-    double reach = 0;     ///< the largest radius plus half the margin
+    double cell = 0;  ///< cell side: the largest reach of the class, twice
+    double reach = 0; ///< the largest radius plus half the margin
     std::vector<std::pair<unsigned long long, unsigned>> byCell; ///< (cell key, node), sorted
   };
   unsigned long long cellKey(long long cx, long long cy) const;

@@ -11,8 +11,8 @@
 /// for meshes and cycles the graph's own geometry (x, y of every node).
 struct BenchGraph {
   vlt::Graph graph;
-  std::vector<int> group;        // empty when the graph has no groups
-  std::vector<double> geometry;  // empty when the graph has no geometry of its own
+  std::vector<int> group;       // empty when the graph has no groups
+  std::vector<double> geometry; // empty when the graph has no geometry of its own
 };
 
 /// A planted partition: `groups` groups of equal size, `edges` edges of which

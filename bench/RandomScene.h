@@ -15,8 +15,7 @@ struct RandomScene {
   vlt::LayoutProperty layout{&graph, "layout"};
   bool is3D;
 
-  explicit RandomScene(unsigned n, bool is3D = false, std::uint32_t seed = 20240611)
-      : is3D(is3D) {
+  explicit RandomScene(unsigned n, bool is3D = false, std::uint32_t seed = 20240611) : is3D(is3D) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> coordinate(0.0f, 1024.0f);
     graph.reserve(n, EDGES_PER_NODE * n);

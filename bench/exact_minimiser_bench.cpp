@@ -19,8 +19,8 @@
 #include <velto/SimplePluginProgress.h>
 
 #include "LinLogLayout/LinLogLayout.h"
-#include "RandomScene.h"
 #include "LinLogLayout/LinLogLayoutInternals.h"
+#include "RandomScene.h"
 
 namespace {
 

@@ -16,7 +16,8 @@
 // takes minutes there); --linlog adds LinLog at its declared defaults on the
 // graphs of at most 100,000 nodes (slow). --save appends every result line
 // to FILE; --load takes earlier lines into the table. One run alone:
-//   multilevel_bench --case GRAPH ml|linlog|ml+linlog|graph-tool|graphviz THREADS SEED ["NAME=VALUE"]...
+//   multilevel_bench --case GRAPH ml|linlog|ml+linlog|graph-tool|graphviz THREADS SEED
+//   ["NAME=VALUE"]...
 // (ml+linlog: LinLog started from the Multilevel layout, its parameters given.)
 #include <chrono>
 #include <cmath>
@@ -109,8 +110,7 @@ const std::vector<GraphCase> &graphCases() {
       {"netscience", "netscience",
        [](BenchGraph &g) { return readShared(g, "netscience.graphml", nullptr); }},
       {"power", "power", [](BenchGraph &g) { return readShared(g, "power.graphml", nullptr); }},
-      planted("sbm-10k", "planted partition 10k / 50k, 10 groups, 90 % inside", 10000, 10, 0.9,
-              10),
+      planted("sbm-10k", "planted partition 10k / 50k, 10 groups, 90 % inside", 10000, 10, 0.9, 10),
       planted("sbm-10k-20", "planted partition 10k / 50k, 20 groups, 80 % inside", 10000, 20, 0.8,
               20),
       planted("sbm-10k-50", "planted partition 10k / 50k, 50 groups, 80 % inside", 10000, 50, 0.8,
@@ -125,14 +125,13 @@ const std::vector<GraphCase> &graphCases() {
       generated("cycle-20k", "cycle of 20,000 nodes", [](BenchGraph &g) { makeCycle(g, 20000); }),
       generated("powerlaw-100k", "power law with hubs 100k",
                 [](BenchGraph &g) { makePowerLaw(g, 100000, 2, 11); }),
-      planted("sbm-100k", "planted partition 100k / 500k, 10 groups, 90 % inside", 100000, 10,
-              0.9, 12),
-      planted("sbm-100k-20", "planted partition 100k / 500k, 20 groups, 80 % inside", 100000,
-              20, 0.8, 22),
-      planted("sbm-100k-50", "planted partition 100k / 500k, 50 groups, 80 % inside", 100000,
-              50, 0.8, 23),
-      planted("sbm-1m", "planted partition 1M / 5M, 10 groups, 90 % inside", 1000000, 10, 0.9,
-              13),
+      planted("sbm-100k", "planted partition 100k / 500k, 10 groups, 90 % inside", 100000, 10, 0.9,
+              12),
+      planted("sbm-100k-20", "planted partition 100k / 500k, 20 groups, 80 % inside", 100000, 20,
+              0.8, 22),
+      planted("sbm-100k-50", "planted partition 100k / 500k, 50 groups, 80 % inside", 100000, 50,
+              0.8, 23),
+      planted("sbm-1m", "planted partition 1M / 5M, 10 groups, 90 % inside", 1000000, 10, 0.9, 13),
   };
   return all;
 }
@@ -150,14 +149,12 @@ double silhouette(const BenchGraph &g, const vlt::LayoutProperty &layout, bool t
   if (g.group.empty()) return NAN;
   AttributeColumn groups("group", AttributeColumn::Kind::Number);
   groups.reserve(g.group.size());
-  for (std::size_t u = 0; u < g.group.size(); ++u)
-    groups.setNumber(u, g.group[u]);
+  for (std::size_t u = 0; u < g.group.size(); ++u) groups.setNumber(u, g.group[u]);
   LayoutPoints points;
   points.dim = threeD ? 3 : 2;
   points.coordinates.reserve(layout.nodeValues().size() * points.dim);
   for (const vlt::Coord &c : layout.nodeValues())
-    for (unsigned k = 0; k < points.dim; ++k)
-      points.coordinates.push_back(c[k]);
+    for (unsigned k = 0; k < points.dim; ++k) points.coordinates.push_back(c[k]);
   const std::optional<double> value = GroupSeparation::measure(points, groups).silhouette;
   return value ? *value : NAN;
 }
@@ -182,8 +179,8 @@ double bestSizeEnergy(vlt::Graph &graph, const std::vector<double> &xy) {
   auto at = [&](double scale) {
     vlt::LayoutProperty layout(&graph);
     for (unsigned u = 0; u < graph.nodeCount(); ++u)
-      layout.setNodeValue(vlt::node(u), vlt::Coord(float(scale * xy[2 * u]),
-                                                   float(scale * xy[2 * u + 1]), 0));
+      layout.setNodeValue(vlt::node(u),
+                          vlt::Coord(float(scale * xy[2 * u]), float(scale * xy[2 * u + 1]), 0));
     return linlog::LinLogEnergy::evaluate(graph, layout, nullptr, 1.0, 0.0, 0.05, false);
   };
   const linlog::EnergyTerms one = at(1), two = at(2);
@@ -326,8 +323,8 @@ double runPlugin(BenchGraph &g, const std::string &graphName, const std::string 
 
 // One run in this process: prints "RESULT graph algo threads seed nodes edges seconds energy
 // silhouette hash geometryEnergy peerPeakMiB".
-int runCase(const std::string &graphName, const std::string &algo, unsigned threads,
-            unsigned seed, const std::vector<std::string> &assignments) {
+int runCase(const std::string &graphName, const std::string &algo, unsigned threads, unsigned seed,
+            const std::vector<std::string> &assignments) {
   const GraphCase *graphCase = findGraphCase(graphName);
   if (graphCase == nullptr) return 2;
   BenchGraph g;
@@ -358,9 +355,9 @@ int runCase(const std::string &graphName, const std::string &algo, unsigned thre
   // punish: it is scored at its best size.
   const double energy =
       !measured ? NAN
-      : peer    ? bestSizeEnergy(g.graph, planarPositions(layout))
-                : linlog::LinLogEnergy::evaluate(g.graph, layout, nullptr, 1.0, 0.0, 0.05, false)
-                      .total();
+      : peer
+          ? bestSizeEnergy(g.graph, planarPositions(layout))
+          : linlog::LinLogEnergy::evaluate(g.graph, layout, nullptr, 1.0, 0.0, 0.05, false).total();
   const double own = algo == "ml" && seed == 1 && assignments.empty() && !g.geometry.empty()
                          ? bestSizeEnergy(g.graph, g.geometry)
                          : NAN;
@@ -412,8 +409,8 @@ void parseResult(const std::string &line, std::map<ResultKey, Result> &results) 
 // Runs this program with --case and reads its line; the peak memory is the child's.
 bool spawnCase(const char *self, const Run &run, std::map<ResultKey, Result> &results,
                std::ofstream *save) {
-  std::vector<std::string> args{self, "--case", run.graph, run.algo, std::to_string(run.threads),
-                                std::to_string(run.seed)};
+  std::vector<std::string> args{
+      self, "--case", run.graph, run.algo, std::to_string(run.threads), std::to_string(run.seed)};
   args.insert(args.end(), run.assignments.begin(), run.assignments.end());
   int out[2];
   if (pipe(out) != 0) return false;
@@ -475,8 +472,7 @@ std::string energyText(double v) {
 }
 
 /// The table's runs of one graph.
-std::vector<Run> runsOf(const std::string &graph, unsigned seeds, bool withPeers,
-                        bool withLinLog) {
+std::vector<Run> runsOf(const std::string &graph, unsigned seeds, bool withPeers, bool withLinLog) {
   std::vector<Run> runs{{graph, "ml1", "ml", 1, 1, {}}};
   for (unsigned seed = 1; seed <= seeds; ++seed)
     runs.push_back({graph, "ml:" + std::to_string(seed), "ml", 0, seed, {}});
@@ -519,7 +515,8 @@ void printTable(const std::vector<std::string> &graphs, unsigned seeds,
     const Result *eight = find(g, "ml8x"), *gt = find(g, "graph-tool"), *gv = find(g, "graphviz");
     double lo = INFINITY, hi = -INFINITY;
     for (unsigned seed = 1; seed <= seeds; ++seed)
-      if (const Result *r = find(g, "ml:" + std::to_string(seed)); r && !std::isnan(r->silhouette)) {
+      if (const Result *r = find(g, "ml:" + std::to_string(seed));
+          r && !std::isnan(r->silhouette)) {
         lo = std::min(lo, r->silhouette);
         hi = std::max(hi, r->silhouette);
       }
@@ -527,8 +524,8 @@ void printTable(const std::vector<std::string> &graphs, unsigned seeds,
     std::cout << "| " << g << " | " << any.nodes << " | " << any.edges << " | "
               << fixed(o.seconds, 2) << " | " << fixed(a.seconds, 2) << " | "
               << fixed(o.seconds / a.seconds, 1) << " | " << fixed(a.peakMiB, 0) << " | "
-              << energyText(a.energy) << " | " << energyText(eight ? eight->energy : NAN)
-              << " | " << fixed(100 * (a.energy - best) / std::fabs(best), 2) << " % | "
+              << energyText(a.energy) << " | " << energyText(eight ? eight->energy : NAN) << " | "
+              << fixed(100 * (a.energy - best) / std::fabs(best), 2) << " % | "
               << energyText(o.geometry) << " | "
               << (lo <= hi ? fixed(lo, 3) + "–" + fixed(hi, 3) : "–") << " | "
               << (one && all ? (one->hash == all->hash ? "yes" : "NO") : "–") << " | "

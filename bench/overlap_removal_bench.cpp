@@ -157,7 +157,8 @@ double neighbourhoodPreservation(const vlt::Graph &g, const Points &p) {
 std::vector<double> ranks(const std::vector<double> &values) {
   std::vector<unsigned> order(values.size());
   std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](unsigned a, unsigned b) { return values[a] < values[b]; });
+  std::sort(order.begin(), order.end(),
+            [&](unsigned a, unsigned b) { return values[a] < values[b]; });
   std::vector<double> rank(values.size());
   for (std::size_t i = 0; i < order.size();) {
     std::size_t j = i;
@@ -253,7 +254,8 @@ Outcome removeOurs(const vlt::Graph &g, const overlap::DiscLayout &start, unsign
   tbb::task_arena arena(threads == 0 ? tbb::task_arena::automatic : static_cast<int>(threads));
   const auto began = std::chrono::steady_clock::now();
   const double cpuBefore = threadCpuSeconds();
-  outcome.ran = arena.execute([&] { return overlap::OverlapRemover(discs, 0, nullptr).run(summary); });
+  outcome.ran =
+      arena.execute([&] { return overlap::OverlapRemover(discs, 0, nullptr).run(summary); });
   outcome.cpuSeconds = threadCpuSeconds() - cpuBefore;
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   outcome.steps = summary.iterations;
@@ -278,7 +280,8 @@ double timeProgram(const std::vector<std::string> &argv) {
   if (spawned != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
@@ -290,8 +293,8 @@ double graphvizScale(const overlap::DiscLayout &discs) {
   return r[r.size() / 2] > 0 ? 9.0 / r[r.size() / 2] : 1;
 }
 
-Outcome removeGraphviz(const vlt::Graph &g, const overlap::DiscLayout &start, const std::string &name,
-                       double &ioSeconds) {
+Outcome removeGraphviz(const vlt::Graph &g, const overlap::DiscLayout &start,
+                       const std::string &name, double &ioSeconds) {
   Outcome outcome;
   const std::string dot = "/tmp/overlap_bench_" + name + ".dot";
   const std::string plain = "/tmp/overlap_bench_" + name + ".plain";
@@ -310,9 +313,8 @@ Outcome removeGraphviz(const vlt::Graph &g, const overlap::DiscLayout &start, co
     out << "}\n";
   }
   ioSeconds = timeProgram({"neato", "-n", "-Goverlap=true", "-Tplain", "-o", plain, dot});
-  outcome.seconds =
-      timeProgram({"neato", "-n", "-Goverlap=prism", "-Gsep=+0", "-Goverlap_scaling=0", "-Tplain",
-                   "-o", plain, dot});
+  outcome.seconds = timeProgram({"neato", "-n", "-Goverlap=prism", "-Gsep=+0",
+                                 "-Goverlap_scaling=0", "-Tplain", "-o", plain, dot});
   if (outcome.seconds < 0) return outcome;
   Points after(g.nodeCount());
   std::ifstream in(plain);
@@ -372,10 +374,10 @@ bool runGraph(const GraphCase &c, bool graphviz) {
   const Outcome one = removeOurs(g, start, 1);
   const Outcome all = removeOurs(g, start, 0);
   if (!one.ran || !all.ran) return false;
-  printRow(c.name, "Overlap Removal", before, all,
-           npBefore, " (1 thread " + std::to_string(one.seconds).substr(0, 5) + ", CPU " +
-                         std::to_string(one.cpuSeconds).substr(0, 5) + "; " +
-                         std::to_string(all.steps) + " steps)");
+  printRow(c.name, "Overlap Removal", before, all, npBefore,
+           " (1 thread " + std::to_string(one.seconds).substr(0, 5) + ", CPU " +
+               std::to_string(one.cpuSeconds).substr(0, 5) + "; " + std::to_string(all.steps) +
+               " steps)");
   if (graphviz) {
     double io = 0;
     const Outcome prism = removeGraphviz(g, start, c.name, io);

@@ -31,7 +31,8 @@ struct Partition {
   std::uint64_t nodes;
   std::uint64_t groups;
   double inside;
-  std::uint64_t multiplier; // coprime with nodes: u -> (multiplier * u + 7) mod nodes is a permutation
+  std::uint64_t
+      multiplier; // coprime with nodes: u -> (multiplier * u + 7) mod nodes is a permutation
 
   std::uint64_t groupOf(std::uint64_t u) const { return u * groups / nodes; }
   std::uint64_t groupStart(std::uint64_t g) const { return (g * nodes + groups - 1) / groups; }
@@ -47,7 +48,8 @@ std::uint64_t coprimeMultiplier(std::uint64_t nodes) {
 }
 
 /// The text of edges [first, last): one "u v\n" per edge.
-std::string edgeLines(const Partition &p, std::uint64_t first, std::uint64_t last, std::uint64_t seed) {
+std::string edgeLines(const Partition &p, std::uint64_t first, std::uint64_t last,
+                      std::uint64_t seed) {
   std::string text;
   text.reserve((last - first) * 18);
   std::uint64_t state = seed ^ (first * 0xD1B54A32D192ED03ull);
@@ -80,11 +82,14 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: %s NODES EDGES GROUPS INSIDE SEED FILE\n", argv[0]);
     return 2;
   }
-  Partition p{std::strtoull(argv[1], nullptr, 10), std::strtoull(argv[3], nullptr, 10), std::atof(argv[4]), 0};
+  Partition p{std::strtoull(argv[1], nullptr, 10), std::strtoull(argv[3], nullptr, 10),
+              std::atof(argv[4]), 0};
   const std::uint64_t edges = std::strtoull(argv[2], nullptr, 10);
   const std::uint64_t seed = std::strtoull(argv[5], nullptr, 10);
-  if (p.nodes < 2 || p.nodes >= (std::uint64_t(1) << 32) || p.groups < 1 || p.groups > p.nodes || edges < p.nodes) {
-    std::fprintf(stderr, "%s: need 2 <= NODES < 2^32, NODES <= EDGES and 1 <= GROUPS <= NODES\n", argv[0]);
+  if (p.nodes < 2 || p.nodes >= (std::uint64_t(1) << 32) || p.groups < 1 || p.groups > p.nodes ||
+      edges < p.nodes) {
+    std::fprintf(stderr, "%s: need 2 <= NODES < 2^32, NODES <= EDGES and 1 <= GROUPS <= NODES\n",
+                 argv[0]);
     return 2;
   }
   p.multiplier = coprimeMultiplier(p.nodes);

@@ -22,7 +22,8 @@ int main() {
   vlt::LayoutProperty layout(&graph, "viewLayout");
   std::mt19937 rng(42);
   std::uniform_real_distribution<float> uniform(0.0f, 100.0f);
-  for (vlt::node n : graph.nodes()) layout.setNodeValue(n, vlt::Coord(uniform(rng), uniform(rng), 0));
+  for (vlt::node n : graph.nodes())
+    layout.setNodeValue(n, vlt::Coord(uniform(rng), uniform(rng), 0));
 
   vlt::SimplePluginProgress progress;
   LinLogLayout engine(&graph, &progress);

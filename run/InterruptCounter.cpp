@@ -14,7 +14,8 @@ std::atomic<long long> lastPressNanoseconds{0};
 std::atomic<InterruptCounter::PressAction> pressAction{nullptr};
 sem_t pressed;
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<long long>::is_always_lock_free &&
+static_assert(std::atomic<int>::is_always_lock_free &&
+              std::atomic<long long>::is_always_lock_free &&
               std::atomic<InterruptCounter::PressAction>::is_always_lock_free);
 
 long long monotonicNanoseconds() {

@@ -31,7 +31,7 @@ LayoutAdjustment::LayoutAdjustment(vlt::Graph &graph, vlt::LayoutProperty &layou
     : graph_(graph), layout_(layout), progress_(progress) {}
 
 const vlt::Plugin *LayoutAdjustment::withDefaults(const char *name, vlt::DataSet &parameters,
-                                                 std::string &problem) {
+                                                  std::string &problem) {
   const vlt::Plugin *algorithm = findLayoutAlgorithm(name, problem);
   if (algorithm) algorithm->buildDefaultDataSet(parameters);
   return algorithm;
@@ -70,7 +70,8 @@ bool LayoutAdjustment::removeOverlaps(const vlt::DoubleProperty *radii,
   if (skip) parameters.set("skip nodes", const_cast<vlt::BooleanProperty *>(skip));
   const auto started = std::chrono::steady_clock::now();
   if (!runAdjusting(*algorithm, parameters, problem)) return false;
-  figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  figures.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   unsigned pairs = 0;
   if (parameters.get("overlapping pairs before", pairs)) figures.pairsBefore = pairs;
   if (parameters.get("overlapping pairs after", pairs)) figures.pairsAfter = pairs;

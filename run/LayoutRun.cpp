@@ -26,10 +26,10 @@ const vlt::Plugin *findLayoutAlgorithm(const std::string &name, std::string &err
   const std::vector<std::string> names = layoutAlgorithmNames();
   if (const std::string *match = sameName(name, names))
     return vlt::PluginLister::pluginInformation(*match);
-  error = (vlt::PluginLister::pluginInformation(name)
-               ? "\"" + name + "\" is not a layout algorithm"
-               : "no algorithm \"" + name + "\" is registered") +
-          didYouMean(name, names) + " (layout algorithms: " + quotedNames(names) + ")";
+  error =
+      (vlt::PluginLister::pluginInformation(name) ? "\"" + name + "\" is not a layout algorithm"
+                                                  : "no algorithm \"" + name + "\" is registered") +
+      didYouMean(name, names) + " (layout algorithms: " + quotedNames(names) + ")";
   return nullptr;
 }
 

@@ -52,8 +52,8 @@ std::vector<std::string> rangeWarnings(const vlt::Plugin &algorithm,
     const std::optional<double> value = numericValue(algorithm, parameters, range.parameter);
     if (!value) continue;
     const std::string place = quoted(range.parameter) + "=" + numberText(*value);
-    const std::string known = ", where " + algorithm.name() + " layouts are meaningful (" +
-                              range.beyond + ")";
+    const std::string known =
+        ", where " + algorithm.name() + " layouts are meaningful (" + range.beyond + ")";
     if (*value < range.low || *value > range.high) {
       warnings.push_back(place + " lies outside [" + numberText(range.low) + ", " +
                          numberText(range.high) + "]" + known);
@@ -109,8 +109,8 @@ std::vector<std::string> weightWarnings(const vlt::Plugin &algorithm,
                        " has no minimum then, as such an edge pushes its ends apart without end");
   if (huge > 0)
     warnings.push_back("edge weights above " + numberText(HUGE_EDGE_WEIGHT) + " (" +
-                       edgeShare(huge, edges) + ", up to " + numberText(greatest) + "): " +
-                       energy + " overflows then, as a product of two weights leaves the float range");
+                       edgeShare(huge, edges) + ", up to " + numberText(greatest) + "): " + energy +
+                       " overflows then, as a product of two weights leaves the float range");
   const std::string output = layout.unboundedEnergyOutput(parameters);
   if (!warnings.empty() && !output.empty()) warnings.front() += "; " + output;
   return warnings;

@@ -13,15 +13,13 @@ char folded(char c) {
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return folded(x) == folded(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return folded(x) == folded(y); });
 }
 
 bool containsIgnoringCase(std::string_view text, std::string_view part) {
-  return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char x, char y) {
-           return folded(x) == folded(y);
-         }) != text.end();
+  return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                     [](char x, char y) { return folded(x) == folded(y); }) != text.end();
 }
 
 /// Edits (insert, remove, replace, swap two neighbours) from `a` to `b`,
@@ -33,7 +31,8 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     current[0] = i;
     for (std::size_t j = 1; j <= b.size(); ++j) {
       const bool same = folded(a[i - 1]) == folded(b[j - 1]);
-      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
+      current[j] =
+          std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
       if (i > 1 && j > 1 && folded(a[i - 1]) == folded(b[j - 2]) &&
           folded(a[i - 2]) == folded(b[j - 1]))
         current[j] = std::min(current[j], before[j - 2] + 1);
@@ -80,7 +79,8 @@ std::string nearestName(std::string_view typed, const std::vector<std::string> &
   std::size_t nearestDistance = 0;
   for (const std::string &name : names) {
     const std::size_t distance = editDistance(typed, name);
-    if (nearEnough(distance, typed.size(), name.size()) && (!nearest || distance < nearestDistance)) {
+    if (nearEnough(distance, typed.size(), name.size()) &&
+        (!nearest || distance < nearestDistance)) {
       nearest = &name;
       nearestDistance = distance;
     }
@@ -88,8 +88,7 @@ std::string nearestName(std::string_view typed, const std::vector<std::string> &
   return nearest ? *nearest : onlyNameHolding(typed, names);
 }
 
-std::string didYouMean(std::string_view typed, const std::vector<std::string> &names,
-                       bool quoted) {
+std::string didYouMean(std::string_view typed, const std::vector<std::string> &names, bool quoted) {
   const std::string nearest = nearestName(typed, names);
   if (nearest.empty()) return "";
   return ", did you mean " + (quoted ? "\"" + nearest + "\"" : nearest) + "?";
@@ -97,7 +96,6 @@ std::string didYouMean(std::string_view typed, const std::vector<std::string> &n
 
 std::string quotedNames(const std::vector<std::string> &names) {
   std::string text;
-  for (const std::string &name : names)
-    text += (text.empty() ? "\"" : ", \"") + name + "\"";
+  for (const std::string &name : names) text += (text.empty() ? "\"" : ", \"") + name + "\"";
   return text.empty() ? "none" : text;
 }

@@ -16,8 +16,7 @@ std::string shellWord(const std::string &name) {
 
 std::vector<std::string> declaredNames(const std::vector<vlt::ParameterDescription> &declared) {
   std::vector<std::string> names;
-  for (const vlt::ParameterDescription &parameter : declared)
-    names.push_back(parameter.name);
+  for (const vlt::ParameterDescription &parameter : declared) names.push_back(parameter.name);
   return names;
 }
 

@@ -67,8 +67,7 @@ std::string tidyLines(const std::string &raw) {
   }
   std::string text;
   for (std::string &line : lines) {
-    while (!line.empty() && line.back() == ' ')
-      line.pop_back();
+    while (!line.empty() && line.back() == ' ') line.pop_back();
     if (line.empty()) continue;
     if (!text.empty()) text += '\n';
     text += line;

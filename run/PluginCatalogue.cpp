@@ -102,8 +102,7 @@ void printParameter(std::ostream &out, const vlt::ParameterDescription &paramete
   const std::string help = plainTextOfHtml(parameter.help);
   if (help.empty()) return;
   out << "  ";
-  for (char c : help)
-    out << c << (c == '\n' ? "  " : "");
+  for (char c : help) out << c << (c == '\n' ? "  " : "");
   out << '\n';
 }
 
@@ -151,7 +150,6 @@ bool PluginCatalogue::describe(const std::string &name, std::string &error) cons
   out_ << plugin->name() << " (" << plugin->category() << ", " << plugin->group()
        << "): " << parameters.size() << (parameters.size() == 1 ? " parameter" : " parameters")
        << ", set with -p \"NAME=VALUE\"; one left out takes its default\n";
-  for (const vlt::ParameterDescription &parameter : parameters)
-    printParameter(out_, parameter);
+  for (const vlt::ParameterDescription &parameter : parameters) printParameter(out_, parameter);
   return true;
 }

@@ -37,7 +37,7 @@ private:
   /// every step is measured over a useful stretch; the latest report is kept
   /// separately and always counts.
   std::deque<Point> kept_;
-  Point latest_{0, 0}; ///< the latest report; the start before the first
+  Point latest_{0, 0};    ///< the latest report; the start before the first
   double phaseStart_ = 0; ///< when the phase began: the run's start, or its first report
   bool firstPhase_ = true;
   int maxStep_ = -1;

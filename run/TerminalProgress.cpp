@@ -64,10 +64,9 @@ vlt::ProgressState TerminalProgress::reportProgress(int step, int maxStep) {
   // percentage moves, at most every few seconds, except for the first
   // report and the last step, so that a log shows the start and the end.
   const bool moved = percent != shownPercent_;
-  const bool due = display_ == Display::Bar
-                       ? moved || now - lastDrawn_ >= BAR_REDRAW
-                       : moved && (shownPercent_ < 0 || step >= maxStep ||
-                                   now - lastDrawn_ >= LINE_INTERVAL);
+  const bool due = display_ == Display::Bar ? moved || now - lastDrawn_ >= BAR_REDRAW
+                                            : moved && (shownPercent_ < 0 || step >= maxStep ||
+                                                        now - lastDrawn_ >= LINE_INTERVAL);
   if (due) {
     shownPercent_ = percent;
     show(now, false);

@@ -58,9 +58,9 @@ ThreadAllowance::ThreadAllowance() {
   // Every further malloc arena reserves 64 MB of address space, which would
   // leave no room for the stacks of the threads that follow.
   if (limited(RLIMIT_AS)) mallopt(M_ARENA_MAX, 1);
-  const auto most = static_cast<unsigned>(std::min<std::size_t>(
-      static_cast<std::size_t>(tbb::info::default_concurrency()),
-      global_control::active_value(global_control::max_allowed_parallelism)));
+  const auto most = static_cast<unsigned>(
+      std::min<std::size_t>(static_cast<std::size_t>(tbb::info::default_concurrency()),
+                            global_control::active_value(global_control::max_allowed_parallelism)));
   const std::size_t stack = global_control::active_value(global_control::thread_stack_size);
   // Twice the workers TBB would start: the room of the other half is left
   // to the run's own memory.

@@ -88,8 +88,10 @@ edge Graph::addEdge(node source, node target) {
 
 edge Graph::addEdges(std::vector<std::pair<node, node>> ends) {
   const edge first(edgeCount());
-  if (ends_.empty()) ends_ = std::move(ends);
-  else ends_.insert(ends_.end(), ends.begin(), ends.end());
+  if (ends_.empty())
+    ends_ = std::move(ends);
+  else
+    ends_.insert(ends_.end(), ends.begin(), ends.end());
   const std::size_t added = ends_.size() - first.id;
   const std::size_t parts = std::clamp<std::size_t>(
       std::min<std::size_t>(std::thread::hardware_concurrency(), added / EDGES_PER_PART), 1, 16);
@@ -101,8 +103,8 @@ edge Graph::addEdges(std::vector<std::pair<node, node>> ends) {
   const IncidenceShares shares = shareByRange(first.id, parts);
   runOnThreads(parts, [&](std::size_t part) {
     const auto [begin, end] = nodeRange(part, parts);
-    fillIncidence(std::span(shares.edges).subspan(shares.start[part],
-                                                  shares.start[part + 1] - shares.start[part]),
+    fillIncidence(std::span(shares.edges)
+                      .subspan(shares.start[part], shares.start[part + 1] - shares.start[part]),
                   begin, end);
   });
   for (PropertyInterface *p : properties_) p->resize(nodeCount(), edgeCount());
@@ -172,7 +174,8 @@ void Graph::fillIncidence(std::span<const unsigned> edges, unsigned beginNode, u
     if (target != source && inRange(target)) ++added[target.id - beginNode];
   }
   for (unsigned n = beginNode; n < endNode; ++n)
-    if (added[n - beginNode] > 0) incidence_[n].reserve(incidence_[n].size() + added[n - beginNode]);
+    if (added[n - beginNode] > 0)
+      incidence_[n].reserve(incidence_[n].size() + added[n - beginNode]);
   for (const unsigned e : edges) {
     const auto &[source, target] = ends_[e];
     if (inRange(source)) incidence_[source.id].push_back(edge(e));

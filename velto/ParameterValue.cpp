@@ -47,9 +47,12 @@ bool isPropertyKind(ParameterKind kind) {
 namespace {
 
 bool parseBool(const std::string &text, bool &value) {
-  if (text == "true" || text == "1") value = true;
-  else if (text == "false" || text == "0") value = false;
-  else return false;
+  if (text == "true" || text == "1")
+    value = true;
+  else if (text == "false" || text == "0")
+    value = false;
+  else
+    return false;
   return true;
 }
 
@@ -100,8 +103,8 @@ bool setParameterFromText(DataSet &set, const ParameterDescription &d, const std
   }
   if (!ok) {
     error = "parameter \"" + d.name + "\" takes " + expected +
-            (kind == ParameterKind::Boolean ? " (true, false, 1 or 0)" : "") + ", not \"" +
-            text + "\"";
+            (kind == ParameterKind::Boolean ? " (true, false, 1 or 0)" : "") + ", not \"" + text +
+            "\"";
   }
   return ok;
 }

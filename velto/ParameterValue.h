@@ -10,8 +10,16 @@ class DataSet;
 
 /// The value kind of a parameter type name, as users read it.
 enum class ParameterKind {
-  Boolean, Integer, UnsignedInteger, Float, Double, String,
-  DoubleProperty, BooleanProperty, LayoutProperty, Unknown
+  Boolean,
+  Integer,
+  UnsignedInteger,
+  Float,
+  Double,
+  String,
+  DoubleProperty,
+  BooleanProperty,
+  LayoutProperty,
+  Unknown
 };
 
 ParameterKind parameterKind(const std::string &typeName);

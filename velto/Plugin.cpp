@@ -10,8 +10,8 @@ std::string releaseMinor(const std::string &release) {
   const auto first = release.find('.');
   if (first == std::string::npos) return "";
   const auto second = release.find('.', first + 1);
-  return release.substr(first + 1, second == std::string::npos ? std::string::npos
-                                                                 : second - first - 1);
+  return release.substr(first + 1,
+                        second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
 std::string Plugin::icon() const { return ":/velto/gui/icons/32/plugin.png"; }

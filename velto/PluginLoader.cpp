@@ -36,7 +36,8 @@ std::vector<PluginLoadResult> loadPluginsFromDirectory(const std::string &direct
     if (file.rfind("lib", 0) == 0 && it->path().extension() == ".so")
       files.push_back(it->path().string());
   }
-  if (ec) return {{directory, false, "cannot read plugin folder " + directory + ": " + ec.message()}};
+  if (ec)
+    return {{directory, false, "cannot read plugin folder " + directory + ": " + ec.message()}};
   std::sort(files.begin(), files.end());
   std::vector<PluginLoadResult> results;
   for (const auto &file : files) results.push_back(loadPluginLibrary(file));

@@ -15,12 +15,12 @@ namespace vlt {
 template <typename NodeValue, typename EdgeValue, typename NodeStore = NodeValue,
           typename EdgeStore = EdgeValue>
 class Property : public PropertyInterface {
-  using NodeRead = std::conditional_t<std::is_same_v<NodeValue, NodeStore> &&
-                                          !std::is_arithmetic_v<NodeValue>,
-                                      const NodeValue &, NodeValue>;
-  using EdgeRead = std::conditional_t<std::is_same_v<EdgeValue, EdgeStore> &&
-                                          !std::is_arithmetic_v<EdgeValue>,
-                                      const EdgeValue &, EdgeValue>;
+  using NodeRead =
+      std::conditional_t<std::is_same_v<NodeValue, NodeStore> && !std::is_arithmetic_v<NodeValue>,
+                         const NodeValue &, NodeValue>;
+  using EdgeRead =
+      std::conditional_t<std::is_same_v<EdgeValue, EdgeStore> && !std::is_arithmetic_v<EdgeValue>,
+                         const EdgeValue &, EdgeValue>;
 
 public:
   Property(Graph *graph, std::string name = "") : PropertyInterface(graph, std::move(name)) {

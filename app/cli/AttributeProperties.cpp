@@ -152,8 +152,8 @@ bool AttributeProperties::buildInitialLayoutFromVector(const AttributeColumn &ve
       return false;
     }
     const auto &[x, y, z] = *axes;
-    layout->setNodeValue(n, vlt::Coord(static_cast<float>(x), static_cast<float>(y),
-                                       static_cast<float>(z)));
+    layout->setNodeValue(
+        n, vlt::Coord(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
   }
   initialLayout_ = std::move(layout);
   return true;

@@ -68,8 +68,9 @@ CommandLine::CommandLine()
   // Unknown options are answered with the nearest option's name (see unexpectedArgument).
   app_.allow_extras();
   app_.set_version_flag("--version", std::string(TOOL_NAME) + " " + vlt::VELTO_RELEASE);
-  app_.add_option("INPUT", options_.input,
-                  "Graph file to lay out; - reads standard input (format from --from or the content)");
+  app_.add_option(
+      "INPUT", options_.input,
+      "Graph file to lay out; - reads standard input (format from --from or the content)");
   app_.add_option("-o,--output", outputTexts_,
                   "File to write, format by extension; - is standard output; repeatable")
       ->type_name("OUTPUT")
@@ -199,10 +200,8 @@ std::string CommandLine::nearestOption(const std::string &option) const {
   if (letters == std::string::npos) return "";
   std::vector<std::string> names;
   for (const CLI::Option *declared : app_.get_options()) {
-    for (const std::string &name : declared->get_lnames())
-      names.push_back(name);
-    for (const std::string &name : declared->get_snames())
-      names.push_back(name);
+    for (const std::string &name : declared->get_lnames()) names.push_back(name);
+    for (const std::string &name : declared->get_snames()) names.push_back(name);
   }
   const std::string nearest = nearestName(option.substr(letters), names);
   if (nearest.empty()) return "";
@@ -217,8 +216,7 @@ std::optional<std::string> CommandLine::checkCombination() const {
     return "no input graph (usage: " + std::string(TOOL_NAME) +
            " INPUT [-o OUTPUT]...; see --help)";
   unsigned standardOutputs = 0;
-  for (const std::string &output : outputTexts_)
-    standardOutputs += output == "-";
+  for (const std::string &output : outputTexts_) standardOutputs += output == "-";
   if (standardOutputs > 1) return "standard output (-o -) can take only one output";
   return std::nullopt;
 }

@@ -10,8 +10,7 @@ constexpr char POS[] = "pos";
 
 const AttributeColumn *GraphToolPositions::find(const GraphDocument &document) {
   const AttributeColumn *column = document.findNodeColumn(POS);
-  return column && column->valueType() == AttributeColumn::ValueType::RealVector ? column
-                                                                                 : nullptr;
+  return column && column->valueType() == AttributeColumn::ValueType::RealVector ? column : nullptr;
 }
 
 std::optional<std::array<double, 3>> GraphToolPositions::parse(std::string_view text) {

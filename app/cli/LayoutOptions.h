@@ -32,8 +32,8 @@ struct LayoutOptions {
   std::string describe; ///< --describe: algorithm whose parameters to show
   bool json = false;
   bool quiet = false;
-  bool noPack = false;    ///< --no-pack: keep the components where the algorithm put them
-  bool noOverlap = false; ///< --no-overlap: move nodes apart until no two discs overlap
+  bool noPack = false;         ///< --no-pack: keep the components where the algorithm put them
+  bool noOverlap = false;      ///< --no-overlap: move nodes apart until no two discs overlap
   bool report = false;         ///< --report: the layout report on standard error
   std::string reportFile;      ///< --report FILE.json: the report as JSON too
   std::string groupsAttribute; ///< --groups: node attribute whose groups the report measures

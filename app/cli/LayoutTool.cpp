@@ -24,19 +24,19 @@
 #include "LayoutDegeneracy.h"
 #include "LayoutReporting.h"
 #include "LayoutRun.h"
-#include "MessageText.h"
-#include "OutputBatch.h"
 #include "MeaningfulRanges.h"
+#include "MessageText.h"
 #include "NodeColouring.h"
 #include "NodeSizes.h"
+#include "OutputBatch.h"
 #include "PictureWriter.h"
 #include "PluginCatalogue.h"
 #include "ProgressTicker.h"
 #include "ReadingProgress.h"
 #include "TerminalProgress.h"
 #include "ThreadAllowance.h"
-#include "ToolSignals.h"
 #include "ToolName.h"
+#include "ToolSignals.h"
 
 namespace {
 
@@ -126,8 +126,7 @@ ExitStatus LayoutTool::run(const LayoutOptions &options) {
   vlt::DataSet parameters;
   if (!algorithm || !buildParameters(*algorithm, options, parameters) || !checkOutputs(options))
     return ExitStatus::Usage;
-  for (const std::string &warning : rangeWarnings(*algorithm, parameters))
-    warn(options, warning);
+  for (const std::string &warning : rangeWarnings(*algorithm, parameters)) warn(options, warning);
   bool is3D = false;
   parameters.get("3D layout", is3D);
   if (options.noOverlap && is3D) {
@@ -240,10 +239,12 @@ bool LayoutTool::checkOutputs(const LayoutOptions &options) {
                   (same == path ? std::string() : " (also as \"" + same + "\")"));
     named.push_back(path);
     std::error_code ec;
-    if (!carriesGraph && options.input != "-" && std::filesystem::equivalent(path, options.input, ec))
-      return fail("output \"" + path +
-                  "\" is the input, which it would replace by what cannot be read back as the graph "
-                  "(GraphML, GEXF, GML, JSON and DOT outputs carry the whole graph)");
+    if (!carriesGraph && options.input != "-" &&
+        std::filesystem::equivalent(path, options.input, ec))
+      return fail(
+          "output \"" + path +
+          "\" is the input, which it would replace by what cannot be read back as the graph "
+          "(GraphML, GEXF, GML, JSON and DOT outputs carry the whole graph)");
   }
   return true;
 }
@@ -281,7 +282,7 @@ constexpr std::size_t LARGE_PICTURE = 100000;
 constexpr std::uintmax_t LARGE_INPUT = std::uintmax_t{64} << 20;
 
 TerminalProgress::Display displayOf(const LayoutOptions &options, bool errIsTerminal) {
-  return options.quiet    ? TerminalProgress::Display::Silent
+  return options.quiet   ? TerminalProgress::Display::Silent
          : errIsTerminal ? TerminalProgress::Display::Bar
                          : TerminalProgress::Display::Lines;
 }
@@ -296,7 +297,8 @@ bool LayoutTool::readInput(const LayoutOptions &options, GraphDocument &document
       options.input == "-" ? 0 : std::filesystem::file_size(options.input, ec);
   inputBytes_ = ec ? 0 : size;
   const bool large = options.input == "-" || inputBytes_ >= LARGE_INPUT;
-  const auto display = large ? displayOf(options, errIsTerminal_) : TerminalProgress::Display::Silent;
+  const auto display =
+      large ? displayOf(options, errIsTerminal_) : TerminalProgress::Display::Silent;
   ToolSignals signals(options.quiet, display == TerminalProgress::Display::Bar);
   signals.startReading();
   const InterruptCounter interrupts(ToolSignals::onPress);
@@ -348,8 +350,8 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
 
   bool is3D = false;
   parameters.get("3D layout", is3D);
-  for (const std::string &warning : degeneracyWarnings(document.graph, layout, is3D,
-                                                       collapseCause(algorithmInfo, parameters)))
+  for (const std::string &warning :
+       degeneracyWarnings(document.graph, layout, is3D, collapseCause(algorithmInfo, parameters)))
     warn(options, warning);
   DrawOptions adjusted = options.draw;
   std::optional<RunRecord::Overlaps> overlaps;
@@ -387,8 +389,8 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
     };
     // A large picture takes seconds to draw (a small one is done before a
     // line could tell); a second Ctrl-C cancels it.
-    TerminalProgress drawing(err_, display, interrupts.presses(), TOOL_NAME, "drawing " + output.path,
-                             errIsTerminal_ ? terminalColumns() : 0);
+    TerminalProgress drawing(err_, display, interrupts.presses(), TOOL_NAME,
+                             "drawing " + output.path, errIsTerminal_ ? terminalColumns() : 0);
     std::optional<ProgressTicker> drawingTicker;
     const vlt::Graph &g = document.graph;
     if (isPicture(output.format) && g.nodeCount() + g.edgeCount() >= LARGE_PICTURE &&
@@ -455,8 +457,8 @@ bool LayoutTool::adjustLayout(const LayoutOptions &options, GraphDocument &docum
   if (!adjustment.removeOverlaps(&radius, skip, figures, problem)) return fail(problem);
   if (packs && !adjustment.pack(&radius, aspect, problem)) return fail(problem);
   draw.nodeRoomScale = scale;
-  overlaps = RunRecord::Overlaps{figures.pairsBefore, figures.pairsAfter,
-                                 figures.meanDisplacement, figures.seconds};
+  overlaps = RunRecord::Overlaps{figures.pairsBefore, figures.pairsAfter, figures.meanDisplacement,
+                                 figures.seconds};
   if (!options.quiet)
     err_ << TOOL_NAME << ": overlap removal: " << figures.pairsBefore
          << " overlapping pairs of discs before, " << figures.pairsAfter << " after; nodes moved "

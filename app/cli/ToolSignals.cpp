@@ -39,8 +39,10 @@ void endBySignal(int signal) {
 
 extern "C" void endOnSignal(int signal) {
   const int saved = errno;
-  if (TemporaryFiles::committing()) waitingSignal = signal;
-  else endBySignal(signal);
+  if (TemporaryFiles::committing())
+    waitingSignal = signal;
+  else
+    endBySignal(signal);
   errno = saved;
 }
 

@@ -20,33 +20,43 @@ double numberOrNan(std::string_view text) {
 void AttributeColumn::grow(std::size_t index) {
   if (index < present_.size()) return;
   present_.resize(index + 1, 0);
-  if (kind_ == Kind::Number) numbers_.resize(index + 1, 0.0);
-  else texts_.resize(index + 1);
+  if (kind_ == Kind::Number)
+    numbers_.resize(index + 1, 0.0);
+  else
+    texts_.resize(index + 1);
 }
 
 void AttributeColumn::reserve(std::size_t count) {
   present_.reserve(count);
-  if (kind_ == Kind::Number) numbers_.reserve(count);
-  else texts_.reserve(count);
+  if (kind_ == Kind::Number)
+    numbers_.reserve(count);
+  else
+    texts_.reserve(count);
 }
 
 void AttributeColumn::setNumber(std::size_t index, double value) {
   grow(index);
   present_[index] = 1;
-  if (kind_ == Kind::Number) numbers_[index] = value;
-  else texts_[index] = shortestText(value);
+  if (kind_ == Kind::Number)
+    numbers_[index] = value;
+  else
+    texts_[index] = shortestText(value);
 }
 
 void AttributeColumn::setDefaultText(std::string_view value) {
   hasDefault_ = true;
-  if (kind_ == Kind::Number) defaultNumber_ = numberOrNan(value);
-  else defaultText_.assign(value);
+  if (kind_ == Kind::Number)
+    defaultNumber_ = numberOrNan(value);
+  else
+    defaultText_.assign(value);
 }
 
 void AttributeColumn::setDefaultNumber(double value) {
   hasDefault_ = true;
-  if (kind_ == Kind::Number) defaultNumber_ = value;
-  else defaultText_ = shortestText(value);
+  if (kind_ == Kind::Number)
+    defaultNumber_ = value;
+  else
+    defaultText_ = shortestText(value);
 }
 
 std::optional<std::string> AttributeColumn::defaultText() const {
@@ -99,7 +109,9 @@ AttributeColumn::ValueType AttributeColumn::valueType() const {
   if (kind_ == Kind::Text) return ValueType::Text;
   // Whole numbers up to 2^53 are exact in a double, and written without a fraction.
   constexpr double EXACT = 9007199254740992.0;
-  const auto whole = [](double value) { return std::trunc(value) == value && std::fabs(value) <= EXACT; };
+  const auto whole = [](double value) {
+    return std::trunc(value) == value && std::fabs(value) <= EXACT;
+  };
   for (std::size_t i = 0; i < numbers_.size(); ++i)
     if (present_[i] && !whole(numbers_[i])) return ValueType::Real;
   return hasDefault_ && !whole(defaultNumber_) ? ValueType::Real : ValueType::Integer;

@@ -41,8 +41,12 @@ public:
   AttributeColumn &edgeColumn(const std::string &name, AttributeColumn::Kind kind);
   const AttributeColumn *findNodeColumn(const std::string &name) const;
   const AttributeColumn *findEdgeColumn(const std::string &name) const;
-  const std::vector<std::unique_ptr<AttributeColumn>> &nodeColumns() const { return nodeColumns_.all(); }
-  const std::vector<std::unique_ptr<AttributeColumn>> &edgeColumns() const { return edgeColumns_.all(); }
+  const std::vector<std::unique_ptr<AttributeColumn>> &nodeColumns() const {
+    return nodeColumns_.all();
+  }
+  const std::vector<std::unique_ptr<AttributeColumn>> &edgeColumns() const {
+    return edgeColumns_.all();
+  }
 
 private:
   /// Takes the nodes added since the last lookup into the index.

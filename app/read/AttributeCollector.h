@@ -25,13 +25,15 @@ public:
   /// through `column(name, kind)` (the document's node or edge columns).
   template <typename MakeColumn> void fill(MakeColumn &&column) const {
     for (const Gathered &gathered : columns_) {
-      AttributeColumn &target = column(gathered.name, gathered.allNumbers
-                                                          ? AttributeColumn::Kind::Number
-                                                          : AttributeColumn::Kind::Text);
+      AttributeColumn &target =
+          column(gathered.name,
+                 gathered.allNumbers ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text);
       if (gathered.allBooleans) target.declareType(AttributeColumn::ValueType::Boolean);
       for (const Value &value : gathered.values) {
-        if (gathered.allNumbers) target.setNumber(value.index, value.number);
-        else target.setText(value.index, value.text);
+        if (gathered.allNumbers)
+          target.setNumber(value.index, value.number);
+        else
+          target.setText(value.index, value.text);
       }
     }
   }

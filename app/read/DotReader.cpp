@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "DotNames.h"
 #include "GraphLimits.h"
 #include "NumberText.h"
 #include "ReadFailure.h"
 #include "StreamText.h"
-#include "DotNames.h"
 #include "TextPosition.h"
 #include "Utf8.h"
 #include "Utf8Input.h"
@@ -101,16 +101,19 @@ std::size_t splitPosition(std::string_view pos, double (&xyz)[3]) {
 /// True if the text sets charset to Latin-1 (as "latin1", "latin-1", "l1" or
 /// "ISO-8859-1", in any case), the one other encoding Graphviz reads.
 bool declaresLatin1(std::string_view text) {
-  for (std::size_t at = text.find("charset"); at != std::string_view::npos; at = text.find("charset", at + 1)) {
+  for (std::size_t at = text.find("charset"); at != std::string_view::npos;
+       at = text.find("charset", at + 1)) {
     std::size_t pos = at + 7;
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
     if (pos == text.size() || text[pos] != '=') continue;
     ++pos;
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '"')) ++pos;
     std::string value;
-    while (pos < text.size() && (std::isalnum(static_cast<unsigned char>(text[pos])) || text[pos] == '-'))
+    while (pos < text.size() &&
+           (std::isalnum(static_cast<unsigned char>(text[pos])) || text[pos] == '-'))
       value += static_cast<char>(std::tolower(static_cast<unsigned char>(text[pos++])));
-    if (value == "latin1" || value == "latin-1" || value == "l1" || value == "iso-8859-1" || value == "iso88591")
+    if (value == "latin1" || value == "latin-1" || value == "l1" || value == "iso-8859-1" ||
+        value == "iso88591")
       return true;
   }
   return false;
@@ -130,7 +133,8 @@ public:
 
 private:
   void graphAttributes() {
-    for (Agsym_t *sym = agnxtattr(graph_, AGRAPH, nullptr); sym; sym = agnxtattr(graph_, AGRAPH, sym)) {
+    for (Agsym_t *sym = agnxtattr(graph_, AGRAPH, nullptr); sym;
+         sym = agnxtattr(graph_, AGRAPH, sym)) {
       const char *value = agxget(graph_, sym);
       if (value && *value) document_.graphAttributes.emplace_back(sym->name, value);
     }
@@ -153,7 +157,8 @@ private:
   }
 
   void nodeAttributes(const std::vector<Agnode_t *> &nodes) {
-    for (Agsym_t *sym = agnxtattr(graph_, AGNODE, nullptr); sym; sym = agnxtattr(graph_, AGNODE, sym)) {
+    for (Agsym_t *sym = agnxtattr(graph_, AGNODE, nullptr); sym;
+         sym = agnxtattr(graph_, AGNODE, sym)) {
       AttributeColumn *column = nullptr;
       const bool isPos = std::strcmp(sym->name, "pos") == 0;
       AttributeColumn *coordinates[3] = {nullptr, nullptr, nullptr};
@@ -166,7 +171,8 @@ private:
         const std::size_t count = isPos ? splitPosition(value, xyz) : 0;
         static const char *const names[3] = {"x", "y", "z"};
         for (std::size_t d = 0; d < count; ++d) {
-          if (!coordinates[d]) coordinates[d] = &document_.nodeColumn(names[d], AttributeColumn::Kind::Number);
+          if (!coordinates[d])
+            coordinates[d] = &document_.nodeColumn(names[d], AttributeColumn::Kind::Number);
           coordinates[d]->setNumber(i, xyz[d]);
         }
       }
@@ -177,13 +183,15 @@ private:
     std::vector<Agedge_t *> edges;
     for (Agnode_t *n : nodes)
       for (Agedge_t *e = agfstout(graph_, n); e; e = agnxtout(graph_, e)) edges.push_back(e);
-    std::sort(edges.begin(), edges.end(), [](Agedge_t *a, Agedge_t *b) { return AGSEQ(a) < AGSEQ(b); });
+    std::sort(edges.begin(), edges.end(),
+              [](Agedge_t *a, Agedge_t *b) { return AGSEQ(a) < AGSEQ(b); });
     if (edges.size() > MAX_EDGES) throw ReadFailure(0, 0, tooManyEdgesMessage(edges.size()));
     document_.graph.reserve(0, static_cast<unsigned>(edges.size()));
     for (Agedge_t *e : edges)
       document_.graph.addEdge(document_.findNode(idOfDotName(agnameof(agtail(e)))),
                               document_.findNode(idOfDotName(agnameof(aghead(e)))));
-    for (Agsym_t *sym = agnxtattr(graph_, AGEDGE, nullptr); sym; sym = agnxtattr(graph_, AGEDGE, sym)) {
+    for (Agsym_t *sym = agnxtattr(graph_, AGEDGE, nullptr); sym;
+         sym = agnxtattr(graph_, AGEDGE, sym)) {
       AttributeColumn *column = nullptr;
       for (std::size_t i = edges.size(); i-- > 0;) {
         const char *value = agxget(edges[i], sym);
@@ -226,5 +234,6 @@ void DotReader::read(GraphDocument &document) {
   DotGraph(graph.get(), document).copy();
   // The text is UTF-8 now; a written copy must not claim otherwise.
   if (latin1)
-    std::erase_if(document.graphAttributes, [](const auto &attribute) { return attribute.first == "charset"; });
+    std::erase_if(document.graphAttributes,
+                  [](const auto &attribute) { return attribute.first == "charset"; });
 }

@@ -49,7 +49,8 @@ void EdgeLineParser::parse(std::string_view text, std::size_t firstLine, ParsedE
   }
 }
 
-ParsedEdges::End EdgeLineParser::endOf(const Field &field, std::size_t lineNumber, ParsedEdges &out) const {
+ParsedEdges::End EdgeLineParser::endOf(const Field &field, std::size_t lineNumber,
+                                       ParsedEdges &out) const {
   checkFieldLength(field, lineNumber);
   std::uint32_t value = 0;
   if (NodeLookup::integerId(field.text, value)) return {value, ParsedEdges::End::INTEGER};
@@ -68,7 +69,8 @@ void EdgeLineParser::parseLine(std::string_view line, std::size_t lineNumber, Pa
   if (!layout_.header) {
     std::array<Field, FIELDS_USED> few;
     const std::size_t count = splitFields(line, layout_.separator, out.scratch, few);
-    if (count < 2) throw ReadFailure(lineNumber, few[0].column, "expected two node identifiers on the line");
+    if (count < 2)
+      throw ReadFailure(lineNumber, few[0].column, "expected two node identifiers on the line");
     edge.ends[0] = endOf(few[0], lineNumber, out);
     edge.ends[1] = endOf(few[1], lineNumber, out);
     if (count >= 3) {

@@ -10,9 +10,9 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
-#include <velto/ArenaConcurrency.h>
 #include <utility>
 #include <vector>
+#include <velto/ArenaConcurrency.h>
 
 #include "EdgeLineParser.h"
 #include "EdgeListSyntax.h"
@@ -47,7 +47,8 @@ public:
 
   /// Directed or Undirected (Gephi's edge "Type") on every edge that has a value.
   std::optional<bool> commonDirection() const {
-    if (column_->kind() != AttributeColumn::Kind::Text || !equalsIgnoringCase(name_, "type")) return std::nullopt;
+    if (column_->kind() != AttributeColumn::Kind::Text || !equalsIgnoringCase(name_, "type"))
+      return std::nullopt;
     std::optional<bool> directed;
     for (std::size_t e = 0; e < column_->size(); ++e) {
       if (!column_->has(e)) continue;
@@ -70,7 +71,8 @@ private:
 /// together at the end, each incidence list grown once.
 class EdgeAssembler {
 public:
-  EdgeAssembler(GraphDocument &document, std::size_t denseValues) : document_(document), nodes_(document, denseValues) {}
+  EdgeAssembler(GraphDocument &document, std::size_t denseValues)
+      : document_(document), nodes_(document, denseValues) {}
 
   void addColumns(const HeaderLayout &header) {
     for (const auto &[index, name] : header.attributes) columns_.emplace_back(document_, name);
@@ -111,7 +113,8 @@ public:
   void finish() {
     document_.graph.addEdges(std::move(ends_));
     for (const HeaderColumn &column : columns_)
-      if (const std::optional<bool> directed = column.commonDirection()) document_.directed = *directed;
+      if (const std::optional<bool> directed = column.commonDirection())
+        document_.directed = *directed;
   }
 
 private:
@@ -129,7 +132,8 @@ private:
   }
 
   vlt::node make(std::string_view id, std::size_t line) {
-    if (document_.graph.nodeCount() >= MAX_NODES) throw ReadFailure(line, 0, tooManyNodesMessage(MAX_NODES + 1));
+    if (document_.graph.nodeCount() >= MAX_NODES)
+      throw ReadFailure(line, 0, tooManyNodesMessage(MAX_NODES + 1));
     return nodes_.add(id);
   }
 
@@ -206,27 +210,30 @@ bool findLayout(std::string_view &block, std::size_t &firstLine, EdgeListLayout 
 class BlockParser {
 public:
   BlockParser(const EdgeListLayout &layout, const EdgeListOptions &options)
-      : parser_(layout), options_(options),
-        arena_(vlt::arenaConcurrency(options.threads)) {}
+      : parser_(layout), options_(options), arena_(vlt::arenaConcurrency(options.threads)) {}
 
   /// The stretches of `block`, parsed.
   std::vector<ParsedEdges> &parse(std::string_view block) {
-    const std::size_t most = options_.threads == 1 ? 1 : 4 * static_cast<std::size_t>(arena_.max_concurrency());
-    const std::size_t count = std::clamp<std::size_t>(block.size() / std::max<std::size_t>(options_.stretchBytes, 1), 1, most);
+    const std::size_t most =
+        options_.threads == 1 ? 1 : 4 * static_cast<std::size_t>(arena_.max_concurrency());
+    const std::size_t count = std::clamp<std::size_t>(
+        block.size() / std::max<std::size_t>(options_.stretchBytes, 1), 1, most);
     cutIntoStretches(block, count);
     if (stretches_.size() < texts_.size()) stretches_.resize(texts_.size());
     const auto parseOne = [&](std::size_t i) {
       stretches_[i].clear();
       parser_.parse(texts_[i], 1, stretches_[i]);
     };
-    if (texts_.size() == 1) parseOne(0);
+    if (texts_.size() == 1)
+      parseOne(0);
     else
       arena_.execute([&] {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, texts_.size(), 1),
-                          [&](const tbb::blocked_range<std::size_t> &range) {
-                            for (std::size_t i = range.begin(); i < range.end(); ++i) parseOne(i);
-                          },
-                          tbb::simple_partitioner());
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, texts_.size(), 1),
+            [&](const tbb::blocked_range<std::size_t> &range) {
+              for (std::size_t i = range.begin(); i < range.end(); ++i) parseOne(i);
+            },
+            tbb::simple_partitioner());
       });
     stretches_.resize(texts_.size());
     return stretches_;
@@ -286,11 +293,14 @@ void EdgeListReader::read(GraphDocument &document) {
     // The first block tells how many bytes an edge takes: room for all of
     // them at once keeps the edge array from growing (and its copies) twice.
     if (!reserved && total > 0 && blocks.bytesRead() > 0) {
-      const double perByte = static_cast<double>(assembler.edgeCount()) / static_cast<double>(blocks.bytesRead());
-      assembler.reserve(static_cast<std::size_t>(std::min<double>(perByte * static_cast<double>(total) * 1.02 + 1024, MAX_EDGES)));
+      const double perByte =
+          static_cast<double>(assembler.edgeCount()) / static_cast<double>(blocks.bytesRead());
+      assembler.reserve(static_cast<std::size_t>(
+          std::min<double>(perByte * static_cast<double>(total) * 1.02 + 1024, MAX_EDGES)));
       reserved = true;
     }
-    if (progress_ && !progress_->bytesRead(blocks.bytesRead())) throw ReadFailure(0, 0, READ_CANCELLED);
+    if (progress_ && !progress_->bytesRead(blocks.bytesRead()))
+      throw ReadFailure(0, 0, READ_CANCELLED);
   }
   assembler.finish();
 }

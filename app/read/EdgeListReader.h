@@ -46,7 +46,8 @@ struct EdgeListOptions {
 /// line and column, are the same for every thread count and block size.
 class EdgeListReader {
 public:
-  explicit EdgeListReader(std::istream &in, ReadProgress *progress = nullptr, EdgeListOptions options = {})
+  explicit EdgeListReader(std::istream &in, ReadProgress *progress = nullptr,
+                          EdgeListOptions options = {})
       : in_(in), progress_(progress), options_(options) {}
   /// Reads the whole input into `document`; throws ReadFailure.
   void read(GraphDocument &document);

@@ -42,8 +42,8 @@ bool quotedField(std::string_view line, std::size_t open, Scratch &scratch, std:
 /// Calls `sink(field)` for each field of `line`, at most `most` of them;
 /// returns how many it found.
 template <typename Sink>
-std::size_t forEachField(std::string_view line, Separator separator, std::size_t most, Scratch &scratch,
-                         Sink &&sink) {
+std::size_t forEachField(std::string_view line, Separator separator, std::size_t most,
+                         Scratch &scratch, Sink &&sink) {
   std::size_t count = 0;
   std::size_t pos = 0;
   const std::size_t size = line.size();
@@ -132,23 +132,28 @@ Separator separatorOf(std::string_view line) {
 std::size_t splitFields(std::string_view line, Separator separator, Scratch &scratch,
                         std::array<Field, FIELDS_USED> &fields) {
   std::size_t count = 0;
-  forEachField(line, separator, FIELDS_USED, scratch, [&](const Field &field) { fields[count++] = field; });
+  forEachField(line, separator, FIELDS_USED, scratch,
+               [&](const Field &field) { fields[count++] = field; });
   // A trailing separator leaves an empty last field that is no value.
   if (count > 0 && fields[count - 1].text.empty() && count > 2) --count;
   return count;
 }
 
-void splitAllFields(std::string_view line, Separator separator, Scratch &scratch, std::vector<Field> &fields) {
+void splitAllFields(std::string_view line, Separator separator, Scratch &scratch,
+                    std::vector<Field> &fields) {
   fields.clear();
-  forEachField(line, separator, SIZE_MAX, scratch, [&](const Field &field) { fields.push_back(field); });
+  forEachField(line, separator, SIZE_MAX, scratch,
+               [&](const Field &field) { fields.push_back(field); });
 }
 
 std::optional<HeaderLayout> headerOf(const std::vector<Field> &fields) {
   HeaderLayout layout;
   std::optional<std::size_t> source, target;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!source && namesSource(fields[i].text)) source = i;
-    else if (!target && namesTarget(fields[i].text)) target = i;
+    if (!source && namesSource(fields[i].text))
+      source = i;
+    else if (!target && namesTarget(fields[i].text))
+      target = i;
   }
   double number = 0;
   const bool named = source && target;
@@ -166,12 +171,15 @@ std::optional<HeaderLayout> headerOf(const std::vector<Field> &fields) {
 void refuseOtherFormat(std::string_view line, std::size_t lineNumber, std::size_t start) {
   const std::string_view rest = line.substr(start);
   const char *format = nullptr;
-  if (rest.front() == '{' || rest.front() == '[') format = "JSON";
-  else if (rest.front() == '<') format = "XML (GraphML or GEXF)";
+  if (rest.front() == '{' || rest.front() == '[')
+    format = "JSON";
+  else if (rest.front() == '<')
+    format = "XML (GraphML or GEXF)";
   else if (rest.front() == '*' && (equalsIgnoringCase(rest.substr(0, 9), "*vertices") ||
                                    equalsIgnoringCase(rest.substr(0, 8), "*network")))
     format = "a Pajek network";
-  else if (rest.substr(0, 14) == "%%MatrixMarket") format = "a Matrix Market file";
+  else if (rest.substr(0, 14) == "%%MatrixMarket")
+    format = "a Matrix Market file";
   else {
     const std::size_t end = rest.find_first_of(" \t[{");
     const std::string_view word = rest.substr(0, end);
@@ -181,5 +189,6 @@ void refuseOtherFormat(std::string_view line, std::size_t lineNumber, std::size_
       format = "GML or DOT";
   }
   if (format)
-    throw ReadFailure(lineNumber, start + 1, std::string("this is ") + format + ", not an edge list");
+    throw ReadFailure(lineNumber, start + 1,
+                      std::string("this is ") + format + ", not an edge list");
 }

@@ -37,7 +37,8 @@ Separator separatorOf(std::string_view line);
 std::size_t splitFields(std::string_view line, Separator separator, Scratch &scratch,
                         std::array<Field, FIELDS_USED> &fields);
 /// Splits the whole of `line` into `fields` (reused, so no allocation per line).
-void splitAllFields(std::string_view line, Separator separator, Scratch &scratch, std::vector<Field> &fields);
+void splitAllFields(std::string_view line, Separator separator, Scratch &scratch,
+                    std::vector<Field> &fields);
 
 /// The columns a header names: which are the ends, and the names of the others.
 struct HeaderLayout {

@@ -28,7 +28,8 @@ std::string_view skipSpaceAndComments(std::string_view text, std::string_view ma
 
 std::string_view firstWord(std::string_view text) {
   std::size_t end = 0;
-  while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+  while (end < text.size() &&
+         (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
     ++end;
   return text.substr(0, end);
 }
@@ -54,7 +55,9 @@ std::optional<InputFormat> bracketFormat(std::string_view text) {
 }
 
 std::size_t fieldCount(std::string_view line) {
-  const char separator = line.find('\t') != line.npos ? '\t' : line.find(',') != line.npos ? ',' : ' ';
+  const char separator = line.find('\t') != line.npos  ? '\t'
+                         : line.find(',') != line.npos ? ','
+                                                       : ' ';
   std::size_t fields = 0;
   bool inField = false;
   for (char c : line) {

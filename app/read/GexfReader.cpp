@@ -34,8 +34,8 @@ struct Declared {
 };
 
 bool isNumericType(const std::string &type) {
-  return type == "integer" || type == "long" || type == "float" || type == "double" || type == "short" ||
-         type == "byte" || type == "biginteger" || type == "bigdecimal";
+  return type == "integer" || type == "long" || type == "float" || type == "double" ||
+         type == "short" || type == "byte" || type == "biginteger" || type == "bigdecimal";
 }
 
 class GexfParser {
@@ -48,7 +48,8 @@ public:
     if (!result) throwXmlFailure(text_, result);
     const pugi::xml_node root = xml_.document_element();
     if (nameOf(root) != "gexf")
-      throwAtElement(text_, root, "not a GEXF file: the root element is <" + std::string(root.name()) + ">");
+      throwAtElement(text_, root,
+                     "not a GEXF file: the root element is <" + std::string(root.name()) + ">");
     // The file's description, keywords and creator are its graph data.
     for (pugi::xml_node field : childNamed(root, "meta").children())
       if (field.type() == pugi::node_element)
@@ -59,8 +60,10 @@ public:
     for (pugi::xml_node child : graph.children()) {
       if (nameOf(child) != "attributes") continue;
       const std::string domain = lowered(child.attribute("class").value());
-      if (domain == "node") declare(child, nodeKeys_, true);
-      else if (domain == "edge") declare(child, edgeKeys_, false);
+      if (domain == "node")
+        declare(child, nodeKeys_, true);
+      else if (domain == "edge")
+        declare(child, edgeKeys_, false);
     }
     for (pugi::xml_node child : graph.children())
       if (nameOf(child) == "nodes") readNodes(child);
@@ -84,22 +87,27 @@ private:
       declared.numeric = isNumericType(lowered(element.attribute("type").value()));
       if (const pugi::xml_node fallback = childNamed(element, "default")) {
         declared.defaultValue = fallback.child_value();
-        if (declared.numeric) declared.defaultNumber = checkNumber(fallback, declared, *declared.defaultValue);
+        if (declared.numeric)
+          declared.defaultNumber = checkNumber(fallback, declared, *declared.defaultValue);
       }
-      const auto kind = declared.numeric ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text;
+      const auto kind =
+          declared.numeric ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text;
       // Declared columns exist even when no element has a value.
       declared.column = forNodes ? &document_.nodeColumn(declared.title, kind)
                                  : &document_.edgeColumn(declared.title, kind);
-      declared.column->declareType(AttributeColumn::valueTypeNamed(element.attribute("type").value()));
+      declared.column->declareType(
+          AttributeColumn::valueTypeNamed(element.attribute("type").value()));
       keys.try_emplace(id, std::move(declared));
     }
   }
 
-  double checkNumber(const pugi::xml_node &at, const Declared &declared, std::string_view text) const {
+  double checkNumber(const pugi::xml_node &at, const Declared &declared,
+                     std::string_view text) const {
     double value = 0;
     if (!parseDouble(xmlTrimmed(text), value))
       throwAtElement(text_, at,
-                     "bad number '" + std::string(xmlTrimmed(text)) + "' for attribute '" + declared.title + "'");
+                     "bad number '" + std::string(xmlTrimmed(text)) + "' for attribute '" +
+                         declared.title + "'");
     return value;
   }
 
@@ -113,10 +121,13 @@ private:
         pugi::xml_attribute key = value.attribute("for");
         if (!key) key = value.attribute("id");
         const auto it = keys.find(key.value());
-        if (it == keys.end()) throwAtElement(text_, value, "unknown attribute '" + std::string(key.value()) + "'");
+        if (it == keys.end())
+          throwAtElement(text_, value, "unknown attribute '" + std::string(key.value()) + "'");
         const std::string_view text = value.attribute("value").value();
-        if (it->second.numeric) it->second.column->setNumber(index, checkNumber(value, it->second, text));
-        else it->second.column->setText(index, text);
+        if (it->second.numeric)
+          it->second.column->setNumber(index, checkNumber(value, it->second, text));
+        else
+          it->second.column->setText(index, text);
       }
     }
   }
@@ -134,7 +145,8 @@ private:
   void declareNode(const pugi::xml_node &element) {
     const pugi::xml_attribute id = element.attribute("id");
     if (!id) throwAtElement(text_, element, "node without 'id'");
-    if (document_.nodeIds.size() >= MAX_NODES) throwAtElement(text_, element, tooManyNodesMessage(MAX_NODES + 1));
+    if (document_.nodeIds.size() >= MAX_NODES)
+      throwAtElement(text_, element, tooManyNodesMessage(MAX_NODES + 1));
     vlt::node created;
     if (!document_.declareNode(id.value(), created))
       throwAtElement(text_, element, "duplicate node id '" + std::string(id.value()) + "'");
@@ -161,7 +173,8 @@ private:
       pending.back() = element.next_sibling();
       if (nameOf(element) != "node") continue;
       declareNode(element);
-      if (const pugi::xml_node inner = childNamed(element, "nodes")) pending.push_back(inner.first_child());
+      if (const pugi::xml_node inner = childNamed(element, "nodes"))
+        pending.push_back(inner.first_child());
     }
   }
 
@@ -169,7 +182,8 @@ private:
     const pugi::xml_attribute end = edge.attribute(which);
     if (!end) throwAtElement(text_, edge, std::string("edge without '") + which + "'");
     const vlt::node n = document_.findNode(end.value());
-    if (!n.isValid()) throwAtElement(text_, edge, "unknown node '" + std::string(end.value()) + "' in an edge");
+    if (!n.isValid())
+      throwAtElement(text_, edge, "unknown node '" + std::string(end.value()) + "' in an edge");
     return n;
   }
 
@@ -193,8 +207,10 @@ private:
   static void applyDefaults(Keys &keys) {
     for (auto &[id, declared] : keys) {
       if (!declared.defaultValue) continue;
-      if (declared.numeric) declared.column->setDefaultNumber(declared.defaultNumber);
-      else declared.column->setDefaultText(*declared.defaultValue);
+      if (declared.numeric)
+        declared.column->setDefaultNumber(declared.defaultNumber);
+      else
+        declared.column->setDefaultText(*declared.defaultValue);
     }
   }
 

@@ -69,13 +69,17 @@ public:
         continue;
       }
       if (token.kind != GmlToken::Kind::Key)
-        throw ReadFailure(token.line, token.column, "expected a key, found '" + std::string(token.text) + "'");
+        throw ReadFailure(token.line, token.column,
+                          "expected a key, found '" + std::string(token.text) + "'");
       const GmlToken value = tokens_.next();
-      if (value.kind == GmlToken::Kind::Open) openList(token, value);
-      else if (isValue(value.kind)) scalar(token, value);
+      if (value.kind == GmlToken::Kind::Open)
+        openList(token, value);
+      else if (isValue(value.kind))
+        scalar(token, value);
       else if (value.kind == GmlToken::Kind::End)
         throw ReadFailure(value.line, value.column,
-                          "unexpected end of file: expected a value for '" + std::string(token.text) + "'");
+                          "unexpected end of file: expected a value for '" +
+                              std::string(token.text) + "'");
       else
         throw ReadFailure(value.line, value.column,
                           "expected a value for '" + std::string(token.text) + "', found ']'");
@@ -87,19 +91,22 @@ public:
                             std::to_string(frames_.back().line) + " is not closed");
     if (!seenGraph_) throw ReadFailure(end.line, end.column, "no 'graph' list in the file");
     addEdges();
-    nodeAttributes_.fill([this](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
-      return document_.nodeColumn(name, kind);
-    });
-    edgeAttributes_.fill([this](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
-      return document_.edgeColumn(name, kind);
-    });
+    nodeAttributes_.fill(
+        [this](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
+          return document_.nodeColumn(name, kind);
+        });
+    edgeAttributes_.fill(
+        [this](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
+          return document_.edgeColumn(name, kind);
+        });
   }
 
 private:
   void openList(const GmlToken &key, const GmlToken &open) {
     if (frames_.size() > GmlReader::MAX_DEPTH)
       throw ReadFailure(open.line, open.column,
-                        "lists nested deeper than " + std::to_string(GmlReader::MAX_DEPTH) + " levels");
+                        "lists nested deeper than " + std::to_string(GmlReader::MAX_DEPTH) +
+                            " levels");
     const Frame &parent = frames_.back();
     const std::string_view name = key.text;
     Frame frame{Role::Skipped, "", key.line, key.column};
@@ -152,9 +159,12 @@ private:
     case Role::Top:
     case Role::Skipped: return;
     case Role::Graph:
-      if (name == "directed") document_.directed = scalarText(value) != "0";
-      else if (name == "multigraph") return; // repeated edges are always kept
-      else document_.graphAttributes.emplace_back(std::string(name), scalarText(value));
+      if (name == "directed")
+        document_.directed = scalarText(value) != "0";
+      else if (name == "multigraph")
+        return; // repeated edges are always kept
+      else
+        document_.graphAttributes.emplace_back(std::string(name), scalarText(value));
       return;
     case Role::GraphList:
       document_.graphAttributes.emplace_back(frame.prefix + std::string(name), scalarText(value));
@@ -187,12 +197,15 @@ private:
   static void attribute(AttributeCollector &collector, std::size_t index, const std::string &name,
                         const GmlToken &value) {
     double number = 0;
-    const bool numeric = value.kind == GmlToken::Kind::Integer || value.kind == GmlToken::Kind::Real ||
+    const bool numeric = value.kind == GmlToken::Kind::Integer ||
+                         value.kind == GmlToken::Kind::Real ||
                          (value.kind == GmlToken::Kind::Key && parseDouble(value.text, number));
     if (numeric && !parseDouble(value.text, number))
       throw ReadFailure(value.line, value.column, "bad number '" + std::string(value.text) + "'");
-    if (numeric) collector.addNumber(name, index, number, value.text);
-    else collector.addText(name, index, scalarText(value));
+    if (numeric)
+      collector.addNumber(name, index, number, value.text);
+    else
+      collector.addText(name, index, scalarText(value));
   }
 
   void declareNode() {
@@ -205,9 +218,11 @@ private:
   }
 
   vlt::node endNode(const EndPoint &end, const PendingEdge &edge, const char *which) {
-    if (end.line == 0) throw ReadFailure(edge.line, edge.column, std::string("edge without '") + which + "'");
+    if (end.line == 0)
+      throw ReadFailure(edge.line, edge.column, std::string("edge without '") + which + "'");
     const vlt::node n = document_.findNode(end.id);
-    if (!n.isValid()) throw ReadFailure(end.line, end.column, "unknown node '" + end.id + "' in an edge");
+    if (!n.isValid())
+      throw ReadFailure(end.line, end.column, "unknown node '" + end.id + "' in an edge");
     return n;
   }
 

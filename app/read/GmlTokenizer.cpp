@@ -14,16 +14,22 @@ bool isKeyChar(char c) { return isKeyStart(c) || isDigit(c); }
 
 /// The character of the entity "&...;" whose inside is `name`, if known.
 bool decodeEntity(std::string_view name, std::string &out) {
-  if (name == "quot") out += '"';
-  else if (name == "amp") out += '&';
-  else if (name == "lt") out += '<';
-  else if (name == "gt") out += '>';
-  else if (name == "apos") out += '\'';
+  if (name == "quot")
+    out += '"';
+  else if (name == "amp")
+    out += '&';
+  else if (name == "lt")
+    out += '<';
+  else if (name == "gt")
+    out += '>';
+  else if (name == "apos")
+    out += '\'';
   else if (name.size() > 1 && name[0] == '#') {
     const bool hex = name[1] == 'x' || name[1] == 'X';
     const std::string_view digits = name.substr(hex ? 2 : 1);
     std::uint32_t code = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+    auto [end, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
     // "&#0;" stays as written: a NUL would cut the text short in other tools.
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || code == 0 ||
         code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
@@ -135,7 +141,8 @@ GmlToken GmlTokenizer::next() {
     const std::size_t start = ++pos_;
     while (pos_ < text_.size() && text_[pos_] != '"') {
       // graph-tool escapes quotes and backslashes with a backslash.
-      if (text_[pos_] == '\\' && pos_ + 1 < text_.size() && (text_[pos_ + 1] == '"' || text_[pos_ + 1] == '\\'))
+      if (text_[pos_] == '\\' && pos_ + 1 < text_.size() &&
+          (text_[pos_ + 1] == '"' || text_[pos_ + 1] == '\\'))
         ++pos_;
       if (text_[pos_] == '\n') {
         ++line_;
@@ -144,7 +151,8 @@ GmlToken GmlTokenizer::next() {
       ++pos_;
     }
     if (pos_ == text_.size())
-      throw ReadFailure(token.line, token.column, "unexpected end of file in a string that starts here");
+      throw ReadFailure(token.line, token.column,
+                        "unexpected end of file in a string that starts here");
     token.kind = GmlToken::Kind::String;
     token.text = text_.substr(start, pos_ - start);
     ++pos_;

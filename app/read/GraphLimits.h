@@ -10,12 +10,12 @@ inline constexpr std::uint64_t MAX_EDGES = 4294967294u;
 
 /// The message for a graph that does not fit the host's ids.
 inline std::string tooManyNodesMessage(std::uint64_t nodes) {
-  return "graph too large: " + std::to_string(nodes) + " nodes exceed the 32-bit node ids (at most " +
-         std::to_string(MAX_NODES) + ")";
+  return "graph too large: " + std::to_string(nodes) +
+         " nodes exceed the 32-bit node ids (at most " + std::to_string(MAX_NODES) + ")";
 }
 inline std::string tooManyEdgesMessage(std::uint64_t edges) {
-  return "graph too large: " + std::to_string(edges) + " edges exceed the 32-bit edge ids (at most " +
-         std::to_string(MAX_EDGES) + ")";
+  return "graph too large: " + std::to_string(edges) +
+         " edges exceed the 32-bit edge ids (at most " + std::to_string(MAX_EDGES) + ")";
 }
 
 /// Compressed input may expand to this many bytes whatever its size...

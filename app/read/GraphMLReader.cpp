@@ -35,7 +35,8 @@ std::string_view localName(const pugi::xml_node &element) { return ::localName(e
 
 class GraphMLParser {
 public:
-  GraphMLParser(const std::string &text, GraphDocument &document) : text_(text), document_(document) {}
+  GraphMLParser(const std::string &text, GraphDocument &document)
+      : text_(text), document_(document) {}
 
   void parse() {
     const pugi::xml_parse_result result =
@@ -116,11 +117,14 @@ private:
       const auto kind = key.numeric ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text;
       AttributeColumn *&column = isNode ? key.nodeColumn : key.edgeColumn;
       if (!column) {
-        column = isNode ? &document_.nodeColumn(key.name, kind) : &document_.edgeColumn(key.name, kind);
+        column =
+            isNode ? &document_.nodeColumn(key.name, kind) : &document_.edgeColumn(key.name, kind);
         column->declareType(key.type);
       }
-      if (key.numeric) column->setNumber(index, checkNumber(data, key, data.child_value()));
-      else column->setText(index, data.child_value());
+      if (key.numeric)
+        column->setNumber(index, checkNumber(data, key, data.child_value()));
+      else
+        column->setText(index, data.child_value());
     }
   }
 
@@ -129,7 +133,8 @@ private:
     if (!*id && !element.attribute("id")) fail(element, "node without 'id'");
     if (document_.nodeIds.size() >= MAX_NODES) fail(element, tooManyNodesMessage(MAX_NODES + 1));
     vlt::node created;
-    if (!document_.declareNode(id, created)) fail(element, "duplicate node id '" + std::string(id) + "'");
+    if (!document_.declareNode(id, created))
+      fail(element, "duplicate node id '" + std::string(id) + "'");
     storeData(element, created.id, true);
   }
 
@@ -189,8 +194,10 @@ private:
       // Kept once, as the column's default, whatever the number of elements.
       const auto keepDefault = [&key](AttributeColumn *column) {
         if (!column) return;
-        if (key.numeric) column->setDefaultNumber(key.defaultNumber);
-        else column->setDefaultText(*key.defaultValue);
+        if (key.numeric)
+          column->setDefaultNumber(key.defaultNumber);
+        else
+          column->setDefaultText(*key.defaultValue);
       };
       const auto kind = key.numeric ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text;
       if (key.domain == Domain::All && !key.nodeColumn && nodes > 0)

@@ -12,16 +12,16 @@
 
 #include "AsciiCase.h"
 #include "DotReader.h"
-#include "FormatSniffer.h"
 #include "EdgeListReader.h"
+#include "FormatSniffer.h"
 #include "GexfReader.h"
 #include "GmlReader.h"
-#include "GraphToolReader.h"
 #include "GraphMLReader.h"
+#include "GraphToolReader.h"
+#include "GzipStreamBuffer.h"
 #include "JsonGraphReader.h"
 #include "MatrixMarketReader.h"
 #include "PajekReader.h"
-#include "GzipStreamBuffer.h"
 #include "ReadFailure.h"
 #include "ReplayStreamBuffer.h"
 
@@ -76,7 +76,8 @@ void readFormat(std::istream &in, InputFormat format, GraphDocument &document,
 std::optional<InputFormat> inputFormatFromName(std::string_view nameOrExtension) {
   // "graph.gv", ".gv" and "gv" all name the extension after the last dot.
   constexpr std::string_view gz = ".gz";
-  if (nameOrExtension.size() > gz.size() && lowered(nameOrExtension.substr(nameOrExtension.size() - gz.size())) == gz)
+  if (nameOrExtension.size() > gz.size() &&
+      lowered(nameOrExtension.substr(nameOrExtension.size() - gz.size())) == gz)
     nameOrExtension.remove_suffix(gz.size());
   const std::size_t dot = nameOrExtension.rfind('.');
   if (dot != std::string_view::npos) nameOrExtension.remove_prefix(dot + 1);
@@ -106,10 +107,12 @@ bool readDecoded(std::istream &in, InputFormat format, const std::string &fileLa
     error = failure.error();
   } catch (const std::bad_alloc &) {
     error = ReadError{};
-    error.message = "not enough memory for " + std::to_string(document.graph.nodeCount()) + " nodes";
+    error.message =
+        "not enough memory for " + std::to_string(document.graph.nodeCount()) + " nodes";
   } catch (const std::length_error &) {
     error = ReadError{};
-    error.message = "not enough memory for " + std::to_string(document.graph.nodeCount()) + " nodes";
+    error.message =
+        "not enough memory for " + std::to_string(document.graph.nodeCount()) + " nodes";
   }
   error.file = fileLabel;
   return false;
@@ -124,12 +127,12 @@ bool readSniffed(std::istream &in, std::optional<InputFormat> format, const std:
   head.resize(static_cast<std::size_t>(in.gcount()));
   format = formatFromContent(head);
   if (!format) {
-    error = ReadError{fileLabel, 0, 0,
-                      std::string(fileLabel == "-" ? "the format of standard input"
-                                                   : "unknown input format: the file name ends "
-                                                     "in none of the format names and the format") +
-                          " cannot be told from its content: give --from, one of: " +
-                          inputFormatNames()};
+    error = ReadError{
+        fileLabel, 0, 0,
+        std::string(fileLabel == "-" ? "the format of standard input"
+                                     : "unknown input format: the file name ends "
+                                       "in none of the format names and the format") +
+            " cannot be told from its content: give --from, one of: " + inputFormatNames()};
     return false;
   }
   in.clear(in.rdstate() & std::ios::badbit); // the end of a short input is no error

@@ -24,8 +24,20 @@ constexpr std::size_t MAX_NAME_BYTES = std::size_t(1) << 16;
 
 /// The value types of property maps, by the index the file gives them.
 enum class ValueType : std::uint8_t {
-  Bool, Int16, Int32, Int64, Double, LongDouble, String,
-  VectorBool, VectorInt16, VectorInt32, VectorInt64, VectorDouble, VectorLongDouble, VectorString,
+  Bool,
+  Int16,
+  Int32,
+  Int64,
+  Double,
+  LongDouble,
+  String,
+  VectorBool,
+  VectorInt16,
+  VectorInt32,
+  VectorInt64,
+  VectorDouble,
+  VectorLongDouble,
+  VectorString,
   PythonObject
 };
 
@@ -50,7 +62,8 @@ constexpr std::uint8_t VALUE_TYPES = 15;
 /// byte order; every shortfall is an "unexpected end of file" at its offset.
 class BinaryInput {
 public:
-  BinaryInput(std::istream &in, ReadProgress *progress) : in_(in), progress_(progress), buffer_(1 << 20) {}
+  BinaryInput(std::istream &in, ReadProgress *progress)
+      : in_(in), progress_(progress), buffer_(1 << 20) {}
 
   void setBigEndian(bool big) { swap_ = big != (std::endian::native == std::endian::big); }
   std::uint64_t offset() const { return offset_; }
@@ -105,7 +118,8 @@ public:
     const bool negative = raw[9] & 0x80;
     double value = 0;
     if (exponent == 0x7FFF)
-      value = (mantissa << 1) == 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+      value = (mantissa << 1) == 0 ? std::numeric_limits<double>::infinity()
+                                   : std::numeric_limits<double>::quiet_NaN();
     else
       value = std::ldexp(static_cast<double>(mantissa), static_cast<int>(exponent) - 16383 - 63);
     return negative ? -value : value;
@@ -130,7 +144,8 @@ public:
   void skipText() {
     for (std::uint64_t left = number<std::uint64_t>(); left > 0;) {
       char sink[4096];
-      const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof sink));
+      const std::size_t piece =
+          static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof sink));
       bytes(sink, piece);
       left -= piece;
     }
@@ -171,7 +186,8 @@ std::string numberText(double value) {
 /// Property values as the document keeps them.
 class PropertyReader {
 public:
-  PropertyReader(BinaryInput &input, GraphDocument &document) : input_(input), document_(document) {}
+  PropertyReader(BinaryInput &input, GraphDocument &document)
+      : input_(input), document_(document) {}
 
   void readAll() {
     const std::uint64_t count = input_.number<std::uint64_t>();
@@ -186,7 +202,8 @@ private:
     if (key > EdgeKey) input_.fail("property map of unknown kind " + std::to_string(key));
     const std::string name = checked(input_.text(MAX_NAME_BYTES));
     const auto type = input_.number<std::uint8_t>();
-    if (type >= VALUE_TYPES) input_.fail("property '" + name + "' of unknown value type " + std::to_string(type));
+    if (type >= VALUE_TYPES)
+      input_.fail("property '" + name + "' of unknown value type " + std::to_string(type));
     const auto valueType = static_cast<ValueType>(type);
     const std::uint64_t values = key == GraphKey    ? 1
                                  : key == VertexKey ? document_.graph.nodeCount()
@@ -200,9 +217,11 @@ private:
       return;
     }
     const bool number = valueType <= ValueType::LongDouble && valueType != ValueType::Bool;
-    AttributeColumn &column = key == VertexKey
-                                  ? document_.nodeColumn(name, number ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text)
-                                  : document_.edgeColumn(name, number ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text);
+    AttributeColumn &column =
+        key == VertexKey ? document_.nodeColumn(name, number ? AttributeColumn::Kind::Number
+                                                             : AttributeColumn::Kind::Text)
+                         : document_.edgeColumn(name, number ? AttributeColumn::Kind::Number
+                                                             : AttributeColumn::Kind::Text);
     column.declareType(declaredType(valueType));
     column.reserve(values);
     for (std::uint64_t i = 0; i < values; ++i) {
@@ -240,8 +259,11 @@ private:
     std::string joined;
     for (std::uint64_t i = 0; i < length; ++i) {
       if (i > 0) joined += ", ";
-      if (element == ValueType::String) joined += checked(input_.text());
-      else joined += element == ValueType::Bool ? (scalar(element) != 0 ? "1" : "0") : numberText(scalar(element));
+      if (element == ValueType::String)
+        joined += checked(input_.text());
+      else
+        joined += element == ValueType::Bool ? (scalar(element) != 0 ? "1" : "0")
+                                             : numberText(scalar(element));
     }
     return joined;
   }
@@ -268,15 +290,20 @@ unsigned indexWidth(std::uint64_t nodes) {
 
 } // namespace
 
-bool GraphToolReader::hasMagic(std::string_view head) { return head.substr(0, MAGIC.size()) == MAGIC; }
+bool GraphToolReader::hasMagic(std::string_view head) {
+  return head.substr(0, MAGIC.size()) == MAGIC;
+}
 
 void GraphToolReader::read(GraphDocument &document) {
   BinaryInput input(in_, progress_);
   char magic[6];
   input.bytes(magic, sizeof magic);
-  if (!hasMagic(std::string_view(magic, sizeof magic))) throw ReadFailure(0, 0, "not a graph-tool file (no \"\xE2\x9B\xBE gt\" at its start)");
+  if (!hasMagic(std::string_view(magic, sizeof magic)))
+    throw ReadFailure(0, 0, "not a graph-tool file (no \"\xE2\x9B\xBE gt\" at its start)");
   const auto version = input.number<std::uint8_t>();
-  if (version != 1) input.fail("graph-tool format version " + std::to_string(version) + " (this reader knows version 1)");
+  if (version != 1)
+    input.fail("graph-tool format version " + std::to_string(version) +
+               " (this reader knows version 1)");
   input.setBigEndian(input.number<std::uint8_t>() != 0);
   input.skipText(); // the comment
   document.directed = input.number<std::uint8_t>() != 0;
@@ -289,7 +316,9 @@ void GraphToolReader::read(GraphDocument &document) {
     if (count > MAX_EDGES - ends.size()) input.fail(tooManyEdgesMessage(ends.size() + count));
     for (std::uint64_t i = 0; i < count; ++i) {
       const std::uint64_t v = input.index(width);
-      if (v >= nodes) input.fail("node " + std::to_string(u) + " has neighbour " + std::to_string(v) + ", beyond the " + std::to_string(nodes) + " nodes");
+      if (v >= nodes)
+        input.fail("node " + std::to_string(u) + " has neighbour " + std::to_string(v) +
+                   ", beyond the " + std::to_string(nodes) + " nodes");
       ends.emplace_back(vlt::node(static_cast<unsigned>(u)), vlt::node(static_cast<unsigned>(v)));
     }
   }

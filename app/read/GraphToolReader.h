@@ -22,7 +22,8 @@ class ReadProgress;
 /// errors name the byte offset.
 class GraphToolReader {
 public:
-  explicit GraphToolReader(std::istream &in, ReadProgress *progress = nullptr) : in_(in), progress_(progress) {}
+  explicit GraphToolReader(std::istream &in, ReadProgress *progress = nullptr)
+      : in_(in), progress_(progress) {}
   /// Reads the whole input into `document`; throws ReadFailure.
   void read(GraphDocument &document);
 

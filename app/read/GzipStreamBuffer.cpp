@@ -56,13 +56,16 @@ GzipStreamBuffer::int_type GzipStreamBuffer::underflow() {
     outputBytes_ += produced;
     if (status == Z_STREAM_END) {
       // Another member may follow, as `cat a.gz b.gz` makes.
-      if (stream_.avail_in == 0 && !fillInput()) finished_ = true;
-      else if (inflateReset(&stream_) != Z_OK) stop("cannot restart decompression");
+      if (stream_.avail_in == 0 && !fillInput())
+        finished_ = true;
+      else if (inflateReset(&stream_) != Z_OK)
+        stop("cannot restart decompression");
     } else if (status != Z_OK && status != Z_BUF_ERROR) {
       stop(std::string("corrupt gzip data") + (stream_.msg ? std::string(": ") + stream_.msg : ""));
       break;
     }
-    const std::uint64_t limit = std::max(MIN_DECOMPRESSED_LIMIT, MAX_DECOMPRESSION_RATIO * compressedBytes_);
+    const std::uint64_t limit =
+        std::max(MIN_DECOMPRESSED_LIMIT, MAX_DECOMPRESSION_RATIO * compressedBytes_);
     if (outputBytes_ > limit) {
       stop("decompressed data grows beyond " + std::to_string(MAX_DECOMPRESSION_RATIO) +
            " times its compressed size: refused as a likely decompression bomb");

@@ -78,7 +78,9 @@ public:
         lineStart_(text.data()), document_(document) {}
 
   bool null() { return scalar(Scalar{}); }
-  bool boolean(bool value) { return scalar(Scalar{Scalar::Kind::Boolean, 0, value ? "true" : "false"}); }
+  bool boolean(bool value) {
+    return scalar(Scalar{Scalar::Kind::Boolean, 0, value ? "true" : "false"});
+  }
   bool number_integer(Json::number_integer_t value) { return integer(value); }
   bool number_unsigned(Json::number_unsigned_t value) { return integer(value); }
   bool number_float(Json::number_float_t value, const Json::string_t &text) {
@@ -95,16 +97,19 @@ public:
   bool end_object() { return close(); }
   bool start_array(std::size_t) { return open(false); }
   bool end_array() { return close(); }
-  bool parse_error(std::size_t position, const std::string &, const nlohmann::detail::exception &ex) {
+  bool parse_error(std::size_t position, const std::string &,
+                   const nlohmann::detail::exception &ex) {
     // position counts the bytes read, the last of which is the bad one.
     const std::size_t offset = position > 0 ? position - 1 : 0;
     const TextPosition at = TextPosition::of(text_, offset);
     std::string what = ex.what();
     const std::size_t column = what.find(", column ");
-    const std::size_t detail = column == std::string::npos ? std::string::npos : what.find(": ", column);
+    const std::size_t detail =
+        column == std::string::npos ? std::string::npos : what.find(": ", column);
     if (detail != std::string::npos) what.erase(0, detail + 2);
     throw ReadFailure(at.line, at.column,
-                      offset >= text_.size() ? "unexpected end of file (" + what + ")" : "malformed JSON: " + what);
+                      offset >= text_.size() ? "unexpected end of file (" + what + ")"
+                                             : "malformed JSON: " + what);
   }
 
   /// Makes the links once the whole input is read, and fills the columns.
@@ -117,12 +122,14 @@ public:
       const vlt::node target = endNode(link, link.hasTarget, link.target, link.targetAt, "target");
       document_.graph.addEdge(source, target);
     }
-    nodeAttributes_.fill([this](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
-      return document_.nodeColumn(name, kind);
-    });
-    linkAttributes_.fill([this](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
-      return document_.edgeColumn(name, kind);
-    });
+    nodeAttributes_.fill(
+        [this](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
+          return document_.nodeColumn(name, kind);
+        });
+    linkAttributes_.fill(
+        [this](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
+          return document_.edgeColumn(name, kind);
+        });
   }
 
 private:
@@ -136,7 +143,8 @@ private:
   Place tokenStart() {
     const char *at = lastEnd_;
     const char *end = text_.data() + text_.size();
-    while (at < end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == ',' || *at == ':'))
+    while (at < end &&
+           (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == ',' || *at == ':'))
       ++at;
     lastEnd_ = *cursor_;
     // Tokens only move forward, so the line count does too.
@@ -158,7 +166,9 @@ private:
   bool open(bool isObject) {
     const Place at = tokenStart();
     if (stack_.empty()) {
-      if (!isObject) throw ReadFailure(at.line, at.column, "expected a JSON object with \"nodes\" and \"links\"");
+      if (!isObject)
+        throw ReadFailure(at.line, at.column,
+                          "expected a JSON object with \"nodes\" and \"links\"");
       stack_.push_back(Context::TopObject);
       return true;
     }
@@ -209,16 +219,19 @@ private:
   bool scalar(Scalar value) {
     const Place at = tokenStart();
     if (value.kind == Scalar::Kind::String) refuseNul(value.text, at);
-    if (stack_.empty()) throw ReadFailure(at.line, at.column, "expected a JSON object with \"nodes\" and \"links\"");
+    if (stack_.empty())
+      throw ReadFailure(at.line, at.column, "expected a JSON object with \"nodes\" and \"links\"");
     switch (stack_.back()) {
     case Context::TopObject:
-      if (key_ == "directed") document_.directed = value.kind == Scalar::Kind::Boolean ? value.text == "true"
-                                                                                        : value.number != 0;
+      if (key_ == "directed")
+        document_.directed =
+            value.kind == Scalar::Kind::Boolean ? value.text == "true" : value.number != 0;
       else if (key_ == "nodes" || key_ == "links" || key_ == "edges")
         throw ReadFailure(at.line, at.column, "\"" + key_ + "\" must be an array");
       break;
     case Context::Graph:
-      if (value.kind != Scalar::Kind::Null) document_.graphAttributes.emplace_back(key_, value.text);
+      if (value.kind != Scalar::Kind::Null)
+        document_.graphAttributes.emplace_back(key_, value.text);
       break;
     case Context::Nodes: throw ReadFailure(at.line, at.column, "a node must be an object");
     case Context::Links: throw ReadFailure(at.line, at.column, "a link must be an object");
@@ -259,9 +272,12 @@ private:
 
   void attribute(AttributeCollector &collector, std::size_t index, const Scalar &value) const {
     if (value.kind == Scalar::Kind::Null) return;
-    if (value.kind == Scalar::Kind::Number) collector.addNumber(key_, index, value.number, value.text);
-    else if (value.kind == Scalar::Kind::Boolean) collector.addBoolean(key_, index, value.text == "true");
-    else collector.addText(key_, index, value.text);
+    if (value.kind == Scalar::Kind::Number)
+      collector.addNumber(key_, index, value.number, value.text);
+    else if (value.kind == Scalar::Kind::Boolean)
+      collector.addBoolean(key_, index, value.text == "true");
+    else
+      collector.addText(key_, index, value.text);
   }
 
   void declareNode() {
@@ -269,9 +285,10 @@ private:
     const Naming naming = hasId_ ? Naming::ById : Naming::ByIndex;
     if (naming_ == Naming::Undecided) naming_ = naming;
     if (naming != naming_)
-      throw ReadFailure(nodeAt_.line, nodeAt_.column,
-                        hasId_ ? "node with \"id\" after nodes without (nodes without ids are named by position)"
-                               : "node without \"id\"");
+      throw ReadFailure(
+          nodeAt_.line, nodeAt_.column,
+          hasId_ ? "node with \"id\" after nodes without (nodes without ids are named by position)"
+                 : "node without \"id\"");
     if (!hasId_) {
       id_ = std::to_string(document_.nodeIds.size());
       idAt_ = nodeAt_;
@@ -285,7 +302,9 @@ private:
 
   vlt::node endNode(const PendingLink &link, bool given, const std::string &id, const Place &at,
                     const char *which) const {
-    if (!given) throw ReadFailure(link.at.line, link.at.column, std::string("link without \"") + which + "\"");
+    if (!given)
+      throw ReadFailure(link.at.line, link.at.column,
+                        std::string("link without \"") + which + "\"");
     const vlt::node n = document_.findNode(id);
     if (!n.isValid() && naming_ == Naming::ByIndex)
       throw ReadFailure(at.line, at.column,

@@ -14,7 +14,8 @@ constexpr std::size_t FIRST_CHUNK = std::size_t(1) << 16;
 
 LineSource::LineSource(std::istream &in, std::size_t chunkSize)
     : in_(in), chunkSize_(std::max<std::size_t>(chunkSize, 1)),
-      buffer_(new char[std::min(FIRST_CHUNK, chunkSize_)]), size_(std::min(FIRST_CHUNK, chunkSize_)) {}
+      buffer_(new char[std::min(FIRST_CHUNK, chunkSize_)]),
+      size_(std::min(FIRST_CHUNK, chunkSize_)) {}
 
 bool LineSource::refill() {
   if (atEnd_) return false;

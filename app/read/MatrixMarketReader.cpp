@@ -12,8 +12,8 @@
 #include "AsciiCase.h"
 #include "GraphLimits.h"
 #include "LineSource.h"
-#include "NumberedNodes.h"
 #include "NumberText.h"
+#include "NumberedNodes.h"
 #include "ReadFailure.h"
 
 namespace {
@@ -60,25 +60,34 @@ Header parseHeader(LineSource &lines) {
   if (count < 1 || lowered(words[0].text) != "%%matrixmarket") throw ReadFailure(1, 1, missing);
   if (count != 5) throw ReadFailure(1, 1, missing);
   if (lowered(words[1].text) != "matrix")
-    throw ReadFailure(1, words[1].column, "only 'matrix' objects can be read, not '" +
-                                              std::string(words[1].text) + "'");
+    throw ReadFailure(1, words[1].column,
+                      "only 'matrix' objects can be read, not '" + std::string(words[1].text) +
+                          "'");
   if (lowered(words[2].text) != "coordinate")
-    throw ReadFailure(1, words[2].column, "only 'coordinate' matrices can be read, not '" +
-                                              std::string(words[2].text) + "'");
+    throw ReadFailure(1, words[2].column,
+                      "only 'coordinate' matrices can be read, not '" + std::string(words[2].text) +
+                          "'");
   Header header;
   const std::string field = lowered(words[3].text);
-  if (field == "real" || field == "double") header.field = Field::Real;
-  else if (field == "integer") header.field = Field::Integer;
-  else if (field == "pattern") header.field = Field::Pattern;
+  if (field == "real" || field == "double")
+    header.field = Field::Real;
+  else if (field == "integer")
+    header.field = Field::Integer;
+  else if (field == "pattern")
+    header.field = Field::Pattern;
   else
-    throw ReadFailure(1, words[3].column, "unsupported field '" + std::string(words[3].text) +
-                                              "' (real, integer or pattern)");
+    throw ReadFailure(1, words[3].column,
+                      "unsupported field '" + std::string(words[3].text) +
+                          "' (real, integer or pattern)");
   const std::string symmetry = lowered(words[4].text);
-  if (symmetry == "general") header.general = true;
-  else if (symmetry == "symmetric" || symmetry == "skew-symmetric") header.general = false;
+  if (symmetry == "general")
+    header.general = true;
+  else if (symmetry == "symmetric" || symmetry == "skew-symmetric")
+    header.general = false;
   else
-    throw ReadFailure(1, words[4].column, "unsupported symmetry '" + std::string(words[4].text) +
-                                              "' (general, symmetric or skew-symmetric)");
+    throw ReadFailure(1, words[4].column,
+                      "unsupported symmetry '" + std::string(words[4].text) +
+                          "' (general, symmetric or skew-symmetric)");
   return header;
 }
 
@@ -116,7 +125,8 @@ void MatrixMarketReader::read(GraphDocument &document) {
   const std::uint64_t columns = countIn(words[1], sizeLine, "number of columns");
   const std::uint64_t entryCount = countIn(words[2], sizeLine, "number of entries");
   const std::uint64_t nodeCount = std::max(rows, columns);
-  if (nodeCount > MAX_NODES) throw ReadFailure(sizeLine, words[0].column, tooManyNodesMessage(nodeCount));
+  if (nodeCount > MAX_NODES)
+    throw ReadFailure(sizeLine, words[0].column, tooManyNodesMessage(nodeCount));
   if (entryCount > MAX_EDGES)
     throw ReadFailure(sizeLine, words[2].column, tooManyEdgesMessage(entryCount));
 
@@ -131,11 +141,13 @@ void MatrixMarketReader::read(GraphDocument &document) {
     const std::size_t lineNumber = lines.lineNumber();
     if (entries.size() == entryCount)
       throw ReadFailure(lineNumber, 1,
-                        "more entries than the " + std::to_string(entryCount) + " the size line gives");
+                        "more entries than the " + std::to_string(entryCount) +
+                            " the size line gives");
     const std::size_t count = splitWords(line, words);
     if (count != wordsPerEntry)
       throw ReadFailure(lineNumber, 1,
-                        valued ? "expected an entry 'row column value'" : "expected an entry 'row column'");
+                        valued ? "expected an entry 'row column value'"
+                               : "expected an entry 'row column'");
     const std::uint64_t row = countIn(words[0], lineNumber, "row");
     const std::uint64_t column = countIn(words[1], lineNumber, "column");
     if (row < 1 || row > rows)
@@ -143,12 +155,15 @@ void MatrixMarketReader::read(GraphDocument &document) {
                         "row " + std::to_string(row) + " out of range 1.." + std::to_string(rows));
     if (column < 1 || column > columns)
       throw ReadFailure(lineNumber, words[1].column,
-                        "column " + std::to_string(column) + " out of range 1.." + std::to_string(columns));
-    entries.push_back(Entry{static_cast<std::uint32_t>(row - 1), static_cast<std::uint32_t>(column - 1)});
+                        "column " + std::to_string(column) + " out of range 1.." +
+                            std::to_string(columns));
+    entries.push_back(
+        Entry{static_cast<std::uint32_t>(row - 1), static_cast<std::uint32_t>(column - 1)});
     if (!valued) continue;
     double value = 0;
     if (!parseDouble(words[2].text, value))
-      throw ReadFailure(lineNumber, words[2].column, "bad number '" + std::string(words[2].text) + "'");
+      throw ReadFailure(lineNumber, words[2].column,
+                        "bad number '" + std::string(words[2].text) + "'");
     values.push_back(value);
   }
   if (lines.readFailed()) throw ReadFailure(lines.lineNumber(), 0, "the input could not be read");

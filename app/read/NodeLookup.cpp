@@ -24,7 +24,8 @@ bool NodeLookup::integerId(std::string_view id, std::uint32_t &value) {
 std::size_t NodeLookup::denseLimit() const {
   // Values may run a little ahead of the node count (ids starting at 1, or
   // gaps); far beyond it the dense table would waste memory.
-  return std::max({std::size_t(1) << 20, 4 * std::size_t(document_.graph.nodeCount()), denseValues_});
+  return std::max(
+      {std::size_t(1) << 20, 4 * std::size_t(document_.graph.nodeCount()), denseValues_});
 }
 
 vlt::node NodeLookup::find(std::string_view id) const {
@@ -60,7 +61,8 @@ vlt::node NodeLookup::add(std::string_view id) {
   std::uint32_t value = 0;
   const bool dense = integerId(id, value) && value < denseLimit();
   if (dense && value >= dense_.size())
-    dense_.resize(std::max<std::size_t>(value + 1, std::min(2 * dense_.size(), denseLimit())), vlt::INVALID_ID);
+    dense_.resize(std::max<std::size_t>(value + 1, std::min(2 * dense_.size(), denseLimit())),
+                  vlt::INVALID_ID);
   if (!dense && 2 * (tableCount_ + 1) > table_.size()) growTable();
   const vlt::node created = document_.addNewNode(id);
   if (dense) {

@@ -25,8 +25,10 @@ void makeNumberedNodes(GraphDocument &document, std::uint64_t count, std::uint64
   const std::string message = "not enough memory for " + std::to_string(count) + " nodes";
   const std::uint64_t available = availableMemoryBytes();
   if (count > available / BYTES_PER_NODE)
-    throw ReadFailure(0, 0, message + " (they need about " + std::to_string(count * BYTES_PER_NODE >> 20) +
-                                " MB, " + std::to_string(available >> 20) + " MB are available)");
+    throw ReadFailure(0, 0,
+                      message + " (they need about " +
+                          std::to_string(count * BYTES_PER_NODE >> 20) + " MB, " +
+                          std::to_string(available >> 20) + " MB are available)");
   try {
     document.reserveNodes(count);
     char digits[24];

@@ -65,7 +65,8 @@ public:
     }
     switch (section_) {
     case Section::None:
-      throw ReadFailure(lineNumber, words_[0].column, "expected '*Vertices N' before the first vertex");
+      throw ReadFailure(lineNumber, words_[0].column,
+                        "expected '*Vertices N' before the first vertex");
     case Section::Vertices: vertex(lineNumber); return;
     case Section::Edges:
     case Section::Arcs: edge(lineNumber); return;
@@ -79,7 +80,8 @@ public:
     makeNumberedNodes(document_, vertexCount_);
     if (edges_.size() > MAX_EDGES) throw ReadFailure(0, 0, tooManyEdgesMessage(edges_.size()));
     document_.graph.reserve(0, static_cast<unsigned>(edges_.size()));
-    for (const PendingEdge &e : edges_) document_.graph.addEdge(vlt::node(e.source), vlt::node(e.target));
+    for (const PendingEdge &e : edges_)
+      document_.graph.addEdge(vlt::node(e.source), vlt::node(e.target));
     if (!labels_.empty()) {
       AttributeColumn &column = document_.nodeColumn("label", AttributeColumn::Kind::Text);
       for (const auto &[index, label] : labels_) column.setText(index, label);
@@ -92,7 +94,8 @@ public:
     }
     if (!weights_.empty()) {
       AttributeColumn &column = document_.edgeColumn("weight", AttributeColumn::Kind::Number);
-      for (std::size_t i = weights_.size(); i-- > 0;) column.setNumber(weights_[i].first, weights_[i].second);
+      for (std::size_t i = weights_.size(); i-- > 0;)
+        column.setNumber(weights_[i].first, weights_[i].second);
     }
   }
 
@@ -102,7 +105,8 @@ private:
     const std::string name = lowered(head.text.substr(1));
     if (name == "network") {
       std::string title;
-      for (std::size_t i = 1; i < words_.size(); ++i) title += (i > 1 ? " " : "") + std::string(words_[i].text);
+      for (std::size_t i = 1; i < words_.size(); ++i)
+        title += (i > 1 ? " " : "") + std::string(words_[i].text);
       if (!title.empty()) document_.graphAttributes.emplace_back("name", title);
       return;
     }
@@ -110,24 +114,33 @@ private:
       if (sawVertices_) throw ReadFailure(lineNumber, head.column, "a second '*Vertices' line");
       std::uint64_t count = 0;
       if (words_.size() < 2 || !parseUnsigned(words_[1].text, count))
-        throw ReadFailure(lineNumber, head.column, "expected '*Vertices N' with the number of vertices");
-      if (count > MAX_NODES) throw ReadFailure(lineNumber, words_[1].column, tooManyNodesMessage(count));
+        throw ReadFailure(lineNumber, head.column,
+                          "expected '*Vertices N' with the number of vertices");
+      if (count > MAX_NODES)
+        throw ReadFailure(lineNumber, words_[1].column, tooManyNodesMessage(count));
       vertexCount_ = count;
       sawVertices_ = true;
       section_ = Section::Vertices;
       return;
     }
-    const bool edgeSection = name == "edges" || name == "arcs" || name == "edgeslist" || name == "arcslist";
+    const bool edgeSection =
+        name == "edges" || name == "arcs" || name == "edgeslist" || name == "arcslist";
     if (edgeSection && !sawVertices_)
       throw ReadFailure(lineNumber, head.column, "expected '*Vertices N' before the first edge");
-    if (name == "edges") section_ = Section::Edges;
-    else if (name == "arcs") section_ = Section::Arcs;
-    else if (name == "edgeslist") section_ = Section::EdgesList;
-    else if (name == "arcslist") section_ = Section::ArcsList;
+    if (name == "edges")
+      section_ = Section::Edges;
+    else if (name == "arcs")
+      section_ = Section::Arcs;
+    else if (name == "edgeslist")
+      section_ = Section::EdgesList;
+    else if (name == "arcslist")
+      section_ = Section::ArcsList;
     else if (name == "matrix")
-      throw ReadFailure(lineNumber, head.column, "'*Matrix' sections are not read: give the edges as *Edges or *Arcs");
+      throw ReadFailure(lineNumber, head.column,
+                        "'*Matrix' sections are not read: give the edges as *Edges or *Arcs");
     else
-      throw ReadFailure(lineNumber, head.column, "unknown section '" + std::string(head.text) + "'");
+      throw ReadFailure(lineNumber, head.column,
+                        "unknown section '" + std::string(head.text) + "'");
     if (section_ == Section::Arcs || section_ == Section::ArcsList) document_.directed = true;
   }
 
@@ -135,10 +148,12 @@ private:
   std::uint32_t vertexIndex(const Word &word, std::size_t lineNumber) const {
     std::uint64_t number = 0;
     if (word.quoted || !parseUnsigned(word.text, number))
-      throw ReadFailure(lineNumber, word.column, "expected a vertex number, found '" + std::string(word.text) + "'");
+      throw ReadFailure(lineNumber, word.column,
+                        "expected a vertex number, found '" + std::string(word.text) + "'");
     if (number < 1 || number > vertexCount_)
       throw ReadFailure(lineNumber, word.column,
-                        "vertex " + std::to_string(number) + " out of range 1.." + std::to_string(vertexCount_));
+                        "vertex " + std::to_string(number) + " out of range 1.." +
+                            std::to_string(vertexCount_));
     return static_cast<std::uint32_t>(number - 1);
   }
 
@@ -146,7 +161,8 @@ private:
     const std::uint32_t index = vertexIndex(words_[0], lineNumber);
     // A set, not a table of N flags: N is only a claim until the lines are there.
     if (!seen_.insert(index).second)
-      throw ReadFailure(lineNumber, words_[0].column, "vertex " + std::string(words_[0].text) + " given twice");
+      throw ReadFailure(lineNumber, words_[0].column,
+                        "vertex " + std::string(words_[0].text) + " given twice");
     if (words_.size() < 2) return;
     labels_.emplace_back(index, std::string(words_[1].text));
     for (std::size_t axis = 0; axis < 3 && axis + 2 < words_.size(); ++axis) {
@@ -157,12 +173,14 @@ private:
   }
 
   void addEdge(std::uint32_t source, std::uint32_t target, std::size_t lineNumber) {
-    if (edges_.size() >= MAX_EDGES) throw ReadFailure(lineNumber, 0, tooManyEdgesMessage(MAX_EDGES + 1));
+    if (edges_.size() >= MAX_EDGES)
+      throw ReadFailure(lineNumber, 0, tooManyEdgesMessage(MAX_EDGES + 1));
     edges_.push_back(PendingEdge{source, target});
   }
 
   void edge(std::size_t lineNumber) {
-    if (words_.size() < 2) throw ReadFailure(lineNumber, words_[0].column, "expected an edge 'from to [weight]'");
+    if (words_.size() < 2)
+      throw ReadFailure(lineNumber, words_[0].column, "expected an edge 'from to [weight]'");
     addEdge(vertexIndex(words_[0], lineNumber), vertexIndex(words_[1], lineNumber), lineNumber);
     double weight = 0;
     if (words_.size() >= 3 && !words_[2].quoted && parseDouble(words_[2].text, weight))
@@ -171,7 +189,8 @@ private:
 
   void edgeList(std::size_t lineNumber) {
     const std::uint32_t source = vertexIndex(words_[0], lineNumber);
-    for (std::size_t i = 1; i < words_.size(); ++i) addEdge(source, vertexIndex(words_[i], lineNumber), lineNumber);
+    for (std::size_t i = 1; i < words_.size(); ++i)
+      addEdge(source, vertexIndex(words_[i], lineNumber), lineNumber);
   }
 
   GraphDocument &document_;

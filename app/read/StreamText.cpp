@@ -16,7 +16,9 @@ namespace {
 /// mark, or with an ASCII character padded by NULs to two or four bytes.
 bool startsWide(std::string_view text) {
   using namespace std::string_view_literals;
-  const auto starts = [text](std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; };
+  const auto starts = [text](std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+  };
   if (starts("\xFE\xFF"sv) || starts("\xFF\xFE"sv)) return true;
   const auto ascii = [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; };
   if (text.size() < 4) return false;
@@ -72,8 +74,8 @@ std::string readWholeStream(std::istream &in, NulBytes nul) {
   TokenRun token;
   for (;;) {
     if (size + BLOCK > budget)
-      throw ReadFailure(0, 0, "the input is larger than the memory left to read it (" +
-                                  megabytes(budget) + ")");
+      throw ReadFailure(
+          0, 0, "the input is larger than the memory left to read it (" + megabytes(budget) + ")");
     // Grown by doubling, but never beyond the budget: the copy of a doubling
     // holds the old text and the new at once.
     if (size + BLOCK > text.capacity())
@@ -85,7 +87,8 @@ std::string readWholeStream(std::istream &in, NulBytes nul) {
       checkNul = !startsWide(std::string_view(text.data(), got));
     if (checkNul) {
       if (const void *found = std::memchr(text.data() + size, '\0', got)) {
-        const auto offset = static_cast<std::size_t>(static_cast<const char *>(found) - text.data());
+        const auto offset =
+            static_cast<std::size_t>(static_cast<const char *>(found) - text.data());
         const TextPosition at = TextPosition::of(text, offset);
         throw ReadFailure(at.line, at.column, "unexpected NUL byte");
       }

@@ -24,5 +24,6 @@ void requireUtf8(std::string_view text) {
 
 void requireUtf8Line(std::string_view line, std::size_t lineNumber) {
   const std::size_t bad = invalidUtf8Offset(line);
-  if (bad != std::string_view::npos) failAt(lineNumber, bad + 1, static_cast<unsigned char>(line[bad]));
+  if (bad != std::string_view::npos)
+    failAt(lineNumber, bad + 1, static_cast<unsigned char>(line[bad]));
 }

@@ -25,7 +25,9 @@ std::string declaredEncoding(std::string_view text) {
 }
 
 bool startsWideOrMarked(std::string_view text) {
-  const auto starts = [&](std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; };
+  const auto starts = [&](std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+  };
   using namespace std::string_view_literals;
   return starts("\xFE\xFF"sv) || starts("\xFF\xFE"sv) || starts("\0<"sv) || starts("<\0"sv) ||
          starts("\0\0"sv);
@@ -34,7 +36,8 @@ bool startsWideOrMarked(std::string_view text) {
 /// Throws at a character reference to NUL ("&#0;", "&#x00;"): XML allows
 /// none, and pugixml would decode it into a NUL that cuts the value short.
 void refuseNulReference(std::string_view text) {
-  for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+  for (std::size_t at = text.find("&#"); at != std::string_view::npos;
+       at = text.find("&#", at + 2)) {
     std::size_t pos = at + 2;
     if (pos < text.size() && (text[pos] == 'x' || text[pos] == 'X')) ++pos;
     const std::size_t digits = pos;
@@ -72,11 +75,12 @@ void throwXmlFailure(std::string_view text, const pugi::xml_parse_result &result
   if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
   // pugixml points at the last byte, or past it, when the input ran out.
   const std::string message = offset + 1 >= text.size() ? "unexpected end of file (" + what + ")"
-                                                         : "malformed XML: " + what;
+                                                        : "malformed XML: " + what;
   throw ReadFailure(position.line, position.column, message);
 }
 
-void throwAtElement(std::string_view text, const pugi::xml_node &element, const std::string &message) {
+void throwAtElement(std::string_view text, const pugi::xml_node &element,
+                    const std::string &message) {
   // offset_debug points at the element's name; the error names its '<'.
   const std::ptrdiff_t offset = element.offset_debug();
   if (offset < 0) throw ReadFailure(0, 0, message);

@@ -32,7 +32,8 @@ Membership groupNodes(std::size_t nodeCount, const AttributeColumn &column) {
     if (!column.has(node)) continue;
     // A numeric column's non-numbers (NaN) sort last, so that the order stays strict.
     const std::optional<double> number = numeric ? column.number(node) : std::nullopt;
-    keys[node] = {number && !std::isnan(*number) ? *number : std::numeric_limits<double>::infinity(),
+    keys[node] = {number && !std::isnan(*number) ? *number
+                                                 : std::numeric_limits<double>::infinity(),
                   column.text(node)};
     index.emplace(keys[node], 0);
     members.nodes.push_back(node);
@@ -41,8 +42,7 @@ Membership groupNodes(std::size_t nodeCount, const AttributeColumn &column) {
     group = static_cast<std::uint32_t>(members.values.size());
     members.values.push_back(key.second);
   }
-  for (std::size_t node : members.nodes)
-    members.group.push_back(index.at(keys[node]));
+  for (std::size_t node : members.nodes) members.group.push_back(index.at(keys[node]));
   return members;
 }
 
@@ -52,8 +52,7 @@ std::vector<std::size_t> sampleOf(std::size_t total, std::size_t count) {
   std::vector<std::size_t> all(total);
   std::iota(all.begin(), all.end(), 0);
   std::mt19937_64 random(20240601);
-  for (std::size_t i = 0; i < count; ++i)
-    std::swap(all[i], all[i + random() % (total - i)]);
+  for (std::size_t i = 0; i < count; ++i) std::swap(all[i], all[i + random() % (total - i)]);
   all.resize(count);
   std::sort(all.begin(), all.end());
   return all;
@@ -62,8 +61,7 @@ std::vector<std::size_t> sampleOf(std::size_t total, std::size_t count) {
 double silhouetteOf(const LayoutPoints &points, const std::vector<std::size_t> &nodes,
                     const std::vector<std::uint32_t> &group, std::size_t groupCount) {
   std::vector<std::size_t> sizes(groupCount, 0);
-  for (std::uint32_t g : group)
-    ++sizes[g];
+  for (std::uint32_t g : group) ++sizes[g];
   std::vector<double> s(nodes.size(), 0.0);
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, nodes.size(), 64),
                     [&](const tbb::blocked_range<std::size_t> &range) {
@@ -94,12 +92,10 @@ LayoutPoints describeGroups(const LayoutPoints &points, const Membership &member
   for (std::size_t i = 0; i < members.nodes.size(); ++i) {
     const std::uint32_t g = members.group[i];
     ++groups[g].size;
-    for (unsigned k = 0; k < dim; ++k)
-      centroid[g * dim + k] += points.at(members.nodes[i])[k];
+    for (unsigned k = 0; k < dim; ++k) centroid[g * dim + k] += points.at(members.nodes[i])[k];
   }
   for (std::size_t g = 0; g < groups.size(); ++g)
-    for (unsigned k = 0; k < dim; ++k)
-      centroid[g * dim + k] /= double(groups[g].size);
+    for (unsigned k = 0; k < dim; ++k) centroid[g * dim + k] /= double(groups[g].size);
   std::vector<double> squares(groups.size(), 0.0);
   for (std::size_t i = 0; i < members.nodes.size(); ++i) {
     const std::uint32_t g = members.group[i];
@@ -130,10 +126,8 @@ void findNearestGroups(const LayoutPoints &centroids, std::vector<GroupSeparatio
       const double d = centroids.distance(g, other);
       if (d < best || (d == best && (!nearest || other < *nearest))) best = d, nearest = other;
     };
-    for (std::size_t s = r + 1; s < k && x(byX[s]) - x(g) <= best; ++s)
-      consider(byX[s]);
-    for (std::size_t s = r; s-- > 0 && x(g) - x(byX[s]) <= best;)
-      consider(byX[s]);
+    for (std::size_t s = r + 1; s < k && x(byX[s]) - x(g) <= best; ++s) consider(byX[s]);
+    for (std::size_t s = r; s-- > 0 && x(g) - x(byX[s]) <= best;) consider(byX[s]);
     groups[g].nearest = nearest;
     groups[g].nearestDistance = nearest ? best : 0.0;
   }

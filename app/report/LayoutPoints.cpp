@@ -10,8 +10,7 @@ LayoutPoints LayoutPoints::of(const LaidOutGraph &graph) {
   for (vlt::node v : graph.document.graph.nodes()) {
     const vlt::Coord &p = graph.position(v);
     double *out = points.coordinates.data() + std::size_t(v.id) * points.dim;
-    for (unsigned k = 0; k < points.dim; ++k)
-      out[k] = p[k];
+    for (unsigned k = 0; k < points.dim; ++k) out[k] = p[k];
   }
   return points;
 }
@@ -19,7 +18,6 @@ LayoutPoints LayoutPoints::of(const LaidOutGraph &graph) {
 double LayoutPoints::distance(std::size_t a, std::size_t b) const {
   const double *p = at(a), *q = at(b);
   double sum = 0;
-  for (unsigned k = 0; k < dim; ++k)
-    sum += (p[k] - q[k]) * (p[k] - q[k]);
+  for (unsigned k = 0; k < dim; ++k) sum += (p[k] - q[k]) * (p[k] - q[k]);
   return std::sqrt(sum);
 }

@@ -52,8 +52,8 @@ void printRun(std::ostream &out, const Json &report) {
   out << '\n';
   for (const Json &phase : run["phases"]) {
     char line[160];
-    std::snprintf(line, sizeof line, "  %-18s%8.4f s  %s, %s", phase["name"].get<std::string>().c_str(),
-                  phase["seconds"].get<double>(),
+    std::snprintf(line, sizeof line, "  %-18s%8.4f s  %s, %s",
+                  phase["name"].get<std::string>().c_str(), phase["seconds"].get<double>(),
                   plural(phase["nodes"].get<std::size_t>(), "node", "nodes").c_str(),
                   plural(phase["edges"].get<std::size_t>(), "edge", "edges").c_str());
     out << line;
@@ -95,8 +95,7 @@ void printMeasures(std::ostream &out, const Json &report) {
     out << "none: every node has a position of its own\n";
   } else {
     std::string at;
-    for (const Json &c : shared["largestAt"])
-      at += (at.empty() ? "" : ", ") + number(c);
+    for (const Json &c : shared["largestAt"]) at += (at.empty() ? "" : ", ") + number(c);
     out << plural(shared["nodes"].get<std::size_t>(), "node", "nodes") << " on "
         << plural(shared["positions"].get<std::size_t>(), "position", "positions")
         << " that another node has too; the largest pile: " << shared["largest"] << " at (" << at
@@ -118,8 +117,7 @@ void printGroups(std::ostream &out, const Json &groups) {
         << (groups["silhouetteMethod"] == "exact" ? "exact over " : "a fixed sample of ")
         << groups["silhouetteNodes"] << " nodes; 1: groups far apart, 0: mixed)\n";
   std::vector<const Json *> list;
-  for (const Json &group : groups["list"])
-    list.push_back(&group);
+  for (const Json &group : groups["list"]) list.push_back(&group);
   std::stable_sort(list.begin(), list.end(), [](const Json *a, const Json *b) {
     return (*a)["size"].get<std::size_t>() > (*b)["size"].get<std::size_t>();
   });

@@ -17,16 +17,11 @@ nlohmann::ordered_json RunParameters::valueOf(const vlt::ParameterDescription &p
                                               const RunRecord &run) const {
   const std::string &name = parameter.name;
   switch (vlt::parameterKind(parameter.type)) {
-  case vlt::ParameterKind::Boolean:
-    return stored<bool>(parameters_, name);
-  case vlt::ParameterKind::Integer:
-    return stored<int>(parameters_, name);
-  case vlt::ParameterKind::UnsignedInteger:
-    return stored<unsigned>(parameters_, name);
-  case vlt::ParameterKind::Double:
-    return stored<double>(parameters_, name);
-  case vlt::ParameterKind::String:
-    return stored<std::string>(parameters_, name);
+  case vlt::ParameterKind::Boolean: return stored<bool>(parameters_, name);
+  case vlt::ParameterKind::Integer: return stored<int>(parameters_, name);
+  case vlt::ParameterKind::UnsignedInteger: return stored<unsigned>(parameters_, name);
+  case vlt::ParameterKind::Double: return stored<double>(parameters_, name);
+  case vlt::ParameterKind::String: return stored<std::string>(parameters_, name);
   case vlt::ParameterKind::Float: {
     float value = 0;
     if (!parameters_.get(name, value)) return nullptr;
@@ -39,8 +34,7 @@ nlohmann::ordered_json RunParameters::valueOf(const vlt::ParameterDescription &p
     if (source == run.propertySources.end()) return nullptr;
     return source->second;
   }
-  case vlt::ParameterKind::Unknown:
-    break;
+  case vlt::ParameterKind::Unknown: break;
   }
   return nullptr;
 }

@@ -10,10 +10,10 @@ struct RunRecord {
   std::string input; ///< the graph file as the user named it
   std::string algorithm;
   std::uint64_t seed = 1;
-  double seconds = 0; ///< wall time of the algorithm's run alone
-  double readSeconds = 0;      ///< wall time of reading the input
+  double seconds = 0;           ///< wall time of the algorithm's run alone
+  double readSeconds = 0;       ///< wall time of reading the input
   std::uint64_t inputBytes = 0; ///< the input file's size; 0 for standard input
-  int step = 0;       ///< the last progress report: step of maxStep
+  int step = 0;                 ///< the last progress report: step of maxStep
   int maxStep = 0;
   bool stopped = false; ///< stopped early by the user (the positions reached)
   /// What fills each property parameter the run was given, e.g.

@@ -17,8 +17,7 @@ SharedPositions SharedPositions::measure(const LayoutPoints &points) {
   std::sort(order.begin(), order.end(), less);
   SharedPositions shared;
   for (std::size_t first = 0, last = 0; first < n; first = last) {
-    for (last = first + 1; last < n && same(order[first], order[last]);)
-      ++last;
+    for (last = first + 1; last < n && same(order[first], order[last]);) ++last;
     const std::size_t count = last - first;
     if (count < 2) continue;
     shared.nodes += count;

@@ -41,13 +41,16 @@ std::vector<Rgb> generate() {
            (p[2] - q[2]) * (p[2] - q[2]);
   };
   for (const auto &t : taken)
-    for (std::size_t i = 0; i < lab.size(); ++i) nearest[i] = std::min(nearest[i], squared(lab[i], t));
+    for (std::size_t i = 0; i < lab.size(); ++i)
+      nearest[i] = std::min(nearest[i], squared(lab[i], t));
   while (chosen.size() < CategoryPalette::SIZE) {
     // The first of equally far candidates, so that the palette never varies.
-    const std::size_t best = std::size_t(std::max_element(nearest.begin(), nearest.end()) - nearest.begin());
+    const std::size_t best =
+        std::size_t(std::max_element(nearest.begin(), nearest.end()) - nearest.begin());
     chosen.push_back(candidates[best]);
     const auto picked = lab[best];
-    for (std::size_t i = 0; i < lab.size(); ++i) nearest[i] = std::min(nearest[i], squared(lab[i], picked));
+    for (std::size_t i = 0; i < lab.size(); ++i)
+      nearest[i] = std::min(nearest[i], squared(lab[i], picked));
   }
   return chosen;
 }

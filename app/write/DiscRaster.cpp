@@ -24,8 +24,8 @@ void rowsOf(const DiscRaster::Disc &d, int height, int &first, int &last) {
   last = std::min(height - 1, int(std::floor(d.y + reach)));
 }
 
-void drawInRows(const DiscRaster::Disc &d, int rowFrom, int rowTo, unsigned char *pixels,
-                int width, int stride) {
+void drawInRows(const DiscRaster::Disc &d, int rowFrom, int rowTo, unsigned char *pixels, int width,
+                int stride) {
   const float outer = d.radius + d.rim / 2, inner = d.rim > 0 ? d.radius - d.rim / 2 : outer;
   const int left = std::max(0, int(std::floor(d.x - outer - 1)));
   const int right = std::min(width - 1, int(std::floor(d.x + outer + 1)));
@@ -46,15 +46,16 @@ void drawInRows(const DiscRaster::Disc &d, int rowFrom, int rowTo, unsigned char
 }
 } // namespace
 
-void DiscRaster::draw(const std::vector<Disc> &discs, unsigned char *pixels, int width,
-                      int height, int stride) {
+void DiscRaster::draw(const std::vector<Disc> &discs, unsigned char *pixels, int width, int height,
+                      int stride) {
   const int bands = (height + BAND_ROWS - 1) / BAND_ROWS;
   // Each band's discs in drawing order, gathered with a counting sort.
   std::vector<std::uint32_t> start(std::size_t(bands) + 1, 0);
   int first = 0, last = 0;
   for (const Disc &d : discs) {
     rowsOf(d, height, first, last);
-    for (int b = first / BAND_ROWS; b <= last / BAND_ROWS && first <= last; ++b) ++start[std::size_t(b) + 1];
+    for (int b = first / BAND_ROWS; b <= last / BAND_ROWS && first <= last; ++b)
+      ++start[std::size_t(b) + 1];
   }
   for (int b = 0; b < bands; ++b) start[std::size_t(b) + 1] += start[std::size_t(b)];
   std::vector<std::uint32_t> members(start.back());

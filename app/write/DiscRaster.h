@@ -13,7 +13,7 @@ class DiscRaster {
 public:
   struct Disc {
     float x, y, radius;
-    float rim;           ///< width of the white ring centred on the rim; 0 for none
+    float rim;            ///< width of the white ring centred on the rim; 0 for none
     std::uint32_t colour; ///< 0xRRGGBB
   };
   /// Draws `discs` in order onto `pixels`, 32-bit xRGB rows of `stride` bytes.

@@ -16,9 +16,8 @@ constexpr double DENSE_SHARE = 0.999;
 
 EdgeRaster::EdgeRaster(int width, int height) : width_(width), height_(height) {
   const std::size_t pixels = std::size_t(width) * std::size_t(height);
-  const std::size_t count =
-      std::clamp<std::size_t>(BUFFER_BYTES / std::max<std::size_t>(1, pixels * sizeof(float)), 1,
-                              MAX_BUFFERS);
+  const std::size_t count = std::clamp<std::size_t>(
+      BUFFER_BYTES / std::max<std::size_t>(1, pixels * sizeof(float)), 1, MAX_BUFFERS);
   buffers_.resize(count);
 }
 
@@ -97,8 +96,8 @@ void EdgeRaster::line(float x0, float y0, float x1, float y1, std::vector<float>
     const int minor = int(below);
     const auto add = [&](int row, float amount) {
       if (row < 0 || row >= minorSize) return;
-      const std::size_t index = steep ? std::size_t(major) * width_ + row
-                                      : std::size_t(row) * width_ + major;
+      const std::size_t index =
+          steep ? std::size_t(major) * width_ + row : std::size_t(row) * width_ + major;
       buffer[index] += amount;
     };
     add(minor, ink * (1 - share));

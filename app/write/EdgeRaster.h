@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "LaidOutGraph.h"
-#include "Rgb.h"
 #include "PictureFrame.h"
+#include "Rgb.h"
 
 /// A faster route than one anti-aliased cairo stroke per edge, for PNGs of
 /// hundreds of thousands of edges and more: every edge is a one-pixel

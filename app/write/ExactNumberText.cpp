@@ -31,6 +31,7 @@ std::string numberText(double value) {
   if (std::trunc(value) != value || !(std::fabs(value) < 9223372036854775808.0))
     return doubleText(value);
   char text[24];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(value));
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(value));
   return std::string(text, end);
 }

@@ -49,8 +49,8 @@ double nodeDiameter(const LaidOutGraph &graph) {
 } // namespace
 
 std::vector<GexfWriter::Attribute>
-GexfWriter::attributesOf(const std::vector<std::unique_ptr<AttributeColumn>> &columns, bool forNodes,
-                         const std::string &idPrefix) {
+GexfWriter::attributesOf(const std::vector<std::unique_ptr<AttributeColumn>> &columns,
+                         bool forNodes, const std::string &idPrefix) {
   std::vector<Attribute> attributes;
   for (const auto &column : columns) {
     const std::string &name = column->name();
@@ -68,9 +68,11 @@ void GexfWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
   const auto nodeAttributes = attributesOf(document.nodeColumns(), true, "n");
   const auto edgeAttributes = attributesOf(document.edgeColumns(), false, "e");
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<gexf xmlns=\"http://www.gexf.net/1.2draft\" xmlns:viz=\"http://www.gexf.net/1.2draft/viz\""
+         "<gexf xmlns=\"http://www.gexf.net/1.2draft\" "
+         "xmlns:viz=\"http://www.gexf.net/1.2draft/viz\""
          " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
-         " xsi:schemaLocation=\"http://www.gexf.net/1.2draft http://www.gexf.net/1.2draft/gexf.xsd\""
+         " xsi:schemaLocation=\"http://www.gexf.net/1.2draft "
+         "http://www.gexf.net/1.2draft/gexf.xsd\""
          " version=\"1.2\">\n"
          "  <meta>\n    <creator>velto-layout</creator>\n";
   {
@@ -87,7 +89,8 @@ void GexfWriter::write(std::ostream &out, const LaidOutGraph &graph) const {
   out << "  </graph>\n</gexf>\n";
 }
 
-void GexfWriter::writeAttributes(std::ostream &out, const char *domain, const std::vector<Attribute> &attributes) {
+void GexfWriter::writeAttributes(std::ostream &out, const char *domain,
+                                 const std::vector<Attribute> &attributes) {
   if (attributes.empty()) return;
   out << "    <attributes class=\"" << domain << "\" mode=\"static\">\n";
   XmlPrintBatch batch(out, 3);
@@ -118,7 +121,8 @@ void GexfWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph,
       pugi::xml_node element = batch.add("node");
       const std::string &id = document.nodeIds[n.id];
       element.append_attribute("id") = xmlCharacters(id).c_str();
-      element.append_attribute("label") = xmlCharacters(labels && labels->has(n.id) ? labels->text(n.id) : id).c_str();
+      element.append_attribute("label") =
+          xmlCharacters(labels && labels->has(n.id) ? labels->text(n.id) : id).c_str();
       addValues(element, attributes, n.id);
       const vlt::Coord &p = graph.position(n);
       pugi::xml_node position = element.append_child("viz:position");
@@ -136,7 +140,8 @@ void GexfWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph,
   out << "    </nodes>\n";
 }
 
-void GexfWriter::writeEdges(std::ostream &out, const LaidOutGraph &graph, const std::vector<Attribute> &attributes) {
+void GexfWriter::writeEdges(std::ostream &out, const LaidOutGraph &graph,
+                            const std::vector<Attribute> &attributes) {
   const GraphDocument &document = graph.document;
   const AttributeColumn *weights = document.findEdgeColumn("weight");
   if (weights && weights->kind() != AttributeColumn::Kind::Number) weights = nullptr;
@@ -151,15 +156,18 @@ void GexfWriter::writeEdges(std::ostream &out, const LaidOutGraph &graph, const 
       element.append_attribute("id") = id;
       element.append_attribute("source") = xmlCharacters(document.nodeIds[source.id]).c_str();
       element.append_attribute("target") = xmlCharacters(document.nodeIds[target.id]).c_str();
-      if (weights && weights->has(id)) element.append_attribute("weight") = gexfNumber(*weights->number(id)).c_str();
-      if (labels && labels->has(id)) element.append_attribute("label") = xmlCharacters(labels->text(id)).c_str();
+      if (weights && weights->has(id))
+        element.append_attribute("weight") = gexfNumber(*weights->number(id)).c_str();
+      if (labels && labels->has(id))
+        element.append_attribute("label") = xmlCharacters(labels->text(id)).c_str();
       addValues(element, attributes, id);
     }
   }
   out << "    </edges>\n";
 }
 
-void GexfWriter::addValues(pugi::xml_node element, const std::vector<Attribute> &attributes, std::size_t index) {
+void GexfWriter::addValues(pugi::xml_node element, const std::vector<Attribute> &attributes,
+                           std::size_t index) {
   pugi::xml_node values;
   for (const Attribute &attribute : attributes) {
     // A column's default is written once, in its declaration.

@@ -29,12 +29,17 @@ private:
     const AttributeColumn *column;
     std::string id;
   };
-  static std::vector<Attribute> attributesOf(const std::vector<std::unique_ptr<AttributeColumn>> &columns,
-                                             bool forNodes, const std::string &idPrefix);
-  static void writeAttributes(std::ostream &out, const char *domain, const std::vector<Attribute> &attributes);
-  void writeNodes(std::ostream &out, const LaidOutGraph &graph, const std::vector<Attribute> &attributes) const;
-  static void writeEdges(std::ostream &out, const LaidOutGraph &graph, const std::vector<Attribute> &attributes);
-  static void addValues(pugi::xml_node element, const std::vector<Attribute> &attributes, std::size_t index);
+  static std::vector<Attribute>
+  attributesOf(const std::vector<std::unique_ptr<AttributeColumn>> &columns, bool forNodes,
+               const std::string &idPrefix);
+  static void writeAttributes(std::ostream &out, const char *domain,
+                              const std::vector<Attribute> &attributes);
+  void writeNodes(std::ostream &out, const LaidOutGraph &graph,
+                  const std::vector<Attribute> &attributes) const;
+  static void writeEdges(std::ostream &out, const LaidOutGraph &graph,
+                         const std::vector<Attribute> &attributes);
+  static void addValues(pugi::xml_node element, const std::vector<Attribute> &attributes,
+                        std::size_t index);
 
   DrawOptions options_;
 };

@@ -140,7 +140,8 @@ void GmlWriter::writeNodes(std::ostream &out, const LaidOutGraph &graph, bool fi
     const std::string &fileId = document.nodeIds[n.id];
     out << "  node [\n    id " << (fileIds ? fileId : std::to_string(n.id)) << '\n';
     out << "    name " << quoted(fileId) << '\n';
-    out << "    label " << quoted(labels && labels->has(n.id) ? labels->text(n.id) : fileId) << '\n';
+    out << "    label " << quoted(labels && labels->has(n.id) ? labels->text(n.id) : fileId)
+        << '\n';
     writeValues(out, "    ", keys, n.id);
     const vlt::Coord &p = graph.position(n);
     out << "    graphics [\n      x " << realText(p.x()) << "\n      y " << realText(p.y())

@@ -78,11 +78,11 @@ std::optional<std::size_t> GraphPainter::paint(cairo_t *cr, const Box &area, con
 bool GraphPainter::rasterEdges(cairo_t *cr, const PictureFrame &frame) const {
   cairo_surface_t *surface = cairo_get_target(cr);
   cairo_surface_flush(surface);
-  EdgeRaster raster(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
-  const bool done = raster.draw(graph_, frame, edgeOpacityFor(graph_.document.graph.edgeCount()),
-                                [this](unsigned wave, unsigned waves) {
-                                  return report(wave * (STEPS - 2) / waves);
-                                });
+  EdgeRaster raster(cairo_image_surface_get_width(surface),
+                    cairo_image_surface_get_height(surface));
+  const bool done = raster.draw(
+      graph_, frame, edgeOpacityFor(graph_.document.graph.edgeCount()),
+      [this](unsigned wave, unsigned waves) { return report(wave * (STEPS - 2) / waves); });
   if (!done) return false;
   raster.blendOnto(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
                    EDGE_INK);
@@ -155,8 +155,8 @@ void GraphPainter::rasterNodes(cairo_t *cr, const PictureFrame &frame) const {
     const Rgb &c = colouring_.colourOf(n.id);
     discs[n.id] = {float(frame.pictureX(p.x())), float(frame.pictureY(p.y())), radius,
                    float(rimWidth(radius)),
-                   std::uint32_t(colourByte(c.red)) << 16 | std::uint32_t(colourByte(c.green)) << 8 |
-                       std::uint32_t(colourByte(c.blue))};
+                   std::uint32_t(colourByte(c.red)) << 16 |
+                       std::uint32_t(colourByte(c.green)) << 8 | std::uint32_t(colourByte(c.blue))};
   }
   cairo_surface_t *surface = cairo_get_target(cr);
   cairo_surface_flush(surface);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "AtomicFile.h"
-#include "OutputBatch.h"
 #include "CsvWriter.h"
 #include "DotWriter.h"
 #include "ExactNumberText.h"
@@ -18,6 +17,7 @@
 #include "HtmlWriter.h"
 #include "JsonGraphWriter.h"
 #include "NodeSizes.h"
+#include "OutputBatch.h"
 #include "PictureWriter.h"
 
 namespace {
@@ -29,10 +29,9 @@ constexpr std::array FORMAT_NAMES = {
     FormatName{"csv", OutputFormat::CSV},   FormatName{"tsv", OutputFormat::TSV},
     FormatName{"json", OutputFormat::JSON}, FormatName{"graphml", OutputFormat::GraphML},
     FormatName{"gml", OutputFormat::GML},   FormatName{"gexf", OutputFormat::GEXF},
-    FormatName{"dot", OutputFormat::DOT},
-    FormatName{"gv", OutputFormat::DOT},    FormatName{"svg", OutputFormat::SVG},
-    FormatName{"png", OutputFormat::PNG},   FormatName{"pdf", OutputFormat::PDF},
-    FormatName{"html", OutputFormat::HTML}};
+    FormatName{"dot", OutputFormat::DOT},   FormatName{"gv", OutputFormat::DOT},
+    FormatName{"svg", OutputFormat::SVG},   FormatName{"png", OutputFormat::PNG},
+    FormatName{"pdf", OutputFormat::PDF},   FormatName{"html", OutputFormat::HTML}};
 
 /// Whether the format prints the third coordinate (so it too must be finite).
 bool writesZ(OutputFormat format, bool is3D) {
@@ -60,7 +59,9 @@ bool writeFormat(std::ostream &out, OutputFormat format, const LaidOutGraph &gra
   case OutputFormat::GraphML: GraphMLWriter().write(out, graph); return true;
   case OutputFormat::GML: GmlWriter().write(out, graph); return true;
   case OutputFormat::GEXF: GexfWriter(options).write(out, graph); return true;
-  case OutputFormat::DOT: DotWriter(options.dotScale, options.colorBy).write(out, graph); return true;
+  case OutputFormat::DOT:
+    DotWriter(options.dotScale, options.colorBy).write(out, graph);
+    return true;
   case OutputFormat::SVG:
   case OutputFormat::PNG:
   case OutputFormat::PDF: return PictureWriter(format, options).write(out, graph, error);
@@ -141,8 +142,8 @@ bool writeGraphFile(OutputBatch &batch, const std::string &path, OutputFormat fo
   const LaidOutGraph graph{document, layout, is3D};
   std::string problem;
   if ((isPicture(format) && !PictureWriter::checkOptions(document, options, problem)) ||
-      (format == OutputFormat::HTML && (!HtmlWriter::available(problem) ||
-                                        !NodeSizes::check(document, options.sizeBy, problem))) ||
+      (format == OutputFormat::HTML &&
+       (!HtmlWriter::available(problem) || !NodeSizes::check(document, options.sizeBy, problem))) ||
       !checkFinite(graph, writesZ(format, is3D), problem)) {
     error =
         (path == "-" ? "nothing written to standard output: " : path + " not written: ") + problem;

@@ -15,8 +15,8 @@ enum class OutputFormat { CSV, TSV, JSON, GraphML, GML, GEXF, DOT, SVG, PNG, PDF
 
 /// How pictures and the HTML view are drawn; text formats ignore it.
 struct DrawOptions {
-  std::string colorBy;  ///< node attribute whose values pick the colours; "" for one colour
-  std::string labels;   ///< node attribute drawn beside each node; "" for none
+  std::string colorBy; ///< node attribute whose values pick the colours; "" for one colour
+  std::string labels;  ///< node attribute drawn beside each node; "" for none
   unsigned width = 1200;
   unsigned height = 1200;
   std::string sizeBy = {}; ///< numeric node attribute for node sizes; "" for the degree

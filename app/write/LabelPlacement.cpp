@@ -84,7 +84,7 @@ bool LabelPlacement::isFree(const Box &box, std::size_t node) const {
 }
 
 std::optional<LabelPlacement::Point> LabelPlacement::place(std::size_t node, const Extent &extent,
-                                                          double gap) {
+                                                           double gap) {
   // A second ring one label height further out still reads as the node's.
   for (const double away : {gap, gap + extent.ascent + extent.descent})
     if (const std::optional<Point> at = placeAt(node, extent, away)) return at;
@@ -92,7 +92,7 @@ std::optional<LabelPlacement::Point> LabelPlacement::place(std::size_t node, con
 }
 
 std::optional<LabelPlacement::Point> LabelPlacement::placeAt(std::size_t node, const Extent &extent,
-                                                            double gap) {
+                                                             double gap) {
   const Disc &disc = discs_[node];
   const double height = extent.ascent + extent.descent;
   const double reach = disc.radius + gap;

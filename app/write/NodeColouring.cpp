@@ -11,11 +11,10 @@
 
 namespace {
 // viridis at nine even steps.
-const std::vector<Rgb> VIRIDIS = {{0.267, 0.005, 0.329}, {0.282, 0.141, 0.458},
-                                  {0.254, 0.265, 0.530}, {0.207, 0.372, 0.553},
-                                  {0.164, 0.471, 0.558}, {0.128, 0.567, 0.551},
-                                  {0.135, 0.659, 0.518}, {0.478, 0.821, 0.318},
-                                  {0.993, 0.906, 0.144}};
+const std::vector<Rgb> VIRIDIS = {
+    {0.267, 0.005, 0.329}, {0.282, 0.141, 0.458}, {0.254, 0.265, 0.530},
+    {0.207, 0.372, 0.553}, {0.164, 0.471, 0.558}, {0.128, 0.567, 0.551},
+    {0.135, 0.659, 0.518}, {0.478, 0.821, 0.318}, {0.993, 0.906, 0.144}};
 
 constexpr std::string_view RAMP_SUFFIX = ":ramp", CATEGORY_SUFFIX = ":category";
 
@@ -72,7 +71,8 @@ bool NodeColouring::check(const GraphDocument &document, const std::string &colo
             (names.empty() ? "there are no node attributes" : "node attributes: " + names) + ")";
     return false;
   }
-  if (askedKind(document, colorBy) == Kind::Ramp && column->kind() != AttributeColumn::Kind::Number) {
+  if (askedKind(document, colorBy) == Kind::Ramp &&
+      column->kind() != AttributeColumn::Kind::Number) {
     error = "node attribute \"" + name + "\" holds text, which has no ramp (--color-by " + name +
             ":category or " + name + ")";
     return false;

@@ -37,8 +37,7 @@ public:
   static std::string attributeOf(const GraphDocument &document, const std::string &colorBy);
   /// False with a one-line `error` when `colorBy` names no node attribute or
   /// asks for a ramp of one that holds text.
-  static bool check(const GraphDocument &document, const std::string &colorBy,
-                    std::string &error);
+  static bool check(const GraphDocument &document, const std::string &colorBy, std::string &error);
   /// The colouring `colorBy` asks for (see check); one colour when it is empty.
   static NodeColouring of(const GraphDocument &document, const std::string &colorBy);
 

@@ -46,8 +46,7 @@ NodeSizes::NodeSizes(const GraphDocument &document, const std::string &sizeBy) {
     sumOfSquares += radii_[i] * radii_[i];
   }
   base_ = GraphPainter::nodeRadiusFor(g.nodeCount(), 1);
-  const double scale =
-      values.empty() ? 1 : base_ / std::sqrt(sumOfSquares / double(values.size()));
+  const double scale = values.empty() ? 1 : base_ / std::sqrt(sumOfSquares / double(values.size()));
   for (double &radius : radii_) {
     radius = std::max(radius * scale, SMALLEST_RADIUS);
     largest_ = std::max(largest_, radius);

@@ -35,8 +35,7 @@ std::string base64(const std::vector<std::uint8_t> &bytes) {
 
 /// Appends `value` in `width` little-endian bytes, whatever the machine's order.
 void append(std::vector<std::uint8_t> &bytes, std::uint32_t value, unsigned width) {
-  for (unsigned b = 0; b < width; ++b)
-    bytes.push_back(std::uint8_t(value >> (8 * b)));
+  for (unsigned b = 0; b < width; ++b) bytes.push_back(std::uint8_t(value >> (8 * b)));
 }
 
 void appendFloat(std::vector<std::uint8_t> &bytes, float value) {
@@ -85,8 +84,7 @@ Json column(const AttributeColumn &attribute, std::size_t nodeCount) {
   const unsigned bits = bitsFor(values.size());
   std::vector<std::uint8_t> bytes;
   bytes.reserve(nodeCount * (bits / 8));
-  for (std::uint32_t code : codes)
-    append(bytes, code, bits / 8);
+  for (std::uint32_t code : codes) append(bytes, code, bits / 8);
   return {{"name", attribute.name()},
           {"kind", attribute.kind() == AttributeColumn::Kind::Number ? "number" : "text"},
           {"values", std::move(values)},
@@ -97,12 +95,10 @@ Json column(const AttributeColumn &attribute, std::size_t nodeCount) {
 Json colours(const GraphDocument &document, const std::string &colorBy) {
   const PageColours page = PageColours::of(document, colorBy);
   Json palette = Json::array(), legend = Json::array(), stops = Json::array();
-  for (const Rgb &colour : page.palette)
-    palette.push_back(PageColours::hex(colour));
+  for (const Rgb &colour : page.palette) palette.push_back(PageColours::hex(colour));
   for (const auto &entry : page.legend)
     legend.push_back({{"text", entry.text}, {"colour", PageColours::hex(entry.colour)}});
-  for (const Rgb &colour : page.rampStops)
-    stops.push_back(PageColours::hex(colour));
+  for (const Rgb &colour : page.rampStops) stops.push_back(PageColours::hex(colour));
   const char *kind = page.kind == PageColours::Kind::Ramp         ? "ramp"
                      : page.kind == PageColours::Kind::Categories ? "categories"
                                                                   : "single";
@@ -120,8 +116,7 @@ Json sizes(const GraphDocument &document, const std::string &sizeBy) {
   const NodeSizes sizes(document, sizeBy);
   std::vector<std::uint8_t> bytes;
   bytes.reserve(document.graph.nodeCount() * 4);
-  for (vlt::node n : document.graph.nodes())
-    appendFloat(bytes, float(sizes.relative(n.id)));
+  for (vlt::node n : document.graph.nodes()) appendFloat(bytes, float(sizes.relative(n.id)));
   return {{"by", sizes.source()}, {"relative", base64(bytes)}};
 }
 
@@ -139,8 +134,7 @@ nlohmann::ordered_json PageData::build(const LaidOutGraph &graph, const DrawOpti
   const GraphDocument &document = graph.document;
   const std::size_t n = document.graph.nodeCount();
   Json columns = Json::array();
-  for (const auto &attribute : document.nodeColumns())
-    columns.push_back(column(*attribute, n));
+  for (const auto &attribute : document.nodeColumns()) columns.push_back(column(*attribute, n));
   Json report = page.report.empty() ? Json(nullptr) : Json::parse(page.report);
   const std::string title = report.is_object() && report.contains("input")
                                 ? report["input"].get<std::string>()

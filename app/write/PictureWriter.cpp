@@ -156,7 +156,7 @@ bool PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *t
   // Labels run to the right of their nodes; the legend takes a column on the right.
   area.width -= std::min(painter.widestLabel(cr), width / 4);
   const LegendPainter legend(NodeColouring::attributeOf(document, options_.colorBy), colouring,
-                            unit);
+                             unit);
   if (colourLegend) area.width -= std::min(legend.measure(cr).width + 24 * unit, width / 3);
   area.width = std::max(area.width, 1.0);
   area.height = std::max(area.height, 1.0);

@@ -10,8 +10,8 @@
 
 /// Draws the graph fitted to the page with a margin, on white: edges (with
 /// arrowheads when directed), then nodes coloured by `colorBy` (legend on the
-/// right) and sized by `sizeBy` (NodeSizes), then `labels` ("id": the node ids). SVG texts are <text> elements. A 3D
-/// layout is drawn as its projection on x and y. Sizes are pixels for PNG and
+/// right) and sized by `sizeBy` (NodeSizes), then `labels` ("id": the node ids). SVG texts are
+/// <text> elements. A 3D layout is drawn as its projection on x and y. Sizes are pixels for PNG and
 /// points for SVG and PDF. O(n + m) drawing plus the encoder's time.
 class PictureWriter {
 public:

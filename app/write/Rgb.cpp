@@ -10,7 +10,7 @@ int colourByte(double component) {
 
 std::string hexText(const Rgb &colour) {
   char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", colourByte(colour.red), colourByte(colour.green),
-                colourByte(colour.blue));
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", colourByte(colour.red),
+                colourByte(colour.green), colourByte(colour.blue));
   return text;
 }

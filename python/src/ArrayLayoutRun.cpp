@@ -36,11 +36,11 @@ bool ArrayLayoutRun::setParameters(const std::vector<std::string> &assignments,
 
 bool ArrayLayoutRun::checkProperties(const ArrayGraph &input, std::string &error) const {
   // The keyword of velto.layout that fills each of ATTRIBUTE_OPTIONS.
-  return checkAttributeOptions(algorithm_,
-                               {input.weights.empty() ? "" : "weight=",
-                                input.pinned.empty() ? "" : "pinned=",
-                                input.initial.empty() ? "" : "pos="},
-                               error);
+  return checkAttributeOptions(
+      algorithm_,
+      {input.weights.empty() ? "" : "weight=", input.pinned.empty() ? "" : "pinned=",
+       input.initial.empty() ? "" : "pos="},
+      error);
 }
 
 namespace {

@@ -5,8 +5,7 @@
 #include <pthread.h>
 
 BackgroundLayout::Shared::Shared(std::unique_ptr<ArrayLayoutRun> run, ArrayGraph input,
-                                 const std::atomic<int> &presses, bool answered,
-                                 int positionsEvery)
+                                 const std::atomic<int> &presses, bool answered, int positionsEvery)
     : run(std::move(run)), input(std::move(input)),
       progress(presses, answered, positionsEvery, *this->run) {}
 
@@ -26,8 +25,10 @@ BackgroundLayout::BackgroundLayout(std::mutex &engine, std::unique_ptr<ArrayLayo
 }
 
 BackgroundLayout::~BackgroundLayout() {
-  if (abandoned_) worker_.detach();
-  else worker_.join();
+  if (abandoned_)
+    worker_.detach();
+  else
+    worker_.join();
 }
 
 void BackgroundLayout::abandon() {

@@ -128,8 +128,8 @@ bool askCallback(const py::function &callback, const RelayedProgress::Report &re
                  std::uint32_t nodeCount) {
   py::object positions = py::none();
   if (report.withPositions)
-    positions = Positions({static_cast<py::ssize_t>(nodeCount), py::ssize_t{3}},
-                          report.positions.data());
+    positions =
+        Positions({static_cast<py::ssize_t>(nodeCount), py::ssize_t{3}}, report.positions.data());
   return py::bool_(callback(report.step, report.steps, positions));
 }
 
@@ -242,8 +242,7 @@ py::tuple layout(const std::string &algorithmName, std::uint32_t nodeCount,
                  const std::optional<InputArray<double>> &initial,
                  const std::optional<InputArray<double>> &radii,
                  const std::vector<std::string> &assignments, std::uint64_t seed, bool progress,
-                 const py::object &callback, int positionsEvery, bool pack,
-                 bool removeOverlaps) {
+                 const py::object &callback, int positionsEvery, bool pack, bool removeOverlaps) {
   std::string error;
   const vlt::Plugin *algorithm = findLayoutAlgorithm(algorithmName, error);
   if (!algorithm) throw py::value_error(error);

@@ -24,8 +24,7 @@ void checkDrawing(const GraphDocument &document, const DrawOptions &options) {
 
 std::string page(const ViewDocument::Edges &edges, const ViewDocument::Positions &positions,
                  const std::vector<std::string> &ids, const py::list &columns, bool directed,
-                 const std::string &colorBy, const std::string &labels,
-                 const std::string &sizeBy) {
+                 const std::string &colorBy, const std::string &labels, const std::string &sizeBy) {
   std::string error;
   if (!HtmlWriter::available(error)) throw std::runtime_error(error);
   const ViewDocument view(edges, positions, ids, columns, directed);

@@ -29,9 +29,9 @@ ViewDocument::ViewDocument(const Edges &edges, const Positions &positions,
   layout_.emplace(&document_.graph, "viewLayout");
   const auto xyz = positions.unchecked<2>();
   for (std::size_t v = 0; v < n; ++v)
-    layout_->setNodeValue(vlt::node(std::uint32_t(v)),
-                          vlt::Coord(float(xyz(v, 0)), float(xyz(v, 1)),
-                                     is3D_ ? float(xyz(v, 2)) : 0.0f));
+    layout_->setNodeValue(
+        vlt::node(std::uint32_t(v)),
+        vlt::Coord(float(xyz(v, 0)), float(xyz(v, 1)), is3D_ ? float(xyz(v, 2)) : 0.0f));
   for (const py::handle &column : columns) {
     const auto pair = column.cast<py::tuple>();
     addColumn(pair[0].cast<std::string>(), pair[1]);

@@ -22,9 +22,8 @@ public:
   /// `edges` is (m, 2) with ends below ids.size(); `positions` (n, 2) or
   /// (n, 3); `columns` a list of (name, values), the values a float64 array
   /// (NaN: no value) or a list of str or None. ValueError when they do not fit.
-  ViewDocument(const Edges &edges, const Positions &positions,
-               const std::vector<std::string> &ids, const pybind11::list &columns,
-               bool directed);
+  ViewDocument(const Edges &edges, const Positions &positions, const std::vector<std::string> &ids,
+               const pybind11::list &columns, bool directed);
   ViewDocument(const ViewDocument &) = delete;
   ViewDocument &operator=(const ViewDocument &) = delete;
 

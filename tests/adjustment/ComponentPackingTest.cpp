@@ -65,7 +65,10 @@ const Drawing drawings[] = {
        for (unsigned i = 0; i < 25; ++i) ring(s, 2 + i % 4, at(rng), at(rng), 0.5);
        for (unsigned i = 0; i < 40; ++i) s.add(at(rng), at(rng), 0.1);
      }},
-    {"OnlySingles", [](AdjustmentScene &s) { for (int i = 0; i < 17; ++i) s.add(i % 3, 0, 0.2); }},
+    {"OnlySingles",
+     [](AdjustmentScene &s) {
+       for (int i = 0; i < 17; ++i) s.add(i % 3, 0, 0.2);
+     }},
 };
 
 class ComponentPackingDrawings : public testing::TestWithParam<Drawing> {};

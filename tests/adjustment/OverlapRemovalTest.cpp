@@ -26,7 +26,10 @@ void cluster(AdjustmentScene &s, double cx, double cy, unsigned count, double sp
 }
 
 const Crowd crowds[] = {
-    {"AllOnOnePoint", [](AdjustmentScene &s) { for (int i = 0; i < 60; ++i) s.add(3, -2, 1); }},
+    {"AllOnOnePoint",
+     [](AdjustmentScene &s) {
+       for (int i = 0; i < 60; ++i) s.add(3, -2, 1);
+     }},
     {"LineOfEqualPoints",
      [](AdjustmentScene &s) {
        for (int i = 0; i < 40; ++i) s.add(0.5 * (i / 4), 0, 1); // four on each point
@@ -46,15 +49,15 @@ const Crowd crowds[] = {
        s.add(0, 0, 2, true);
        for (int i = 0; i < 25; ++i) s.add(0, 0, 0.5);
      }},
-    {"ZeroSizesWithAMargin",
-     [](AdjustmentScene &s) { cluster(s, 0, 0, 100, 0.2, 0, 3); }, 0.1},
+    {"ZeroSizesWithAMargin", [](AdjustmentScene &s) { cluster(s, 0, 0, 100, 0.2, 0, 3); }, 0.1},
     {"HugeSizes", [](AdjustmentScene &s) { cluster(s, 0, 0, 80, 1, 1e5, 4); }},
     {"MixedSizes",
      [](AdjustmentScene &s) {
        cluster(s, 0, 0, 120, 1, 0.1, 5);
        s.add(0, 0, 50);
        s.add(0.5, 0.5, 5);
-     }, 0.05},
+     },
+     0.05},
 };
 
 class OverlapRemovalCrowds : public testing::TestWithParam<Crowd> {};

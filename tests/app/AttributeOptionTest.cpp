@@ -2,8 +2,8 @@
 // one-line errors naming the file and the element when one is unusable.
 #include <gtest/gtest.h>
 
-#include "PositionTable.h"
 #include "LayoutProgram.h"
+#include "PositionTable.h"
 #include "ScratchFolder.h"
 
 namespace {

@@ -17,8 +17,7 @@ struct UsageCase {
 };
 
 std::string withFolder(std::string text, const std::string &folder) {
-  for (std::size_t at; (at = text.find('@')) != std::string::npos;)
-    text.replace(at, 1, folder);
+  for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, folder);
   return text;
 }
 
@@ -28,8 +27,7 @@ TEST_P(CommandLineErrorTest, RefusedWithOneLine) {
   const ScratchFolder folder;
   std::filesystem::create_directory(folder.path() / "folder.csv");
   std::vector<std::string> args;
-  for (const std::string &arg : GetParam().args)
-    args.push_back(withFolder(arg, folder.path()));
+  for (const std::string &arg : GetParam().args) args.push_back(withFolder(arg, folder.path()));
   const ProgramResult result = runLayoutProgram(args);
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "velto-layout: " + withFolder(GetParam().message, folder.path()) + "\n");
@@ -130,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown option --colour-by, did you mean --color-by? (see --help)"},
         UsageCase{"SecondInput",
                   {KARATE, KARATE},
-                  "unexpected argument \"" + KARATE +
-                      "\" (one INPUT graph; outputs go after -o)"}),
+                  "unexpected argument \"" + KARATE + "\" (one INPUT graph; outputs go after -o)"}),
     [](const testing::TestParamInfo<UsageCase> &info) { return info.param.what; });
 
 } // namespace

@@ -58,13 +58,22 @@ TEST(DeclaredKnowledge, RangeWarningsFollowTheDeclaredRangesInTheirOrder) {
   const StrangerLayout declaring(true), silent(false);
   const RangeCase cases[] = {
       {"inside", 2, 0.5f, 0.1f, {}},
-      {"pull beyond", 4, 0.5f, 0.1f,
+      {"pull beyond",
+       4,
+       0.5f,
+       0.1f,
        {"\"pull\"=4 lies outside [0, 3], where Stranger layouts are meaningful (pull must beat "
         "push)"}},
-      {"pull not above push", 0.5f, 0.5f, 0.1f,
+      {"pull not above push",
+       0.5f,
+       0.5f,
+       0.1f,
        {"\"pull\"=0.5 is not above \"push\"=0.5, where Stranger layouts are meaningful (pull "
         "must beat push)"}},
-      {"both", 0.5f, 0.5f, -1,
+      {"both",
+       0.5f,
+       0.5f,
+       -1,
        {"\"pull\"=0.5 is not above \"push\"=0.5, where Stranger layouts are meaningful (pull "
         "must beat push)",
         "\"hold\"=-1 lies outside [0, 1], where Stranger layouts are meaningful (hold on)"}},
@@ -124,9 +133,9 @@ TEST(DeclaredKnowledge, TheEnergyReportReadsTheDeclaredInputs) {
       EnergyReport::measure(graph, RunParameters(silent, parameters), parameters);
   EXPECT_EQ(defaults.modelSource, "LinLog defaults");
   EXPECT_EQ(defaults.attractionExponent, 1.0);
-  EXPECT_EQ(defaults.terms.total(), linlog::LinLogEnergy::evaluate(document.graph, layout, nullptr,
-                                                                   1, 0, 0.05, false)
-                                        .total());
+  EXPECT_EQ(
+      defaults.terms.total(),
+      linlog::LinLogEnergy::evaluate(document.graph, layout, nullptr, 1, 0, 0.05, false).total());
 }
 
 } // namespace

@@ -93,8 +93,7 @@ ShownBlock helpExamples() {
   std::istringstream lines(help.out.substr(help.out.find("\nExamples:\n") + 1));
   std::string line;
   std::getline(lines, line);
-  while (std::getline(lines, line) && line.starts_with("  "))
-    block.push_back({line.substr(2), {}});
+  while (std::getline(lines, line) && line.starts_with("  ")) block.push_back({line.substr(2), {}});
   return block;
 }
 
@@ -152,8 +151,7 @@ ProgramResult runShown(const std::string &line, const ScratchFolder &folder) {
   }
   std::vector<std::string> args;
   for (std::size_t i = 1; i < words.size(); ++i)
-    args.push_back(namesFile(words[i]) ? placed(words[i], words[i - 1] == "-o", folder)
-                                       : words[i]);
+    args.push_back(namesFile(words[i]) ? placed(words[i], words[i - 1] == "-o", folder) : words[i]);
   ProgramResult result = runLayoutProgram(args, input);
   if (!redirect.empty()) {
     std::ofstream(redirect) << result.out;
@@ -173,8 +171,7 @@ std::string withoutDurations(const std::string &line) {
 void expectPrinted(const ShownCommand &command, const ProgramResult &result) {
   std::vector<std::string> lines;
   std::istringstream stream(result.err);
-  for (std::string line; std::getline(stream, line);)
-    lines.push_back(withoutDurations(line));
+  for (std::string line; std::getline(stream, line);) lines.push_back(withoutDurations(line));
   for (const std::string &shown : command.printed) {
     if (shown.find_first_not_of(' ') == shown.find("...")) continue;
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), withoutDurations(shown)) != lines.end())
@@ -198,8 +195,7 @@ void runBlock(const ShownBlock &block, const char *where) {
 TEST(DocumentedCommandsTest, ReadmeCommandsRunAndPrintWhatItShows) {
   const std::vector<ShownBlock> blocks = shownBlocks(fileText(README));
   ASSERT_GE(blocks.size(), 5u);
-  for (const ShownBlock &block : blocks)
-    runBlock(block, "README.md");
+  for (const ShownBlock &block : blocks) runBlock(block, "README.md");
 }
 
 TEST(DocumentedCommandsTest, HelpExamplesRun) {

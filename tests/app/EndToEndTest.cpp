@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "PositionTable.h"
 #include "LayoutProgram.h"
+#include "PositionTable.h"
 #include "ScratchFolder.h"
 
 namespace {
@@ -122,13 +122,14 @@ TEST(EndToEndTest, SameBytesForAnyThreadCount) {
     lines += "g" + std::to_string(group) + "-" + std::to_string(rng() % size) + " g" +
              std::to_string(group) + "-" + std::to_string(rng() % size) + "\n";
   }
-  for (unsigned e = 0; e < 5; ++e) lines += "a" + std::to_string(e) + " b" + std::to_string(e) + "\n";
+  for (unsigned e = 0; e < 5; ++e)
+    lines += "a" + std::to_string(e) + " b" + std::to_string(e) + "\n";
   std::ofstream(folder.file("g.edges")) << lines;
   std::vector<std::string> outputs;
   for (const char *threads : {"threads=1", "threads=4", "threads=0"}) {
     const std::string name = folder.file(std::string(threads).substr(8) + ".csv");
-    const ProgramResult result = runLayoutProgram(
-        {folder.file("g.edges"), "-q", "--no-overlap", "-p", threads, "-o", name});
+    const ProgramResult result =
+        runLayoutProgram({folder.file("g.edges"), "-q", "--no-overlap", "-p", threads, "-o", name});
     ASSERT_EQ(result.status, 0) << result.err;
     outputs.push_back(fileText(name));
   }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "PositionTable.h"
 #include "LayoutProgram.h"
+#include "PositionTable.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ TEST(ExamplePlugin, RunsOnlyFromTheFolderNamedWithPlugins) {
   EXPECT_NE(without.err.find("no algorithm \"Circle layout\" is registered"), std::string::npos)
       << without.err;
 
-  const ProgramResult with = runLayoutProgram(
-      {KARATE, "--plugins", VELTO_EXAMPLE_PLUGIN_DIR, "-a", "Circle layout", "-p", "radius=10", "-q"});
+  const ProgramResult with = runLayoutProgram({KARATE, "--plugins", VELTO_EXAMPLE_PLUGIN_DIR, "-a",
+                                               "Circle layout", "-p", "radius=10", "-q"});
   ASSERT_EQ(with.status, 0) << with.err;
   const PositionTable table = readPositionTable(with.out);
   ASSERT_EQ(table.ids.size(), 34u);

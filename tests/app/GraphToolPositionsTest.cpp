@@ -2,8 +2,8 @@
 // wrote (valid/graph-tool-pos*.graphml: two triangles joined by an edge, node
 // i at (0.5 i, 3 - 1.25 i) and, in 3D, z = 2 - i): read for --init, and
 // written back holding the new positions, as graph-tool reads it.
-#include <gtest/gtest.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "GraphReader.h"
@@ -26,7 +26,8 @@ protected:
 
 // "Component Packing" leaves a connected graph where its initial layout puts it.
 TEST_P(GraphToolPositionsTest, PosIsTheInitialLayout) {
-  const ProgramResult result = runLayoutProgram({input(), "--init", "-a", "Component Packing", "-q"});
+  const ProgramResult result =
+      runLayoutProgram({input(), "--init", "-a", "Component Packing", "-q"});
   ASSERT_EQ(result.status, 0) << result.err;
   const PositionTable table = readPositionTable(result.out);
   ASSERT_EQ(table.ids.size(), 6u);
@@ -53,15 +54,15 @@ TEST_P(GraphToolPositionsTest, PosIsWrittenBackWithTheLayout) {
   ASSERT_NE(pos, nullptr);
   EXPECT_EQ(pos->valueType(), AttributeColumn::ValueType::RealVector);
   for (std::size_t i = 0; i < document.graph.nodeCount(); ++i) {
-    std::string expected = document.findNodeColumn("x")->text(i) + ", " +
-                           document.findNodeColumn("y")->text(i);
+    std::string expected =
+        document.findNodeColumn("x")->text(i) + ", " + document.findNodeColumn("y")->text(i);
     if (GetParam().is3D) expected += ", " + document.findNodeColumn("z")->text(i);
     EXPECT_EQ(pos->text(i), expected);
   }
   const std::string python = VELTO_PYTHON3;
   if (python.find("NOTFOUND") != std::string::npos) GTEST_SKIP() << "no python3";
-  const ProgramResult back = runProgram(
-      {python, VELTO_TEST_DATA_DIR "/graph_tool_pos.py", folder.file("out.graphml")});
+  const ProgramResult back =
+      runProgram({python, VELTO_TEST_DATA_DIR "/graph_tool_pos.py", folder.file("out.graphml")});
   if (back.status == 77) GTEST_SKIP() << "python3-graph-tool missing";
   ASSERT_EQ(back.status, 0) << back.err;
   const nlohmann::json seen = nlohmann::json::parse(back.out);
@@ -74,7 +75,9 @@ TEST_P(GraphToolPositionsTest, PosIsWrittenBackWithTheLayout) {
 INSTANTIATE_TEST_SUITE_P(Files, GraphToolPositionsTest,
                          testing::Values(PosFile{"TwoD", "graph-tool-pos.graphml", false},
                                          PosFile{"ThreeD", "graph-tool-pos3d.graphml", true}),
-                         [](const testing::TestParamInfo<PosFile> &info) { return info.param.what; });
+                         [](const testing::TestParamInfo<PosFile> &info) {
+                           return info.param.what;
+                         });
 
 TEST(GraphToolPositionsErrors, PosThatIsNoPositionIsAnInputError) {
   const ScratchFolder folder;

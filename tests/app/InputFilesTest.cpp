@@ -53,11 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HeaderTableTest,
     testing::Values(
         TableCase{"ValueColumn", "source,target,value\na,b,1\nb,c,2.5\n", {"--weight", "value"}, 3},
-        TableCase{"GephiEdgeTable",
-                  "Source,Target,Type,Id,Label,Weight\n1,2,Undirected,0,,1.0\n2,3,Undirected,1,x,3\n",
-                  {"--weight", "Weight"},
-                  3},
-        TableCase{"ColumnsInAnotherOrder", "weight\tTo\tFrom\n0.5\tx\ty\n2\ty\tz\n", {"--weight", "weight"}, 3}),
+        TableCase{
+            "GephiEdgeTable",
+            "Source,Target,Type,Id,Label,Weight\n1,2,Undirected,0,,1.0\n2,3,Undirected,1,x,3\n",
+            {"--weight", "Weight"},
+            3},
+        TableCase{"ColumnsInAnotherOrder",
+                  "weight\tTo\tFrom\n0.5\tx\ty\n2\ty\tz\n",
+                  {"--weight", "weight"},
+                  3}),
     [](const testing::TestParamInfo<TableCase> &info) { return std::string(info.param.what); });
 
 TEST(InputFiles, AnEmptyGraphIsWrittenWithAWarningThatQuietSilences) {
@@ -65,7 +69,9 @@ TEST(InputFiles, AnEmptyGraphIsWrittenWithAWarningThatQuietSilences) {
   const std::string empty = write(folder, "empty.csv", "# no edges yet\n");
   const ProgramResult loud = runLayoutProgram({empty});
   EXPECT_EQ(loud.status, 0);
-  EXPECT_NE(loud.err.find("velto-layout: warning: no node was read from " + empty), std::string::npos) << loud.err;
+  EXPECT_NE(loud.err.find("velto-layout: warning: no node was read from " + empty),
+            std::string::npos)
+      << loud.err;
   const ProgramResult quiet = runLayoutProgram({empty, "-q"});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
@@ -80,15 +86,18 @@ TEST(InputFiles, WrongContentAndFoldersAreNamedAsSuch) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "velto-layout: " + json + ":1:1: this is JSON, not an edge list\n");
   for (const std::vector<std::string> &args :
-       {std::vector<std::string>{folder.path().string()}, {folder.path().string() + "/", "--from", "graphml"}}) {
+       {std::vector<std::string>{folder.path().string()},
+        {folder.path().string() + "/", "--from", "graphml"}}) {
     result = runLayoutProgram(args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "velto-layout: " + args[0] + ": is a folder, not a graph file\n");
   }
-  const std::string latin1 = write(folder, "latin1.gml", "graph [\n node [ id 1 label \"caf\xE9\" ]\n]\n");
+  const std::string latin1 =
+      write(folder, "latin1.gml", "graph [\n node [ id 1 label \"caf\xE9\" ]\n]\n");
   result = runLayoutProgram({latin1});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "velto-layout: " + latin1 + ":2:24: invalid UTF-8 (byte 0xe9): text must be UTF-8\n");
+  EXPECT_EQ(result.err,
+            "velto-layout: " + latin1 + ":2:24: invalid UTF-8 (byte 0xe9): text must be UTF-8\n");
 }
 
 TEST(InputFiles, CompressedInputIsReadByItsInnerName) {
@@ -133,8 +142,9 @@ TEST(InputFiles, AGexfLayoutIsAStartForInit) {
   const ScratchFolder folder;
   const std::string gexf = folder.file("karate.gexf");
   ASSERT_EQ(runLayoutProgram({KARATE, "-q", "-o", gexf, "-o", folder.file("first.csv")}).status, 0);
-  const ProgramResult again = runLayoutProgram({gexf, "-q", "--init", "-o", folder.file("again.csv"),
-                                                "-a", "LinLog", "-p", "max iterations=1"});
+  const ProgramResult again =
+      runLayoutProgram({gexf, "-q", "--init", "-o", folder.file("again.csv"), "-a", "LinLog", "-p",
+                        "max iterations=1"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(readPositionTable(fileText(folder.file("again.csv"))).ids.size(), 34u);
   const std::string text = fileText(gexf);

@@ -104,9 +104,9 @@ TEST(NoOverlap, ReportCountsPairsBeforeAndNoneAfter) {
         nlohmann::json::parse(fileText(folder.file("r.json")))["overlapRemoval"];
     EXPECT_EQ(removal["overlappingPairsAfter"], 0) << input;
     EXPECT_GE(removal["meanDisplacement"].get<double>(), 0) << input;
-    const std::string line = "overlap removal: " +
-                             std::to_string(removal["overlappingPairsBefore"].get<unsigned>()) +
-                             " overlapping pairs of discs before, 0 after";
+    const std::string line =
+        "overlap removal: " + std::to_string(removal["overlappingPairsBefore"].get<unsigned>()) +
+        " overlapping pairs of discs before, 0 after";
     EXPECT_NE(result.err.find(line), std::string::npos) << input << ": " << result.err;
   }
   const nlohmann::json lesmis = [&] {

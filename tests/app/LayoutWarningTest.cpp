@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "PositionTable.h"
 #include "LayoutProgram.h"
+#include "PositionTable.h"
 #include "ScratchFolder.h"
 
 namespace {
@@ -116,8 +116,8 @@ class WeightWarningTest : public testing::TestWithParam<WeightCase> {};
 TEST_P(WeightWarningTest, NamesWeightsTheEnergyCannotTake) {
   const WeightCase &c = GetParam();
   const ScratchFolder folder;
-  std::ofstream(folder.file("w.csv")) << "source,target,weight\na,b," << c.weight
-                                      << "\nb,c,1\nc,a,2\n";
+  std::ofstream(folder.file("w.csv"))
+      << "source,target,weight\na,b," << c.weight << "\nb,c,1\nc,a,2\n";
   std::vector<std::string> args{folder.file("w.csv"), "--weight", "weight"};
   args.insert(args.end(), c.args.begin(), c.args.end());
   const ProgramResult result = runLayoutProgram(args);
@@ -125,7 +125,8 @@ TEST_P(WeightWarningTest, NamesWeightsTheEnergyCannotTake) {
   std::vector<std::string> before;
   std::istringstream lines(result.err);
   for (std::string line; std::getline(lines, line) && line.rfind("assert: ", 0) != 0;)
-    if (line.rfind("velto-layout: warning: ", 0) == 0 && line.find("degenerate") == std::string::npos)
+    if (line.rfind("velto-layout: warning: ", 0) == 0 &&
+        line.find("degenerate") == std::string::npos)
       before.push_back(line.substr(23));
   EXPECT_EQ(before, c.expected) << result.err;
   args.push_back("-q");

@@ -43,8 +43,7 @@ double plainSilhouette(const LayoutPoints &points, const std::vector<int> &group
     }
     if (ownCount == 0) continue;
     double b = std::numeric_limits<double>::infinity();
-    for (const auto &[g, total] : others)
-      b = std::min(b, total.first / total.second);
+    for (const auto &[g, total] : others) b = std::min(b, total.first / total.second);
     const double a = own / ownCount;
     sum += std::max(a, b) > 0 ? (b - a) / std::max(a, b) : 0;
   }
@@ -99,7 +98,7 @@ TEST(GroupSeparation, NumbersInNumericOrderAndNodesWithoutValueLeftOut) {
     points.coordinates.insert(points.coordinates.end(), {value, 0});
   }
   points.coordinates.insert(points.coordinates.end(), {0, 0}); // no value
-  for (const char *text : {"abc", "xyz"}) { // not numbers: one group "nan", last
+  for (const char *text : {"abc", "xyz"}) {                    // not numbers: one group "nan", last
     groups.setText(points.size(), text);
     points.coordinates.insert(points.coordinates.end(), {100, 0});
   }

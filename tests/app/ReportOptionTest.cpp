@@ -160,9 +160,8 @@ TEST(Report, JsonSchema) {
 
 // The text was asked for, so -q does not hold it back unless a JSON file takes the report.
 TEST(Report, TextOnStandardErrorEvenWithQuiet) {
-  const ProgramResult result =
-      runLayoutProgram({FOOTBALL, "-a", "LinLog", "-q", "--report", "--groups", "value", "-o",
-                        "-"});
+  const ProgramResult result = runLayoutProgram(
+      {FOOTBALL, "-a", "LinLog", "-q", "--report", "--groups", "value", "-o", "-"});
   ASSERT_EQ(result.status, 0) << result.err;
   for (const char *line :
        {"layout report\n", "  algorithm       LinLog (3D layout=false", "  LinLog energy   ",
@@ -198,9 +197,9 @@ TEST(Report, TimeLineCountsProgressSteps) {
 TEST(Report, PhasesAddUpToTheRunTime) {
   const ScratchFolder folder;
   for (const char *algorithm : {"LinLog Multilevel", "LinLog"}) {
-    const ProgramResult result = runLayoutProgram({FOOTBALL, "-a", algorithm, "-q", "-o",
-                                                   folder.file("out.csv"), "--report",
-                                                   folder.file("report.json")});
+    const ProgramResult result =
+        runLayoutProgram({FOOTBALL, "-a", algorithm, "-q", "-o", folder.file("out.csv"), "--report",
+                          folder.file("report.json")});
     ASSERT_EQ(result.status, 0) << result.err;
     const nlohmann::json report = nlohmann::json::parse(fileText(folder.file("report.json")));
     const nlohmann::json &reading = report["reading"];
@@ -280,9 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--size-by", "value"},
                     "--size-by goes with --no-overlap, a picture or an HTML output (-o "
                     "NAME.png, .svg, .pdf or .html)"},
-        RefusalCase{"LabelsAllWithoutLabels",
-                    {"--labels-all"},
-                    "--labels-all goes with --labels ATTR"},
+        RefusalCase{
+            "LabelsAllWithoutLabels", {"--labels-all"}, "--labels-all goes with --labels ATTR"},
         RefusalCase{"SizeByText",
                     {"-o", "FOLDER/page.html", "--size-by", "label"},
                     FOOTBALL + ": node attribute \"label\" for --size-by is not numeric"}),

@@ -47,7 +47,8 @@ unsigned layoutCount(std::vector<std::string> *names = nullptr) {
 const Registry &registry() {
   static const Registry loaded = [] {
     Registry r;
-    for (const std::string &folder : {vlt::defaultPluginDirectory(), std::string(VELTO_EXAMPLE_PLUGIN_DIR)}) {
+    for (const std::string &folder :
+         {vlt::defaultPluginDirectory(), std::string(VELTO_EXAMPLE_PLUGIN_DIR)}) {
       const unsigned before = layoutCount();
       for (vlt::PluginLoadResult &load : vlt::loadPluginsFromDirectory(folder))
         r.loads.push_back(std::move(load));
@@ -110,7 +111,8 @@ bool allFinite(const Positions &positions) {
 }
 
 bool sameBits(const Positions &a, const Positions &b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(vlt::Coord)) == 0;
+  return a.size() == b.size() &&
+         std::memcmp(a.data(), b.data(), a.size() * sizeof(vlt::Coord)) == 0;
 }
 
 /// "Random layout" -> "RandomLayout": test names are letters and digits.
@@ -160,8 +162,8 @@ protected:
   /// The entry `name` of `from` into `to`, for the value types the cases set.
   static void copyEntry(const vlt::DataSet &from, const std::string &name, vlt::DataSet &to) {
     if (bool b; from.get(name, b)) to.set(name, b);
-    if (vlt::LayoutProperty *layout; from.get(name, layout)) to.set(name, layout);
-    if (vlt::BooleanProperty *flags; from.get(name, flags)) to.set(name, flags);
+    if (vlt::LayoutProperty * layout; from.get(name, layout)) to.set(name, layout);
+    if (vlt::BooleanProperty * flags; from.get(name, flags)) to.set(name, flags);
   }
 };
 

@@ -1,6 +1,6 @@
 // Host graph and property conventions that the layout engine relies on.
-#include <gtest/gtest.h>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 #include <velto/DoubleProperty.h>
 #include <velto/ForEach.h>

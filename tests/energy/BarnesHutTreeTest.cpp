@@ -31,30 +31,25 @@ PointSet makePoints(unsigned count, unsigned dim, unsigned seed) {
   PointSet s{dim, {}, {}};
   for (unsigned i = 0; i < count; ++i) {
     const bool coincident = i % 10 == 0;
-    for (unsigned k = 0; k < dim; ++k)
-      s.positions.push_back(coincident ? 7.25 : coordinate(rng));
+    for (unsigned k = 0; k < dim; ++k) s.positions.push_back(coincident ? 7.25 : coordinate(rng));
     s.weights.push_back(i % 17 == 0 ? 0.0 : weight(rng));
   }
   return s;
 }
 
-BarnesHutTree buildTree(const PointSet &s,
-                        int threads = tbb::task_arena::automatic) {
+BarnesHutTree buildTree(const PointSet &s, int threads = tbb::task_arena::automatic) {
   BarnesHutTree tree;
   tbb::task_arena arena(threads);
   arena.execute([&] { tree.build(s.positions, s.weights, s.dim); });
   return tree;
 }
 
-double bodySum(const BarnesHutTree &tree, const double *p, double theta,
-               unsigned dim) {
+double bodySum(const BarnesHutTree &tree, const double *p, double theta, unsigned dim) {
   double sum = 0;
   tree.forEachBody(p, theta, [&](const double *c, double w) {
     double d2 = 0;
-    for (unsigned k = 0; k < dim; ++k)
-      d2 += (c[k] - p[k]) * (c[k] - p[k]);
-    if (d2 > 0)
-      sum += w * std::log(std::sqrt(d2));
+    for (unsigned k = 0; k < dim; ++k) d2 += (c[k] - p[k]) * (c[k] - p[k]);
+    if (d2 > 0) sum += w * std::log(std::sqrt(d2));
   });
   return sum;
 }
@@ -67,8 +62,7 @@ double bruteSum(const PointSet &s, const double *p) {
       const double d = s.positions[j * s.dim + k] - p[k];
       d2 += d * d;
     }
-    if (d2 > 0)
-      sum += s.weights[j] * std::log(std::sqrt(d2));
+    if (d2 > 0) sum += s.weights[j] * std::log(std::sqrt(d2));
   }
   return sum;
 }
@@ -84,29 +78,24 @@ TEST_P(BarnesHutTreeTest, CellsHoldTheirPointsWeightsAndCentres) {
   std::vector<unsigned> seen(s.weights.size(), 0);
   for (const auto &cell : cells)
     if (cell.leaf)
-      for (unsigned j = cell.firstPoint; j < cell.firstPoint + cell.pointCount;
-           ++j)
+      for (unsigned j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j)
         ++seen[tree.order()[j]];
   for (std::size_t i = 0; i < s.weights.size(); ++i)
     EXPECT_EQ(seen[i], s.weights[i] != 0 ? 1u : 0u);
   // Each cell's weight and |w|-weighted centre are those of its run of points.
   for (const auto &cell : cells) {
     double weight = 0, centre[3] = {0, 0, 0};
-    for (unsigned j = cell.firstPoint; j < cell.firstPoint + cell.pointCount;
-         ++j) {
+    for (unsigned j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j) {
       const unsigned p = tree.order()[j];
       weight += s.weights[p];
-      for (unsigned k = 0; k < s.dim; ++k)
-        centre[k] += s.weights[p] * s.positions[p * s.dim + k];
+      for (unsigned k = 0; k < s.dim; ++k) centre[k] += s.weights[p] * s.positions[p * s.dim + k];
     }
     EXPECT_NEAR(cell.weight, weight, 1e-9 * weight);
-    for (unsigned k = 0; k < s.dim; ++k)
-      EXPECT_NEAR(cell.centre[k], centre[k] / weight, 1e-7);
+    for (unsigned k = 0; k < s.dim; ++k) EXPECT_NEAR(cell.centre[k], centre[k] / weight, 1e-7);
   }
   EXPECT_EQ(cells.front().next, cells.size());
   EXPECT_EQ(cells.front().pointCount,
-            std::count_if(s.weights.begin(), s.weights.end(),
-                          [](double w) { return w != 0; }));
+            std::count_if(s.weights.begin(), s.weights.end(), [](double w) { return w != 0; }));
 }
 
 TEST_P(BarnesHutTreeTest, SumsMatchBruteForce) {
@@ -176,8 +165,7 @@ TEST_P(BarnesHutTreeTest, GroupRepulsionMatchesBruteForce) {
       for (std::uint32_t i = begin; i < end; i += 11) {
         const std::vector<double> exact = bruteRepulsion(s, tree.order()[i], c.exponent);
         for (unsigned k = 0; k < s.dim; ++k)
-          EXPECT_NEAR(sums[(i - begin) * width + k], exact[k],
-                      c.forceTolerance * exact[s.dim + 1]);
+          EXPECT_NEAR(sums[(i - begin) * width + k], exact[k], c.forceTolerance * exact[s.dim + 1]);
         EXPECT_NEAR(sums[(i - begin) * width + s.dim], exact[s.dim],
                     c.curvatureTolerance * exact[s.dim]);
       }
@@ -196,13 +184,11 @@ TEST_P(BarnesHutTreeTest, ThreadCountDoesNotChangeTheTree) {
     const auto &a = one.cells()[i], &b = many.cells()[i];
     EXPECT_EQ(a.next, b.next);
     EXPECT_EQ(a.weight, b.weight);
-    for (unsigned k = 0; k < 3; ++k)
-      EXPECT_EQ(a.centre[k], b.centre[k]);
+    for (unsigned k = 0; k < 3; ++k) EXPECT_EQ(a.centre[k], b.centre[k]);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dimensions, BarnesHutTreeTest,
-                         ::testing::Values(2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Dimensions, BarnesHutTreeTest, ::testing::Values(2u, 3u));
 
 TEST(BarnesHutTree, EmptyAndSinglePointSets) {
   BarnesHutTree tree;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "LinLogEnergy/LinLogEnergy.h"
+#include "LinLogLayout/LinLogLayoutInternals.h"
 #include "LinLogModel/EnergyKernel.h"
 #include "tests/engine/EngineScene.h"
-#include "LinLogLayout/LinLogLayoutInternals.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ using linlog::energyKernel;
 
 double dist(const vlt::Coord &a, const vlt::Coord &b, unsigned dim) {
   double s = 0;
-  for (unsigned k = 0; k < dim; ++k)
-    s += (double(a[k]) - b[k]) * (double(a[k]) - b[k]);
+  for (unsigned k = 0; k < dim; ++k) s += (double(a[k]) - b[k]) * (double(a[k]) - b[k]);
   return std::sqrt(s);
 }
 
@@ -33,30 +32,23 @@ double bruteEnergy(const EngineScene &s, const linlog::LinLogWeights &w,
   for (unsigned e = 0; e < s.graph.edgeCount(); ++e) {
     const auto [u, v] = s.graph.edgeEnds(vlt::edge(e));
     const double d = dist(pos[u.id], pos[v.id], m.dim);
-    if (d > 0)
-      attraction += w.edge[e] * energyKernel(d, m.attrExponent);
+    if (d > 0) attraction += w.edge[e] * energyKernel(d, m.attrExponent);
   }
   for (unsigned u = 0; u < pos.size(); ++u) {
     weightSum += w.node[u];
-    for (unsigned k = 0; k < m.dim; ++k)
-      centre[k] += w.node[u] * pos[u][k];
+    for (unsigned k = 0; k < m.dim; ++k) centre[k] += w.node[u] * pos[u][k];
     for (unsigned v = u + 1; v < pos.size(); ++v) {
       const double d = dist(pos[u], pos[v], m.dim);
-      if (d > 0)
-        repulsion += w.node[u] * w.node[v] * energyKernel(d, m.repuExponent);
+      if (d > 0) repulsion += w.node[u] * w.node[v] * energyKernel(d, m.repuExponent);
     }
   }
-  for (unsigned k = 0; k < m.dim; ++k)
-    centre[k] /= weightSum;
+  for (unsigned k = 0; k < m.dim; ++k) centre[k] /= weightSum;
   for (unsigned u = 0; u < pos.size(); ++u) {
     double d2 = 0;
-    for (unsigned k = 0; k < m.dim; ++k)
-      d2 += (pos[u][k] - centre[k]) * (pos[u][k] - centre[k]);
-    if (d2 > 0)
-      gravitation += w.node[u] * energyKernel(std::sqrt(d2), m.attrExponent);
+    for (unsigned k = 0; k < m.dim; ++k) d2 += (pos[u][k] - centre[k]) * (pos[u][k] - centre[k]);
+    if (d2 > 0) gravitation += w.node[u] * energyKernel(std::sqrt(d2), m.attrExponent);
   }
-  return attraction - m.factors.repuFactor * repulsion +
-         m.factors.gravFactor * gravitation;
+  return attraction - m.factors.repuFactor * repulsion + m.factors.gravFactor * gravitation;
 }
 
 /// A random graph with a self-loop, a multi-edge, an isolated node and two
@@ -87,15 +79,13 @@ TEST_P(LinLogEnergyBrute, MatchesTheSumOverAllPairs) {
   for (unsigned e = 0; e < s.graph.edgeCount(); ++e)
     user.setEdgeValue(vlt::edge(e), 0.01 * (e % 7) - 0.005);
   const auto *weight = c.weighted ? &user : nullptr;
-  const auto terms =
-      linlog::LinLogEnergy::evaluate(s.graph, s.layout, weight, c.attraction,
-                                     c.repulsion, c.gravitation, c.is3D, 2);
+  const auto terms = linlog::LinLogEnergy::evaluate(s.graph, s.layout, weight, c.attraction,
+                                                    c.repulsion, c.gravitation, c.is3D, 2);
   linlog::EnergyModel m;
   m.attrExponent = c.attraction;
   m.repuExponent = c.repulsion;
   const auto w = linlog::LinLogWeights::compute(s.graph, weight);
-  m.factors = linlog::EnergyFactors::scale(s.graph, w, c.attraction,
-                                           c.repulsion, c.gravitation);
+  m.factors = linlog::EnergyFactors::scale(s.graph, w, c.attraction, c.repulsion, c.gravitation);
   m.dim = c.is3D ? 3 : 2;
   const double expected = bruteEnergy(s, w, m);
   EXPECT_TRUE(terms.exact);
@@ -104,12 +94,9 @@ TEST_P(LinLogEnergyBrute, MatchesTheSumOverAllPairs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Exponents, LinLogEnergyBrute,
-    ::testing::Values(EnergyCase{1, 0, 0.05, false, false},
-                      EnergyCase{1, 0, 0.9, true, false},
-                      EnergyCase{3, 0, 0.05, false, true},
-                      EnergyCase{1, -1, 0.05, false, false},
-                      EnergyCase{2, 1, 0.2, true, true},
-                      EnergyCase{0, -0.5, 0.05, false, false}));
+    ::testing::Values(EnergyCase{1, 0, 0.05, false, false}, EnergyCase{1, 0, 0.9, true, false},
+                      EnergyCase{3, 0, 0.05, false, true}, EnergyCase{1, -1, 0.05, false, false},
+                      EnergyCase{2, 1, 0.2, true, true}, EnergyCase{0, -0.5, 0.05, false, false}));
 
 TEST(LinLogEnergy, WeightsAndFactorsAreTheEngines) {
   for (bool weighted : {false, true}) {
@@ -142,10 +129,10 @@ TEST(LinLogEnergy, ThreadCountDoesNotChangeTheValue) {
   for (unsigned n : {800u, linlog::LinLogEnergy::exactNodeLimit + 2000}) {
     EngineScene s;
     s.addRandom(n, 3, 5);
-    const auto one = linlog::LinLogEnergy::evaluate(s.graph, s.layout, nullptr,
-                                                    1, 0, 0.05, false, 1);
-    const auto many = linlog::LinLogEnergy::evaluate(s.graph, s.layout, nullptr,
-                                                     1, 0, 0.05, false, 6);
+    const auto one =
+        linlog::LinLogEnergy::evaluate(s.graph, s.layout, nullptr, 1, 0, 0.05, false, 1);
+    const auto many =
+        linlog::LinLogEnergy::evaluate(s.graph, s.layout, nullptr, 1, 0, 0.05, false, 6);
     EXPECT_EQ(one.exact, n <= linlog::LinLogEnergy::exactNodeLimit);
     EXPECT_EQ(one.attraction, many.attraction);
     EXPECT_EQ(one.repulsion, many.repulsion);
@@ -156,8 +143,7 @@ TEST(LinLogEnergy, ThreadCountDoesNotChangeTheValue) {
 TEST(LinLogEnergy, TreeSumIsCloseToTheExactOne) {
   EngineScene s;
   s.addRandom(linlog::LinLogEnergy::exactNodeLimit + 500, 3, 9);
-  const auto tree = linlog::LinLogEnergy::evaluate(s.graph, s.layout, nullptr,
-                                                   1, 0, 0.05, false);
+  const auto tree = linlog::LinLogEnergy::evaluate(s.graph, s.layout, nullptr, 1, 0, 0.05, false);
   linlog::EnergyModel m;
   const auto w = linlog::LinLogWeights::compute(s.graph, nullptr);
   m.factors = linlog::EnergyFactors::scale(s.graph, w, 1, 0, 0.05);
@@ -168,14 +154,10 @@ TEST(LinLogEnergy, TreeSumIsCloseToTheExactOne) {
 
 TEST(LinLogEnergy, EmptyAndSingleNodeGraphsHaveNoEnergy) {
   EngineScene s;
-  EXPECT_EQ(linlog::LinLogEnergy::evaluate(s.graph, s.layout, nullptr, 1, 0,
-                                           0.05, false)
-                .total(),
+  EXPECT_EQ(linlog::LinLogEnergy::evaluate(s.graph, s.layout, nullptr, 1, 0, 0.05, false).total(),
             0);
   s.add(3, 4);
-  EXPECT_EQ(linlog::LinLogEnergy::evaluate(s.graph, s.layout, nullptr, 1, 0,
-                                           0.05, false)
-                .total(),
+  EXPECT_EQ(linlog::LinLogEnergy::evaluate(s.graph, s.layout, nullptr, 1, 0, 0.05, false).total(),
             0);
 }
 

@@ -10,8 +10,8 @@
 #include <velto/LayoutProperty.h>
 #include <velto/SimplePluginProgress.h>
 
-#include "tests/engine/EngineArguments.h"
 #include "LinLogLayout/LinLogLayout.h"
+#include "tests/engine/EngineArguments.h"
 #include "tests/octree/OctTreeTestAccess.h" // cell access, and Coord printing for gtest
 
 struct EngineScene {

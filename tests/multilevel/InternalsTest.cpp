@@ -139,8 +139,8 @@ TEST(MultilevelInternals, RescaleFindsTheSizeOfLowestEnergy) {
     const vlt::DoubleProperty *weight;
     bool scales;
   };
-  for (const Case &c : {Case{&ring, nullptr, true}, Case{&withFixed.graph, &withFixed.weight,
-                                                         false}})
+  for (const Case &c :
+       {Case{&ring, nullptr, true}, Case{&withFixed.graph, &withFixed.weight, false}})
     for (const Exponents &x : exponentCases)
       for (unsigned dim : {2u, 3u}) {
         const auto w = linlog::LinLogWeights::compute(*c.graph, c.weight);

@@ -111,7 +111,8 @@ TEST_F(Identity, DeclaresTheNineParametersInOrder) {
       {"octtree", vlt::parameterTypeName<bool>(), "true", true,
        row("type", "Boolean") + row("default", "true"), "If true, use the OctTree optimization"},
       {"edge weight", vlt::parameterTypeName<vlt::DoubleProperty *>(), "", false,
-       row("type", "DoubleProperty"), "This DoubleProperty is used to compute the length of edges."},
+       row("type", "DoubleProperty"),
+       "This DoubleProperty is used to compute the length of edges."},
       {"max iterations", vlt::parameterTypeName<unsigned int>(), "100", true,
        row("type", "unsigned integer") + row("default", "100"),
        "This parameter allows to limit the number of iterations. The value of 0 corresponds to a "
@@ -142,8 +143,8 @@ TEST_F(Identity, DeclaresTheNineParametersInOrder) {
     EXPECT_EQ(declared[i].defaultValue, expected[i].defaultValue);
     EXPECT_EQ(declared[i].mandatory, expected[i].mandatory);
     EXPECT_EQ(declared[i].direction, vlt::IN_PARAM);
-    EXPECT_EQ(declared[i].help, HELP_HEAD + expected[i].rows + HELP_MIDDLE +
-                                    expected[i].sentence + HELP_TAIL);
+    EXPECT_EQ(declared[i].help,
+              HELP_HEAD + expected[i].rows + HELP_MIDDLE + expected[i].sentence + HELP_TAIL);
   }
 }
 

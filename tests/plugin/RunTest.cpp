@@ -20,7 +20,8 @@ namespace {
 using Positions = std::vector<vlt::Coord>;
 
 bool sameBits(const Positions &a, const Positions &b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(vlt::Coord)) == 0;
+  return a.size() == b.size() &&
+         std::memcmp(a.data(), b.data(), a.size() * sizeof(vlt::Coord)) == 0;
 }
 
 constexpr std::uint64_t SEED = 20130211;
@@ -32,7 +33,8 @@ struct PluginRun : ::testing::Test {
     graph.addNodes(21);
     for (unsigned c = 0; c < 2; ++c)
       for (unsigned i = 0; i < 6; ++i)
-        for (unsigned j = i + 1; j < 6; ++j) graph.addEdge(vlt::node(6 * c + i), vlt::node(6 * c + j));
+        for (unsigned j = i + 1; j < 6; ++j)
+          graph.addEdge(vlt::node(6 * c + i), vlt::node(6 * c + j));
     graph.addEdge(vlt::node(5), vlt::node(6));
     for (unsigned i = 12; i < 19; ++i) graph.addEdge(vlt::node(i), vlt::node(i + 1));
     graph.addEdge(vlt::node(19), vlt::node(19));

@@ -14,24 +14,37 @@ namespace {
 
 TEST(FormatNames, NamesAndExtensionsPickTheirFormat) {
   const std::pair<const char *, std::optional<InputFormat>> cases[] = {
-      {"graphml", InputFormat::GraphML},   {".GraphML", InputFormat::GraphML},
-      {"gml", InputFormat::GML},           {"dot", InputFormat::DOT},
-      {".gv", InputFormat::DOT},           {"edges", InputFormat::EdgeList},
-      {"edgelist", InputFormat::EdgeList}, {"txt", InputFormat::EdgeList},
-      {".tsv", InputFormat::EdgeList},     {"CSV", InputFormat::EdgeList},
-      {"mtx", InputFormat::MatrixMarket},  {".json", InputFormat::JSON},
+      {"graphml", InputFormat::GraphML},
+      {".GraphML", InputFormat::GraphML},
+      {"gml", InputFormat::GML},
+      {"dot", InputFormat::DOT},
+      {".gv", InputFormat::DOT},
+      {"edges", InputFormat::EdgeList},
+      {"edgelist", InputFormat::EdgeList},
+      {"txt", InputFormat::EdgeList},
+      {".tsv", InputFormat::EdgeList},
+      {"CSV", InputFormat::EdgeList},
+      {"mtx", InputFormat::MatrixMarket},
+      {".json", InputFormat::JSON},
       {"data/web.graph.json", InputFormat::JSON},
-      {"net", InputFormat::Pajek},         {"pajek", InputFormat::Pajek},
-      {".gexf", InputFormat::GEXF},        {"g.graphml.gz", InputFormat::GraphML},
-      {"G.NET.GZ", InputFormat::Pajek},    {"g.gz", std::nullopt},
-      {"web.gt", InputFormat::GraphTool},  {"web.gt.gz", InputFormat::GraphTool},
+      {"net", InputFormat::Pajek},
+      {"pajek", InputFormat::Pajek},
+      {".gexf", InputFormat::GEXF},
+      {"g.graphml.gz", InputFormat::GraphML},
+      {"G.NET.GZ", InputFormat::Pajek},
+      {"g.gz", std::nullopt},
+      {"web.gt", InputFormat::GraphTool},
+      {"web.gt.gz", InputFormat::GraphTool},
       {"gz", std::nullopt},
-      {"xml", std::nullopt},               {"", std::nullopt},
-      {".", std::nullopt},                 {"graph", std::nullopt},
+      {"xml", std::nullopt},
+      {"", std::nullopt},
+      {".", std::nullopt},
+      {"graph", std::nullopt},
   };
   for (const auto &[name, format] : cases) EXPECT_EQ(inputFormatFromName(name), format) << name;
-  EXPECT_EQ(inputFormatNames(),
-            "graphml, gml, dot, gv, edges, edgelist, txt, tsv, csv, mtx, json, net, pajek, gexf, gt");
+  EXPECT_EQ(
+      inputFormatNames(),
+      "graphml, gml, dot, gv, edges, edgelist, txt, tsv, csv, mtx, json, net, pajek, gexf, gt");
 }
 
 TEST(FormatNames, ErrorTextLeavesOutWhatIsUnknown) {
@@ -50,7 +63,8 @@ TEST(FormatNames, FilesAreOpenedByExtensionUnlessAFormatIsGiven) {
   std::istringstream nothing;
   EXPECT_FALSE(readGraph(nothing, std::nullopt, "-", document, error));
   EXPECT_EQ(error.toString(), "-: the format of standard input cannot be told from its content: "
-                              "give --from, one of: " + inputFormatNames());
+                              "give --from, one of: " +
+                                  inputFormatNames());
 
   EXPECT_FALSE(readGraphFile(fixturePath("valid"), InputFormat::GraphML, document, error));
   EXPECT_EQ(error.toString(), fixturePath("valid") + ": is a folder, not a graph file");
@@ -59,7 +73,8 @@ TEST(FormatNames, FilesAreOpenedByExtensionUnlessAFormatIsGiven) {
   EXPECT_NE(error.message.find("unknown input format"), std::string::npos);
 
   // The edge list read as GML fails at its '%' comment: the given format wins.
-  EXPECT_FALSE(readGraphFile(fixturePath("valid/weighted.edges"), InputFormat::GML, document, error));
+  EXPECT_FALSE(
+      readGraphFile(fixturePath("valid/weighted.edges"), InputFormat::GML, document, error));
   EXPECT_EQ(error.line, 2u);
 }
 
@@ -84,7 +99,9 @@ TEST(FormatNames, ContentThatIsNoGraphFormatTellsNothing) {
       {"  \n\n", std::nullopt},
       {"#pragma once\nnamespace {\nint x;\n}\n", std::nullopt},
       {"<html><body>graph</body></html>", std::nullopt},
-      {"\x7f" "ELF\x02\x01", std::nullopt},
+      {"\x7f"
+       "ELF\x02\x01",
+       std::nullopt},
       {"one\ntwo\n", std::nullopt},
       {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- x -->\n<graphml>", InputFormat::GraphML},
       {"<?xml version=\"1.0\"?><gexf version=\"1.3\">", InputFormat::GEXF},

@@ -17,6 +17,8 @@ struct Rule {
   std::vector<std::pair<std::string, std::string>> edges;
 };
 
+// Kept as written: a case a row or two, as the table reads.
+// clang-format off
 const Rule rules[] = {
     {"a header of column names is skipped", InputFormat::EdgeList, "Source Target\na b\n", false,
      {"a", "b"}, {{"a", "b"}}},
@@ -73,6 +75,7 @@ const Rule rules[] = {
      R"({"directed": true, "nodes": [{"id": "p"}, {"id": "q"}], "edges": [{"source": "q", "target": "p"}]})",
      true, {"p", "q"}, {{"q", "p"}}},
 };
+// clang-format on
 
 class FormatRuleTest : public testing::TestWithParam<Rule> {};
 

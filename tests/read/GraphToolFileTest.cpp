@@ -44,11 +44,13 @@ protected:
       return;
     }
     folder() = pattern;
-    const std::string command = python + " " VELTO_TEST_DATA_DIR "/graph_tool_write.py " + folder().string() +
-                                " 2>" + (folder() / "errors").string();
+    const std::string command = python + " " VELTO_TEST_DATA_DIR "/graph_tool_write.py " +
+                                folder().string() + " 2>" + (folder() / "errors").string();
     const int status = std::system(command.c_str());
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) skipReason() = "python3-graph-tool missing";
-    else if (status != 0) failure() = "graph-tool failed; see " + (folder() / "errors").string();
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+      skipReason() = "python3-graph-tool missing";
+    else if (status != 0)
+      failure() = "graph-tool failed; see " + (folder() / "errors").string();
   }
   static void TearDownTestSuite() {
     if (!folder().empty()) std::filesystem::remove_all(folder());
@@ -74,7 +76,8 @@ protected:
   std::unique_ptr<GraphDocument> read(const std::string &name) {
     auto document = std::make_unique<GraphDocument>();
     ReadError error;
-    EXPECT_TRUE(readGraphFile((folder() / name).string(), std::nullopt, *document, error)) << error.toString();
+    EXPECT_TRUE(readGraphFile((folder() / name).string(), std::nullopt, *document, error))
+        << error.toString();
     return document;
   }
 };
@@ -82,7 +85,8 @@ protected:
 TEST_F(GraphToolFileTest, ReadsAsItsGraphML) {
   for (const std::string name : {"types", "ring255", "ring256", "ring300"}) {
     SCOPED_TRACE(name);
-    const std::unique_ptr<GraphDocument> gtFile = read(name + ".gt"), graphmlFile = read(name + ".graphml");
+    const std::unique_ptr<GraphDocument> gtFile = read(name + ".gt"),
+                                         graphmlFile = read(name + ".graphml");
     const GraphDocument &gt = *gtFile, &graphml = *graphmlFile;
     ASSERT_EQ(gt.graph.nodeCount(), graphml.graph.nodeCount());
     for (std::size_t n = 0; n < gt.nodeIds.size(); ++n) {
@@ -91,7 +95,8 @@ TEST_F(GraphToolFileTest, ReadsAsItsGraphML) {
     }
     ASSERT_EQ(gt.graph.edgeCount(), graphml.graph.edgeCount());
     for (unsigned e = 0; e < gt.graph.edgeCount(); ++e)
-      EXPECT_EQ(gt.graph.edgeEnds(vlt::edge(e)), graphml.graph.edgeEnds(vlt::edge(e))) << "edge " << e;
+      EXPECT_EQ(gt.graph.edgeEnds(vlt::edge(e)), graphml.graph.edgeEnds(vlt::edge(e)))
+          << "edge " << e;
     EXPECT_EQ(gt.directed, graphml.directed);
     EXPECT_EQ(columnTexts(gt.nodeColumns(), gt.graph.nodeCount()),
               columnTexts(graphml.nodeColumns(), graphml.graph.nodeCount()));

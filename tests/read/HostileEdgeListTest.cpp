@@ -25,9 +25,12 @@ const HostileInput hostileInputs[] = {
     {"NulInALaterLine", std::string("a b\nc d\0e\n", 10), 2, 4, "unexpected NUL byte"},
     {"LongLineWithItsNewline", "a b\n" + std::string(MAX_LINE_BYTES + 1, 'x') + "\nc d\n", 2, 0,
      "line longer than 64 MB: not a text graph file, or one without line ends"},
-    {"LongIdentifier", "a b\nc " + std::string(65537, 'y') + "\n", 2, 3, "field longer than 65536 bytes"},
-    {"LongHeaderName", "source,target," + std::string(65537, 'w') + "\n", 1, 15, "field longer than 65536 bytes"},
-    {"ControlBytesInAMessage", "a b 1\na b \x1b[31mred\x07\n", 2, 5, "bad number '\\x1b[31mred\\x07' for the edge weight"},
+    {"LongIdentifier", "a b\nc " + std::string(65537, 'y') + "\n", 2, 3,
+     "field longer than 65536 bytes"},
+    {"LongHeaderName", "source,target," + std::string(65537, 'w') + "\n", 1, 15,
+     "field longer than 65536 bytes"},
+    {"ControlBytesInAMessage", "a b 1\na b \x1b[31mred\x07\n", 2, 5,
+     "bad number '\\x1b[31mred\\x07' for the edge weight"},
     {"LongTextInAMessage", "a b 1\na b " + std::string(5000, '9') + "z\n", 2, 5,
      "bad number '" + std::string(80, '9') + "...' for the edge weight"},
 };
@@ -44,6 +47,8 @@ TEST_P(HostileEdgeListTest, IsRefusedAtItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeLists, HostileEdgeListTest, testing::ValuesIn(hostileInputs),
-                         [](const testing::TestParamInfo<HostileInput> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<HostileInput> &info) {
+                           return std::string(info.param.name);
+                         });
 
 } // namespace

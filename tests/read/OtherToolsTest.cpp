@@ -17,10 +17,10 @@ struct OtherToolFile {
 };
 
 const OtherToolFile otherToolFiles[] = {
-    {"networkx.gml", "club", "Mr. Hi"},       {"networkx.net", "label", "0"},
-    {"networkx.graphml", "club", "Mr. Hi"},   {"networkx.json", "club", "Mr. Hi"},
-    {"d3.json", "club", "Mr. Hi"},            {"networkx.gexf", "club", "Mr. Hi"},
-    {"igraph.gml", "name", "v0"},             {"igraph.net", nullptr, nullptr},
+    {"networkx.gml", "club", "Mr. Hi"},     {"networkx.net", "label", "0"},
+    {"networkx.graphml", "club", "Mr. Hi"}, {"networkx.json", "club", "Mr. Hi"},
+    {"d3.json", "club", "Mr. Hi"},          {"networkx.gexf", "club", "Mr. Hi"},
+    {"igraph.gml", "name", "v0"},           {"igraph.net", nullptr, nullptr},
 };
 
 TEST(OtherTools, KarateAsNetworkxAndIgraphWriteIt) {

@@ -21,13 +21,14 @@ struct ReadResult {
   std::vector<std::pair<std::string, std::string>> ends;
   std::vector<std::string> columns; ///< name, kind and every value of each edge column
   bool directed = false;
-  std::string error;                ///< "line:column: message", empty on success
+  std::string error; ///< "line:column: message", empty on success
 
   bool operator==(const ReadResult &) const = default;
 };
 
 void PrintTo(const ReadResult &result, std::ostream *out) {
-  *out << result.ids.size() << " nodes, " << result.ends.size() << " edges, error '" << result.error << "'";
+  *out << result.ids.size() << " nodes, " << result.ends.size() << " edges, error '" << result.error
+       << "'";
 }
 
 ReadResult readWith(const std::string &text, const EdgeListOptions &options) {
@@ -38,14 +39,16 @@ ReadResult readWith(const std::string &text, const EdgeListOptions &options) {
     EdgeListReader(in, nullptr, options).read(document);
   } catch (const ReadFailure &failure) {
     const ReadError &error = failure.error();
-    result.error = std::to_string(error.line) + ":" + std::to_string(error.column) + ": " + error.message;
+    result.error =
+        std::to_string(error.line) + ":" + std::to_string(error.column) + ": " + error.message;
     return result;
   }
   result.ids = document.nodeIds;
   result.ends = edgeEnds(document);
   result.directed = document.directed;
   for (const auto &column : document.edgeColumns()) {
-    std::string values = column->name() + (column->kind() == AttributeColumn::Kind::Number ? " number:" : " text:");
+    std::string values =
+        column->name() + (column->kind() == AttributeColumn::Kind::Number ? " number:" : " text:");
     for (std::size_t e = 0; e < document.graph.edgeCount(); ++e)
       values += (column->has(e) ? column->text(e) : "-") + "|";
     result.columns.push_back(values);
@@ -72,35 +75,53 @@ void PrintTo(const Input &input, std::ostream *out) { *out << input.name; }
 const std::vector<Input> &inputs() {
   static const std::vector<Input> all = {
       {"IntegersWeightsCommentsBlanks",
-       "# comment\n\n" + manyLines(600, [](int i) {
-         return (i % 50 == 0 ? "% note\n\n" : "") + n(i * 7919 % 1000) + ' ' + n(i * 104729 % 997) +
-                (i % 3 ? " " + n(i % 10) + ".5\n" : "\n");
-       })},
+       "# comment\n\n" + manyLines(600,
+                                   [](int i) {
+                                     return (i % 50 == 0 ? "% note\n\n" : "") + n(i * 7919 % 1000) +
+                                            ' ' + n(i * 104729 % 997) +
+                                            (i % 3 ? " " + n(i % 10) + ".5\n" : "\n");
+                                   })},
       {"CrLfByteOrderMarkNoLastNewline",
-       "\xEF\xBB\xBF" + manyLines(500, [](int i) { return n(i % 37) + "\t" + n(i % 41) + "\r\n"; }, "1\t2")},
-      {"WordsQuotesAndHugeIntegers",
-       manyLines(500, [](int i) {
-         return "\"node \"\"" + n(i % 30) + "\"\" x\" w" + n(i % 13) + ' ' + n(4000000000 - i % 5) + '\n';
-       })},
+       "\xEF\xBB\xBF" +
+           manyLines(
+               500, [](int i) { return n(i % 37) + "\t" + n(i % 41) + "\r\n"; }, "1\t2")},
+      {"WordsQuotesAndHugeIntegers", manyLines(500,
+                                               [](int i) {
+                                                 return "\"node \"\"" + n(i % 30) + "\"\" x\" w" +
+                                                        n(i % 13) + ' ' + n(4000000000 - i % 5) +
+                                                        '\n';
+                                               })},
       {"HeaderWithColumnsThatTurnToText",
-       "Source,Target,Type,Label,Weight\n" + manyLines(500, [](int i) {
-         return n(i % 60) + ',' + n(i % 61) + ",Directed," + (i == 450 ? "\"late, word\"" : n(i)) + ',' +
-                (i % 4 ? n(i) : "") + '\n';
-       })},
+       "Source,Target,Type,Label,Weight\n" +
+           manyLines(500,
+                     [](int i) {
+                       return n(i % 60) + ',' + n(i % 61) + ",Directed," +
+                              (i == 450 ? "\"late, word\"" : n(i)) + ',' + (i % 4 ? n(i) : "") +
+                              '\n';
+                     })},
       {"BadWeightDeepInside",
-       manyLines(700, [](int i) { return n(i) + ' ' + n(i + 1) + " 1\n"; }, "5 6 2.x\n7 8 1\n")},
-      {"OneFieldLine", manyLines(700, [](int i) { return n(i) + ' ' + n(i + 1) + '\n'; }, "lonely\n1 2\n")},
-      {"EmptyQuotedIdentifier",
-       manyLines(700, [](int i) { return 'a' + n(i) + " b\n"; }, "a \"\"\n")},
-      {"InvalidUtf8", manyLines(700, [](int i) { return n(i) + " x\n"; }, "1 caf\xE9\n")},
-      {"NulByte", manyLines(700, [](int i) { return n(i) + " x\n"; }, std::string("1 a\0b\n", 6))},
+       manyLines(
+           700, [](int i) { return n(i) + ' ' + n(i + 1) + " 1\n"; }, "5 6 2.x\n7 8 1\n")},
+      {"OneFieldLine",
+       manyLines(
+           700, [](int i) { return n(i) + ' ' + n(i + 1) + '\n'; }, "lonely\n1 2\n")},
+      {"EmptyQuotedIdentifier", manyLines(
+                                    700, [](int i) { return 'a' + n(i) + " b\n"; }, "a \"\"\n")},
+      {"InvalidUtf8", manyLines(
+                          700, [](int i) { return n(i) + " x\n"; }, "1 caf\xE9\n")},
+      {"NulByte", manyLines(
+                      700, [](int i) { return n(i) + " x\n"; }, std::string("1 a\0b\n", 6))},
       {"FieldBeyondTheBound",
-       manyLines(300, [](int i) { return n(i) + " x\n"; }, "1 " + std::string(70000, 'y') + "\n")},
+       manyLines(
+           300, [](int i) { return n(i) + " x\n"; }, "1 " + std::string(70000, 'y') + "\n")},
       {"HeaderColumnsMissing",
-       "from,to\n" + manyLines(700, [](int i) { return n(i) + ',' + n(i) + '\n'; }, "9\n")},
+       "from,to\n" + manyLines(
+                         700, [](int i) { return n(i) + ',' + n(i) + '\n'; }, "9\n")},
       {"ErrorsInTwoPlacesFirstWins",
-       manyLines(300, [](int i) { return n(i) + ' ' + n(i) + '\n'; }, "1 2 bad\n") +
-           manyLines(300, [](int i) { return n(i) + ' ' + n(i) + '\n'; }, "x\n")},
+       manyLines(
+           300, [](int i) { return n(i) + ' ' + n(i) + '\n'; }, "1 2 bad\n") +
+           manyLines(
+               300, [](int i) { return n(i) + ' ' + n(i) + '\n'; }, "x\n")},
   };
   return all;
 }
@@ -109,17 +130,21 @@ class ParallelEdgeListTest : public testing::TestWithParam<Input> {};
 
 TEST_P(ParallelEdgeListTest, GivesWhatOneThreadGives) {
   const std::string &text = GetParam().text;
-  const ReadResult expected = readWith(text, EdgeListOptions{1, std::size_t(1) << 30, std::size_t(1) << 30});
+  const ReadResult expected =
+      readWith(text, EdgeListOptions{1, std::size_t(1) << 30, std::size_t(1) << 30});
   const EdgeListOptions cuts[] = {{4, 61, 1}, {3, 4096, 100}, {8, 1 << 16, 512}, {0, 997, 37}};
   for (const EdgeListOptions &options : cuts) {
-    SCOPED_TRACE(std::to_string(options.threads) + " threads, blocks of " + std::to_string(options.blockBytes) +
-                 ", stretches of " + std::to_string(options.stretchBytes));
+    SCOPED_TRACE(std::to_string(options.threads) + " threads, blocks of " +
+                 std::to_string(options.blockBytes) + ", stretches of " +
+                 std::to_string(options.stretchBytes));
     EXPECT_EQ(readWith(text, options), expected);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeLists, ParallelEdgeListTest, testing::ValuesIn(inputs()),
-                         [](const testing::TestParamInfo<Input> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Input> &info) {
+                           return std::string(info.param.name);
+                         });
 
 // The inputs mean what they say: the graphs are read and the errors are
 // those of the lines that were made bad.
@@ -142,7 +167,8 @@ TEST(ParallelEdgeListInputs, ReadAsIntended) {
   EXPECT_EQ(result("FieldBeyondTheBound").error, "301:3: field longer than 65536 bytes");
   EXPECT_EQ(result("HeaderColumnsMissing").error,
             "702:1: expected the source and target columns that the header names");
-  EXPECT_EQ(result("ErrorsInTwoPlacesFirstWins").error, "301:5: bad number 'bad' for the edge weight");
+  EXPECT_EQ(result("ErrorsInTwoPlacesFirstWins").error,
+            "301:5: bad number 'bad' for the edge weight");
 }
 
 } // namespace

@@ -34,7 +34,8 @@ TEST_P(RealNetworkTest, HasItsNodesEdgesAndDescription) {
   // Ids are n0, n1, ... in file order.
   for (unsigned n = 0; n < document.graph.nodeCount(); ++n) {
     const std::string &id = document.nodeIds[n];
-    ASSERT_TRUE(!id.empty() && id[0] == 'n' && id.compare(1, std::string::npos, std::to_string(n)) == 0)
+    ASSERT_TRUE(!id.empty() && id[0] == 'n' &&
+                id.compare(1, std::string::npos, std::to_string(n)) == 0)
         << n << ": " << id;
   }
   ASSERT_FALSE(document.graphAttributes.empty());

@@ -20,6 +20,8 @@ struct Utf8Case {
 };
 
 // A Latin-1 "é" (0xE9) in a name or label of each format.
+// Kept as written: a case a row, as the table reads.
+// clang-format off
 const Utf8Case utf8Cases[] = {
     {"GraphML", InputFormat::GraphML, "<graphml><graph>\n<node id='caf\xE9'/></graph></graphml>", 2, 14},
     {"GEXF", InputFormat::GEXF, "<gexf><graph><nodes>\n <node id='a' label='\xE9t\xE9'/></nodes></graph></gexf>", 2, 22},
@@ -31,6 +33,7 @@ const Utf8Case utf8Cases[] = {
     {"MatrixMarket", InputFormat::MatrixMarket,
      "%%MatrixMarket matrix coordinate pattern general\n% caf\xE9\n1 1 1\n1 1\n", 2, 6},
 };
+// clang-format on
 
 class Utf8RuleTest : public testing::TestWithParam<Utf8Case> {};
 
@@ -38,12 +41,15 @@ TEST_P(Utf8RuleTest, InvalidBytesFailAtTheirPlace) {
   const Utf8Case &c = GetParam();
   const ReadOutcome outcome = readText(c.text, c.format);
   ASSERT_FALSE(outcome.ok);
-  EXPECT_EQ(outcome.error.toString(), "text:" + std::to_string(c.line) + ":" + std::to_string(c.column) +
+  EXPECT_EQ(outcome.error.toString(), "text:" + std::to_string(c.line) + ":" +
+                                          std::to_string(c.column) +
                                           ": invalid UTF-8 (byte 0xe9): text must be UTF-8");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Utf8RuleTest, testing::ValuesIn(utf8Cases),
-                         [](const testing::TestParamInfo<Utf8Case> &info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<Utf8Case> &info) {
+                           return std::string(info.param.what);
+                         });
 
 TEST(Utf8Rule, WellFormedSequencesOnly) {
   const std::pair<std::string, std::size_t> cases[] = {
@@ -61,17 +67,20 @@ TEST(Utf8Rule, WellFormedSequencesOnly) {
 }
 
 TEST(Utf8Rule, DeclaredLatin1IsConverted) {
-  const ReadOutcome outcome = readText(
-      "<?xml version='1.0' encoding='ISO-8859-1'?>\n<graphml><graph><node id='caf\xE9'/></graph></graphml>",
-      InputFormat::GraphML);
+  const ReadOutcome outcome =
+      readText("<?xml version='1.0' encoding='ISO-8859-1'?>\n<graphml><graph><node "
+               "id='caf\xE9'/></graph></graphml>",
+               InputFormat::GraphML);
   ASSERT_TRUE(outcome.ok) << outcome.error.toString();
   EXPECT_EQ(outcome.document->nodeIds, std::vector<std::string>{"caf\xC3\xA9"});
   const ReadOutcome dot = readText("graph { charset = \"Latin1\"; caf\xE9 }", InputFormat::DOT);
   ASSERT_TRUE(dot.ok) << dot.error.toString();
   EXPECT_EQ(dot.document->nodeIds, std::vector<std::string>{"caf\xC3\xA9"});
   EXPECT_TRUE(dot.document->graphAttributes.empty()) << "the converted text is no longer Latin-1";
-  const ReadOutcome other = readText("<?xml version='1.0' encoding='windows-1252'?>\n<gexf/>", InputFormat::GEXF);
-  EXPECT_EQ(other.error.toString(), "text:1:21: unsupported encoding 'windows-1252' (UTF-8, UTF-16 or ISO-8859-1)");
+  const ReadOutcome other =
+      readText("<?xml version='1.0' encoding='windows-1252'?>\n<gexf/>", InputFormat::GEXF);
+  EXPECT_EQ(other.error.toString(),
+            "text:1:21: unsupported encoding 'windows-1252' (UTF-8, UTF-16 or ISO-8859-1)");
 }
 
 std::string gzipped(const std::string &text, int level = 6) {
@@ -89,16 +98,20 @@ std::string gzipped(const std::string &text, int level = 6) {
 }
 
 TEST(CompressedInput, EveryFormatAndConcatenatedMembers) {
-  const ReadOutcome gml = readText(gzipped("graph [ node [ id 1 ] node [ id 2 ] edge [ source 1 target 2 ] ]"),
-                                   InputFormat::GML);
+  const ReadOutcome gml =
+      readText(gzipped("graph [ node [ id 1 ] node [ id 2 ] edge [ source 1 target 2 ] ]"),
+               InputFormat::GML);
   ASSERT_TRUE(gml.ok) << gml.error.toString();
-  EXPECT_EQ(edgeEnds(*gml.document), (std::vector<std::pair<std::string, std::string>>{{"1", "2"}}));
+  EXPECT_EQ(edgeEnds(*gml.document),
+            (std::vector<std::pair<std::string, std::string>>{{"1", "2"}}));
   // `cat a.gz b.gz` is one file of both texts.
   const ReadOutcome joined = readText(gzipped("a b\n") + gzipped("b c\n"), InputFormat::EdgeList);
   ASSERT_TRUE(joined.ok) << joined.error.toString();
   EXPECT_EQ(joined.document->nodeIds, (std::vector<std::string>{"a", "b", "c"}));
   // A lone 0x1F that starts no gzip file is text.
-  const ReadOutcome notGzip = readText("\x1f" "a b\n", InputFormat::EdgeList);
+  const ReadOutcome notGzip = readText("\x1f"
+                                       "a b\n",
+                                       InputFormat::EdgeList);
   EXPECT_TRUE(notGzip.ok) << notGzip.error.toString();
 }
 
@@ -110,12 +123,15 @@ TEST(CompressedInput, DamageAndBombsAreRefused) {
   ASSERT_FALSE(damaged.ok);
   EXPECT_NE(damaged.error.message.find("gzip"), std::string::npos) << damaged.error.toString();
   const ReadOutcome truncated = readText(good.substr(0, good.size() - 6), InputFormat::EdgeList);
-  EXPECT_EQ(truncated.error.toString(), "text: unexpected end of compressed data: the gzip file is truncated");
+  EXPECT_EQ(truncated.error.toString(),
+            "text: unexpected end of compressed data: the gzip file is truncated");
   // 80 MiB of one repeated edge in 80 KiB: a thousand times smaller.
-  const ReadOutcome bomb = readText(gzipped(std::string(80u << 20, '\n'), 9), InputFormat::EdgeList);
+  const ReadOutcome bomb =
+      readText(gzipped(std::string(80u << 20, '\n'), 9), InputFormat::EdgeList);
   ASSERT_FALSE(bomb.ok);
-  EXPECT_EQ(bomb.error.toString(), "text: decompressed data grows beyond 100 times its compressed size: "
-                                   "refused as a likely decompression bomb");
+  EXPECT_EQ(bomb.error.toString(),
+            "text: decompressed data grows beyond 100 times its compressed size: "
+            "refused as a likely decompression bomb");
 }
 
 struct HeaderCase {
@@ -129,22 +145,62 @@ struct HeaderCase {
 };
 
 const HeaderCase headerCases[] = {
-    {"value column", "source,target,value\na,b,1\nb,c,2.5\n", false, {{"a", "b"}, {"b", "c"}}, "value",
-     AttributeColumn::Kind::Number, {"1", "2.5"}},
-    {"Gephi edge table", "Source,Target,Type,Id,Label,Weight\n1,2,Directed,0,,1.0\n2,3,Directed,1,x,3\n", true,
-     {{"1", "2"}, {"2", "3"}}, "Weight", AttributeColumn::Kind::Number, {"1", "3"}},
-    {"mixed Type stays undirected", "Source,Target,Type\n1,2,Directed\n2,3,Undirected\n", false,
-     {{"1", "2"}, {"2", "3"}}, "Type", AttributeColumn::Kind::Text, {"Directed", "Undirected"}},
-    {"ends found by name in any order", "weight\tTO\tfrom\n0.5\tx\ty\n\tz\tx\n", false,
-     {{"y", "x"}, {"x", "z"}}, "weight", AttributeColumn::Kind::Number, {"0.5", nullptr}},
-    {"a column with a word becomes text", "src dst note\na b 7\nb c seven\n", false, {{"a", "b"}, {"b", "c"}},
-     "note", AttributeColumn::Kind::Text, {"7", "seven"}},
-    {"quoted labels hold commas", "Source,Target,Label\na,b,\"x, y\"\nb,a,\"say \"\"no\"\"\"\n", false,
-     {{"a", "b"}, {"b", "a"}}, "Label", AttributeColumn::Kind::Text, {"x, y", "say \"no\""}},
-    {"a header without end names keeps the first two", "u v w\n1 2 0.5\n", false, {{"1", "2"}}, "w",
-     AttributeColumn::Kind::Number, {"0.5"}},
-    {"no header: the third field is the weight", "1 2 0.5\n2 3\n", false, {{"1", "2"}, {"2", "3"}}, "weight",
-     AttributeColumn::Kind::Number, {"0.5", nullptr}},
+    {"value column",
+     "source,target,value\na,b,1\nb,c,2.5\n",
+     false,
+     {{"a", "b"}, {"b", "c"}},
+     "value",
+     AttributeColumn::Kind::Number,
+     {"1", "2.5"}},
+    {"Gephi edge table",
+     "Source,Target,Type,Id,Label,Weight\n1,2,Directed,0,,1.0\n2,3,Directed,1,x,3\n",
+     true,
+     {{"1", "2"}, {"2", "3"}},
+     "Weight",
+     AttributeColumn::Kind::Number,
+     {"1", "3"}},
+    {"mixed Type stays undirected",
+     "Source,Target,Type\n1,2,Directed\n2,3,Undirected\n",
+     false,
+     {{"1", "2"}, {"2", "3"}},
+     "Type",
+     AttributeColumn::Kind::Text,
+     {"Directed", "Undirected"}},
+    {"ends found by name in any order",
+     "weight\tTO\tfrom\n0.5\tx\ty\n\tz\tx\n",
+     false,
+     {{"y", "x"}, {"x", "z"}},
+     "weight",
+     AttributeColumn::Kind::Number,
+     {"0.5", nullptr}},
+    {"a column with a word becomes text",
+     "src dst note\na b 7\nb c seven\n",
+     false,
+     {{"a", "b"}, {"b", "c"}},
+     "note",
+     AttributeColumn::Kind::Text,
+     {"7", "seven"}},
+    {"quoted labels hold commas",
+     "Source,Target,Label\na,b,\"x, y\"\nb,a,\"say \"\"no\"\"\"\n",
+     false,
+     {{"a", "b"}, {"b", "a"}},
+     "Label",
+     AttributeColumn::Kind::Text,
+     {"x, y", "say \"no\""}},
+    {"a header without end names keeps the first two",
+     "u v w\n1 2 0.5\n",
+     false,
+     {{"1", "2"}},
+     "w",
+     AttributeColumn::Kind::Number,
+     {"0.5"}},
+    {"no header: the third field is the weight",
+     "1 2 0.5\n2 3\n",
+     false,
+     {{"1", "2"}, {"2", "3"}},
+     "weight",
+     AttributeColumn::Kind::Number,
+     {"0.5", nullptr}},
 };
 
 class HeaderRuleTest : public testing::TestWithParam<HeaderCase> {};
@@ -159,8 +215,10 @@ TEST_P(HeaderRuleTest, NamesTheColumns) {
   ASSERT_NE(column, nullptr);
   EXPECT_EQ(column->kind(), c.kind);
   for (std::size_t e = 0; e < c.values.size(); ++e) {
-    if (c.values[e]) EXPECT_EQ(column->text(e), c.values[e]) << e;
-    else EXPECT_FALSE(column->has(e)) << e;
+    if (c.values[e])
+      EXPECT_EQ(column->text(e), c.values[e]) << e;
+    else
+      EXPECT_FALSE(column->has(e)) << e;
   }
 }
 
@@ -169,19 +227,22 @@ INSTANTIATE_TEST_SUITE_P(EdgeLists, HeaderRuleTest, testing::ValuesIn(headerCase
 TEST(OtherFormats, AreRefusedAsEdgeLists) {
   const std::pair<const char *, const char *> cases[] = {
       {"[1, 2]", "text:1:1: this is JSON, not an edge list"},
-      {"\n  <?xml version='1.0'?><graphml/>", "text:2:3: this is XML (GraphML or GEXF), not an edge list"},
+      {"\n  <?xml version='1.0'?><graphml/>",
+       "text:2:3: this is XML (GraphML or GEXF), not an edge list"},
       {"graph [\n node [ id 1 ] ]", "text:1:1: this is GML or DOT, not an edge list"},
       {"digraph{a->b}", "text:1:1: this is GML or DOT, not an edge list"},
       {"*Vertices 3\n", "text:1:1: this is a Pajek network, not an edge list"},
       {"%%MatrixMarket matrix coordinate real general\n2 2 1\n1 2 3\n",
        "text:1:1: this is a Matrix Market file, not an edge list"},
   };
-  for (const auto &[text, message] : cases) EXPECT_EQ(readText(text, InputFormat::EdgeList).error.toString(), message);
+  for (const auto &[text, message] : cases)
+    EXPECT_EQ(readText(text, InputFormat::EdgeList).error.toString(), message);
 }
 
 TEST(GmlStrings, GraphToolBackslashEscapesAndEntities) {
-  const ReadOutcome outcome = readText(
-      "graph [ node [ id \"a\\\"b\" label \"back\\\\slash &amp; &#233; \\n\" ] ]", InputFormat::GML);
+  const ReadOutcome outcome =
+      readText("graph [ node [ id \"a\\\"b\" label \"back\\\\slash &amp; &#233; \\n\" ] ]",
+               InputFormat::GML);
   ASSERT_TRUE(outcome.ok) << outcome.error.toString();
   EXPECT_EQ(outcome.document->nodeIds, std::vector<std::string>{"a\"b"});
   EXPECT_EQ(outcome.document->findNodeColumn("label")->text(0), "back\\slash & \xC3\xA9 \\n");

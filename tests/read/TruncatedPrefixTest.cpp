@@ -16,7 +16,8 @@ TEST(TruncatedPrefix, EveryPrefixReadsOrFailsWithAPlace) {
   std::size_t files = 0;
   for (const auto &entry : std::filesystem::directory_iterator(folder)) {
     const std::string path = entry.path().string();
-    const std::optional<InputFormat> format = inputFormatFromName(entry.path().extension().string());
+    const std::optional<InputFormat> format =
+        inputFormatFromName(entry.path().extension().string());
     ASSERT_TRUE(format) << path;
     std::ifstream in(path, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -27,9 +28,11 @@ TEST(TruncatedPrefix, EveryPrefixReadsOrFailsWithAPlace) {
       const GraphDocument &document = *outcome.document;
       ASSERT_EQ(document.nodeIds.size(), document.graph.nodeCount()) << path << " @" << length;
       if (outcome.ok) continue;
-      const std::size_t lines = 1 + static_cast<std::size_t>(std::count(prefix.begin(), prefix.end(), '\n'));
+      const std::size_t lines =
+          1 + static_cast<std::size_t>(std::count(prefix.begin(), prefix.end(), '\n'));
       ASSERT_FALSE(outcome.error.message.empty()) << path << " @" << length;
-      ASSERT_LE(outcome.error.line, lines) << path << " @" << length << ": " << outcome.error.toString();
+      ASSERT_LE(outcome.error.line, lines)
+          << path << " @" << length << ": " << outcome.error.toString();
     }
   }
   EXPECT_GE(files, 9u);

@@ -80,7 +80,9 @@ void addEdges(RandomCase &c, std::mt19937 &rng) {
   const unsigned m = std::uniform_int_distribution<unsigned>(0, 4 * n)(rng);
   for (unsigned i = 0; i < m; ++i) {
     const unsigned s = grouped ? pickInGroup(rng) : pick(rng);
-    const unsigned t = std::bernoulli_distribution(0.05)(rng) ? s : grouped ? pickInGroup(rng) : pick(rng);
+    const unsigned t = std::bernoulli_distribution(0.05)(rng) ? s
+                       : grouped                              ? pickInGroup(rng)
+                                                              : pick(rng);
     c.graph.addEdge(vlt::node(s), vlt::node(t));
   }
 }
@@ -125,7 +127,8 @@ void fill(RandomCase &c, std::mt19937 &rng) {
     c.layout.setNodeValue(v, vlt::Coord(x, y, z));
     c.skip.setNodeValue(v, std::bernoulli_distribution(0.2)(rng));
   }
-  for (unsigned e = 0; e < c.graph.edgeCount(); ++e) c.weights.setEdgeValue(vlt::edge(e), edgeWeight(rng));
+  for (unsigned e = 0; e < c.graph.edgeCount(); ++e)
+    c.weights.setEdgeValue(vlt::edge(e), edgeWeight(rng));
   EngineArguments &e = c.engine;
   e.edgeWeights = std::bernoulli_distribution(0.5)(rng) ? &c.weights : nullptr;
   e.skip = std::bernoulli_distribution(0.3)(rng) ? &c.skip : nullptr;

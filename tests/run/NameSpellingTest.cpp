@@ -8,10 +8,15 @@ namespace {
 
 const std::vector<std::string> ALGORITHMS = {"Random layout", "Component Packing",
                                              "LinLog Multilevel", "Overlap Removal", "LinLog"};
-const std::vector<std::string> PARAMETERS = {
-    "3D layout",           "attraction exponent", "repulsion exponent", "gravitation factor",
-    "threads",             "opening angle",       "quality",            "max iterations",
-    "octtree"};
+const std::vector<std::string> PARAMETERS = {"3D layout",
+                                             "attraction exponent",
+                                             "repulsion exponent",
+                                             "gravitation factor",
+                                             "threads",
+                                             "opening angle",
+                                             "quality",
+                                             "max iterations",
+                                             "octtree"};
 const std::vector<std::string> OPTIONS = {"color-by", "colour", "size", "size-by", "seed",
                                           "a",        "o",      "p",    "q"};
 const std::vector<std::string> NO_NAMES;

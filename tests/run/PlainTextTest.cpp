@@ -25,8 +25,7 @@ TEST(PlainTextTest, TagsEntitiesRowsAndBreaks) {
       {"cut <b", "cut"},
       {"", ""},
   };
-  for (const HtmlCase &c : cases)
-    EXPECT_EQ(plainTextOfHtml(c.html), c.text) << c.html;
+  for (const HtmlCase &c : cases) EXPECT_EQ(plainTextOfHtml(c.html), c.text) << c.html;
 }
 
 } // namespace

@@ -21,7 +21,8 @@ std::vector<std::string> childEnvironment() {
   for (char **entry = environ; *entry != nullptr; ++entry)
     if (std::string_view(*entry).rfind("LSAN_OPTIONS=", 0) != 0) environment.emplace_back(*entry);
   const char *lsan = std::getenv("LSAN_OPTIONS");
-  environment.push_back(std::string("LSAN_OPTIONS=") + (lsan != nullptr ? std::string(lsan) + ":" : "") +
+  environment.push_back(std::string("LSAN_OPTIONS=") +
+                        (lsan != nullptr ? std::string(lsan) + ":" : "") +
                         "print_suppressions=0:suppressions=" VELTO_LSAN_SUPPRESSIONS);
   return environment;
 }

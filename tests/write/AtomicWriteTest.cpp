@@ -120,7 +120,8 @@ TEST(FormatNames, ExtensionsAndNamesFindTheirFormat) {
       {"x.txt", std::nullopt},         {"", std::nullopt},
       {"archive.csv.gz", std::nullopt}};
   for (const auto &[name, format] : cases) EXPECT_EQ(outputFormatFromName(name), format) << name;
-  EXPECT_EQ(outputFormatNames(), "csv, tsv, json, graphml, gml, gexf, dot, gv, svg, png, pdf, html");
+  EXPECT_EQ(outputFormatNames(),
+            "csv, tsv, json, graphml, gml, gexf, dot, gv, svg, png, pdf, html");
 }
 
 } // namespace

@@ -56,7 +56,7 @@ int channelDifference(std::uint32_t a, std::uint32_t b) {
 const std::vector<DiscRaster::Disc> DISCS = {
     {30.3f, 30.7f, 12, 0, 0x1f77b4}, {40, 36, 10, 2, 0xd62728}, // a ringed one over a plain one
     {90, 90, 0.8f, 0, 0x2ca02c},     {80.5f, 20.5f, 3, 0, 0xff7f0e},
-    {60, 100, 25, 4, 0x9467bd},       {-5, 60, 10, 0, 0x17becf}, // partly outside
+    {60, 100, 25, 4, 0x9467bd},      {-5, 60, 10, 0, 0x17becf}, // partly outside
 };
 
 TEST(DiscRaster, LooksAsCairoDrawsIt) {

@@ -23,7 +23,8 @@ std::unique_ptr<GraphDocument> escapedDocument() {
   label.setText(0, "\xC3\x89mile\nsecond line");
   label.setText(1, "plain");
   label.setText(3, "seven");
-  document->nodeColumn("note", AttributeColumn::Kind::Text).setText(2, "x \"y\" & z\n\xE2\x80\x94\x01");
+  document->nodeColumn("note", AttributeColumn::Kind::Text)
+      .setText(2, "x \"y\" & z\n\xE2\x80\x94\x01");
   document->nodeColumn("size", AttributeColumn::Kind::Number).setNumber(1, 1.5);
   const std::pair<int, int> ends[] = {{0, 1}, {1, 0}, {1, 2}, {3, 3}};
   for (const auto &[s, t] : ends) document->graph.addEdge(vlt::node(s), vlt::node(t));
@@ -101,7 +102,8 @@ std::string withCharacterReferences(const std::string &text) {
 
 /// Text as XML can hold it: the control character U+0001 becomes U+FFFD.
 std::string inXml(std::string text) {
-  for (std::size_t at; (at = text.find('\x01')) != std::string::npos;) text.replace(at, 1, "\xEF\xBF\xBD");
+  for (std::size_t at; (at = text.find('\x01')) != std::string::npos;)
+    text.replace(at, 1, "\xEF\xBF\xBD");
   return text;
 }
 
@@ -144,7 +146,8 @@ TEST(ExternalReaders, ReadBackIdsLabelsRepeatedEdgesAndText) {
     };
     std::vector<std::string> expected;
     for (std::size_t n = 0; n < document->nodeIds.size(); ++n)
-      expected.push_back(asRead(c.keysAreLabels && labels.has(n) ? labels.text(n) : document->nodeIds[n]));
+      expected.push_back(
+          asRead(c.keysAreLabels && labels.has(n) ? labels.text(n) : document->nodeIds[n]));
     EXPECT_EQ(nodeKeys(graph), expected);
     EXPECT_FALSE(graph["directed"].get<bool>());
     if (c.format != OutputFormat::GraphML) {

@@ -12,11 +12,11 @@ namespace {
 using namespace writetest;
 
 const std::vector<std::string> AWKWARD_IDS = {
-    "x\\ y",    "\\",      "a\\",      "\\\\",    "a\\\"b",  "\\\"",   "a\\\nb",  "q\"uote",
-    "ap'os",    "%x",      "%3",       "\\%x",    "\\\\%",   "&amp;",  "&#92;",   "&",
-    "<tag>",    "a<b>\\",  "a b",      " lead",   "trail ", "ünïcödé", "日本",   "😀",
-    "line\nbreak", "tab\there", "#hash", "a;b",   "a,b",     "[",      "]",       "{",
-    "graph",    "node",    "-",        "--",      "1.5",     "007",    "-0",      "e"};
+    "x\\ y",       "\\",        "a\\",   "\\\\",  "a\\\"b", "\\\"",    "a\\\nb", "q\"uote",
+    "ap'os",       "%x",        "%3",    "\\%x",  "\\\\%",  "&amp;",   "&#92;",  "&",
+    "<tag>",       "a<b>\\",    "a b",   " lead", "trail ", "ünïcödé", "日本",   "😀",
+    "line\nbreak", "tab\there", "#hash", "a;b",   "a,b",    "[",       "]",      "{",
+    "graph",       "node",      "-",     "--",    "1.5",    "007",     "-0",     "e"};
 
 struct Format {
   const char *file;
@@ -43,14 +43,16 @@ TEST_P(IdRoundTrip, GivesEveryIdentifierBack) {
   for (const std::string &id : AWKWARD_IDS) document.nodeFor(id);
   ASSERT_EQ(document.nodeIds.size(), AWKWARD_IDS.size());
   const auto n = static_cast<std::uint32_t>(AWKWARD_IDS.size());
-  for (std::uint32_t i = 0; i < n; ++i) document.graph.addEdge(vlt::node(i), vlt::node((i + 1) % n));
+  for (std::uint32_t i = 0; i < n; ++i)
+    document.graph.addEdge(vlt::node(i), vlt::node((i + 1) % n));
   const auto layout = randomLayout(document, 1);
   ScratchFolder folder;
   writeAndRead(folder.path(GetParam().file), GetParam().format, document, *layout, false);
 
   GraphDocument back;
   ReadError error;
-  ASSERT_TRUE(readGraphFile(folder.file(GetParam().file), std::nullopt, back, error)) << error.toString();
+  ASSERT_TRUE(readGraphFile(folder.file(GetParam().file), std::nullopt, back, error))
+      << error.toString();
   const std::vector<std::string> ids = idsOf(back, GetParam());
   ASSERT_EQ(ids, AWKWARD_IDS);
   ASSERT_EQ(back.graph.edgeCount(), n);

@@ -68,20 +68,33 @@ TEST(NodeColouring, OneRuleDecidesCategoriesOrRamp) {
     Kind expected;
   };
   const Case cases[] = {
-      {"forty numbers: categories", groupsOf(40, [](int) { return 1; }, fraction),
+      {"forty numbers: categories",
+       groupsOf(
+           40, [](int) { return 1; }, fraction),
        AttributeColumn::Kind::Number, "v", Kind::Categories},
-      {"forty-one numbers: a ramp", groupsOf(41, [](int) { return 1; }, fraction),
+      {"forty-one numbers: a ramp",
+       groupsOf(
+           41, [](int) { return 1; }, fraction),
        AttributeColumn::Kind::Number, "v", Kind::Ramp},
       {"ids whose largest groups hold most nodes: categories",
-       groupsOf(200, [](int k) { return k < 10 ? 50 : 1; }, whole), AttributeColumn::Kind::Number,
-       "v", Kind::Categories},
-      {"whole numbers in small groups: a ramp", groupsOf(200, [](int) { return 2; }, whole),
+       groupsOf(
+           200, [](int k) { return k < 10 ? 50 : 1; }, whole),
+       AttributeColumn::Kind::Number, "v", Kind::Categories},
+      {"whole numbers in small groups: a ramp",
+       groupsOf(
+           200, [](int) { return 2; }, whole),
        AttributeColumn::Kind::Number, "v", Kind::Ramp},
-      {"many texts: categories", groupsOf(100, [](int) { return 1; }, whole),
+      {"many texts: categories",
+       groupsOf(
+           100, [](int) { return 1; }, whole),
        AttributeColumn::Kind::Text, "v", Kind::Categories},
-      {"asked for categories", groupsOf(100, [](int) { return 1; }, fraction),
+      {"asked for categories",
+       groupsOf(
+           100, [](int) { return 1; }, fraction),
        AttributeColumn::Kind::Number, "v:category", Kind::Categories},
-      {"asked for a ramp", groupsOf(3, [](int) { return 1; }, whole),
+      {"asked for a ramp",
+       groupsOf(
+           3, [](int) { return 1; }, whole),
        AttributeColumn::Kind::Number, "v:ramp", Kind::Ramp},
   };
   for (const Case &c : cases) {
@@ -98,8 +111,9 @@ TEST(NodeColouring, OneRuleDecidesCategoriesOrRamp) {
 // the legend lists them in legend order, the ten smallest are "other".
 TEST(NodeColouring, TheLargestGroupsGetTheColours) {
   const auto name = [](int k) { return "g" + std::to_string(100 + k); };
-  const auto document =
-      valued(groupsOf(50, [](int k) { return 50 - k; }, name), AttributeColumn::Kind::Text);
+  const auto document = valued(groupsOf(
+                                   50, [](int k) { return 50 - k; }, name),
+                               AttributeColumn::Kind::Text);
   const NodeColouring colouring = NodeColouring::of(*document, "v");
   const auto &legend = colouring.legend();
   ASSERT_EQ(legend.size(), 41u);
@@ -114,7 +128,8 @@ TEST(NodeColouring, AskingForARampOfTextsIsRefused) {
   auto document = valued({"a", "b"}, AttributeColumn::Kind::Text);
   std::string error;
   EXPECT_FALSE(NodeColouring::check(*document, "v:ramp", error));
-  EXPECT_EQ(error, "node attribute \"v\" holds text, which has no ramp (--color-by v:category or v)");
+  EXPECT_EQ(error,
+            "node attribute \"v\" holds text, which has no ramp (--color-by v:category or v)");
   EXPECT_FALSE(NodeColouring::check(*document, "w:category", error));
   EXPECT_EQ(error, "no node attribute \"w\" to colour by (node attributes: v)");
   // An attribute whose own name ends in ":ramp" is that attribute.

@@ -48,8 +48,7 @@ TEST(PageColours, CategoriesAreThePicturesColours) {
 
 TEST(PageColours, ManyNumbersOnARamp) {
   std::vector<double> values;
-  for (int i = 0; i <= 40; ++i)
-    values.push_back(10 + i * 0.5); // 41 values, 10 to 30
+  for (int i = 0; i <= 40; ++i) values.push_back(10 + i * 0.5); // 41 values, 10 to 30
   GraphDocument document;
   addNumbers(document, values, 1);
   const PageColours page = PageColours::of(document, "v");

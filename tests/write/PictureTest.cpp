@@ -189,7 +189,7 @@ TEST(Pictures, LabelsIdDrawsTheNodeIdsEscaped) {
       writeAndRead(folder.path("i.svg"), OutputFormat::SVG, *document, *layout, false, options);
   // Control characters become blanks, as every picture text does.
   EXPECT_EQ(svgTexts(svg), (std::vector<std::string>{"plain", "with,comma \"quoted\"",
-                                                      "line break and tab", "node"}));
+                                                     "line break and tab", "node"}));
   // A node attribute named "id" is the user's own data and wins.
   document->nodeColumn("id", AttributeColumn::Kind::Text).setText(0, "own");
   const std::string own =
@@ -247,8 +247,8 @@ TEST(Pictures, LegendOrderIsNumbersByValueThenTexts) {
   const NodeColouring colouring(values.size(), column);
   std::vector<std::string> legend;
   for (const auto &entry : colouring.legend()) legend.push_back(entry.text);
-  EXPECT_EQ(legend, (std::vector<std::string>{"-1.5", "9", "10", "2e1", "(empty)", "B", "a", "b",
-                                              "inf"}));
+  EXPECT_EQ(legend,
+            (std::vector<std::string>{"-1.5", "9", "10", "2e1", "(empty)", "B", "a", "b", "inf"}));
 }
 
 TEST(Pictures, ValuesBeyondThePaletteAndMissingValuesAreGrey) {

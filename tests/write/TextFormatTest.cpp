@@ -18,8 +18,7 @@ const TextCase TEXT_CASES[] = {
     {"p.csv", OutputFormat::CSV, false},   {"p.tsv", OutputFormat::TSV, false},
     {"p.json", OutputFormat::JSON, false}, {"p.graphml", OutputFormat::GraphML, true},
     {"p.gml", OutputFormat::GML, true},    {"p.gexf", OutputFormat::GEXF, true},
-    {"p.dot", OutputFormat::DOT, false},
-    {"p3.gv", OutputFormat::DOT, true}};
+    {"p.dot", OutputFormat::DOT, false},   {"p3.gv", OutputFormat::DOT, true}};
 
 std::unique_ptr<GraphDocument> readBack(const std::filesystem::path &path) {
   auto document = std::make_unique<GraphDocument>();
@@ -218,8 +217,8 @@ TEST(TextFormats, AttributeTypesSurviveEachTypedFormat) {
   };
   for (const Column &c : columns) {
     const bool text = c.type == ValueType::Boolean || c.type == ValueType::Text;
-    AttributeColumn &column = original.nodeColumn(
-        c.name, text ? AttributeColumn::Kind::Text : AttributeColumn::Kind::Number);
+    AttributeColumn &column = original.nodeColumn(c.name, text ? AttributeColumn::Kind::Text
+                                                               : AttributeColumn::Kind::Number);
     column.declareType(c.type);
     for (std::size_t i = 0; i < c.values.size(); ++i) column.setText(i, c.values[i]);
   }
@@ -245,8 +244,8 @@ TEST(TextFormats, AttributeTypesSurviveEachTypedFormat) {
   writeAndRead(folder.path("t.gml"), OutputFormat::GML, original, *layout, false);
   const auto fromGml = readBack(folder.path("t.gml"));
   EXPECT_EQ(fromGml->findNodeColumn("count")->valueType(), ValueType::Integer);
-  EXPECT_NE(fileText(folder.path("t.graphml")).find(
-                "attr.name=\"count\" attr.type=\"long\""), std::string::npos);
+  EXPECT_NE(fileText(folder.path("t.graphml")).find("attr.name=\"count\" attr.type=\"long\""),
+            std::string::npos);
 }
 
 } // namespace

@@ -13,7 +13,8 @@ int main() {
   graph.addEdge(vlt::node(1), vlt::node(2));
   graph.addEdge(vlt::node(2), vlt::node(0));
   vlt::LayoutProperty layout(&graph);
-  for (unsigned u = 0; u < 3; ++u) layout.setNodeValue(vlt::node(u), vlt::Coord(float(u), float(u * u), 0));
+  for (unsigned u = 0; u < 3; ++u)
+    layout.setNodeValue(vlt::node(u), vlt::Coord(float(u), float(u * u), 0));
   LinLogLayout engine(&graph, nullptr);
   engine.initAlgo(&layout, nullptr, 1, 0, 0.05, 10, false, false, nullptr);
   engine.startAlgo();

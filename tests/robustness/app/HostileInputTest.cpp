@@ -49,8 +49,9 @@ std::string gexfWithDefaults() {
 std::string graphmlWithDefaults() {
   std::string text = "<graphml>";
   for (unsigned a = 0; a < DECLARED; ++a)
-    text += "<key id=\"a" + std::to_string(a) + "\" for=\"node\" attr.name=\"t" + std::to_string(a) +
-            "\" attr.type=\"string\"><default>" + LONG_DEFAULT + "</default></key>";
+    text += "<key id=\"a" + std::to_string(a) + "\" for=\"node\" attr.name=\"t" +
+            std::to_string(a) + "\" attr.type=\"string\"><default>" + LONG_DEFAULT +
+            "</default></key>";
   text += "<graph>";
   for (unsigned n = 0; n < DECLARED; ++n) text += "<node id=\"" + std::to_string(n) + "\"/>";
   return text + "</graph></graphml>";
@@ -118,7 +119,8 @@ TEST_P(HostileInput, IsRefusedOrReadAtItsOwnSize) {
     EXPECT_EQ(error.line, hostile.line) << error.toString();
   }
   for (const char c : error.message)
-    EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << "raw control byte in " << error.toString();
+    EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20)
+        << "raw control byte in " << error.toString();
 }
 
 const std::string NUL_BYTE = "unexpected NUL byte";
@@ -136,35 +138,43 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"ZerosAsMatrixMarket", InputFormat::MatrixMarket, endless('\0'), NUL_BYTE, 1},
         Hostile{"ZerosAsEdgeList", InputFormat::EdgeList, endless('\0'), NUL_BYTE, 1},
         // Text without a line end: a line's length is bounded.
-        Hostile{"EndlessLineAsPajek", InputFormat::Pajek, endless('a'), "line longer than 64 MB", 1},
+        Hostile{"EndlessLineAsPajek", InputFormat::Pajek, endless('a'), "line longer than 64 MB",
+                1},
         Hostile{"EndlessLineAsMatrixMarket", InputFormat::MatrixMarket, endless('a'),
                 "line longer than 64 MB", 1},
-        Hostile{"EndlessLineAsEdgeList", InputFormat::EdgeList, endless('a'), "line longer than 64 MB", 1},
+        Hostile{"EndlessLineAsEdgeList", InputFormat::EdgeList, endless('a'),
+                "line longer than 64 MB", 1},
         // Formats read whole: a token's length is bounded.
         Hostile{"EndlessTokenAsGml", InputFormat::GML, endless('a'), "token longer than 64 MB", 1},
         Hostile{"EndlessTokenAsDot", InputFormat::DOT, endless('a'), "token longer than 64 MB", 1},
-        Hostile{"EndlessTokenAsJson", InputFormat::JSON, endless('a'), "token longer than 64 MB", 1},
-        Hostile{"EndlessTokenAsGraphML", InputFormat::GraphML, endless('a'), "token longer than 64 MB", 1},
-        Hostile{"EndlessTokenAsGexf", InputFormat::GEXF, endless('a'), "token longer than 64 MB", 1},
+        Hostile{"EndlessTokenAsJson", InputFormat::JSON, endless('a'), "token longer than 64 MB",
+                1},
+        Hostile{"EndlessTokenAsGraphML", InputFormat::GraphML, endless('a'),
+                "token longer than 64 MB", 1},
+        Hostile{"EndlessTokenAsGexf", InputFormat::GEXF, endless('a'), "token longer than 64 MB",
+                1},
         // NUL inside identifiers, raw or by escape, in every reader.
-        Hostile{"NulInPajekLabel", InputFormat::Pajek, text(std::string("*Vertices 2\n1 \"a\0b\"\n", 20)),
-                NUL_BYTE, 2},
-        Hostile{"NulInEdgeListId", InputFormat::EdgeList, text(std::string("a\0b c\n", 6)), NUL_BYTE, 1},
+        Hostile{"NulInPajekLabel", InputFormat::Pajek,
+                text(std::string("*Vertices 2\n1 \"a\0b\"\n", 20)), NUL_BYTE, 2},
+        Hostile{"NulInEdgeListId", InputFormat::EdgeList, text(std::string("a\0b c\n", 6)),
+                NUL_BYTE, 1},
         Hostile{"NulEscapedInJsonId", InputFormat::JSON,
                 text(R"({"nodes":[{"id":"a\u0000b"}],"links":[]})"), "NUL character", 1},
         Hostile{"NulReferenceInGraphMLId", InputFormat::GraphML,
                 text("<graphml><graph>\n<node id=\"a&#0;b\"/></graph></graphml>"),
                 "character reference to NUL", 2},
-        Hostile{"NulReferenceInGexfLabel", InputFormat::GEXF,
-                text("<gexf><graph><nodes>\n<node id=\"a\" label=\"&#x000;\"/></nodes></graph></gexf>"),
-                "character reference to NUL", 2},
+        Hostile{
+            "NulReferenceInGexfLabel", InputFormat::GEXF,
+            text("<gexf><graph><nodes>\n<node id=\"a\" label=\"&#x000;\"/></nodes></graph></gexf>"),
+            "character reference to NUL", 2},
         Hostile{"NulReferenceInGmlLabelStaysText", InputFormat::GML,
                 text("graph [ node [ id 1 label \"a&#0;b\" ] ]"), "", 0,
                 [](const GraphDocument &document) {
                   EXPECT_EQ(document.findNodeColumn("label")->text(0), "a&#0;b");
                 }},
         // What a file says ends up in messages: shown escaped, and cut.
-        Hostile{"ControlBytesInMessage", InputFormat::Pajek, text("*Vertices 2\n\x1b[31m\x07 \"x\"\n"),
+        Hostile{"ControlBytesInMessage", InputFormat::Pajek,
+                text("*Vertices 2\n\x1b[31m\x07 \"x\"\n"),
                 "expected a vertex number, found '\\x1b[31m\\x07'", 2},
         Hostile{"HugeIdInMessage", InputFormat::GraphML,
                 text("<graphml><graph><node id=\"a\"/><edge source=\"a\" target=\"" +
@@ -179,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"ManyAttributeNames", InputFormat::GML, text(gmlNodeWithManyAttributes()), "", 0,
                 [](const GraphDocument &document) {
                   EXPECT_EQ(document.nodeColumns().size(), std::size_t{MANY_NAMES});
-                  const AttributeColumn *last = document.findNodeColumn("k" + std::to_string(MANY_NAMES - 1));
+                  const AttributeColumn *last =
+                      document.findNodeColumn("k" + std::to_string(MANY_NAMES - 1));
                   ASSERT_NE(last, nullptr);
                   EXPECT_EQ(last->number(0), 1.0);
                 }},

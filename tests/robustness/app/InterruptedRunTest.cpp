@@ -32,9 +32,15 @@ protected:
   }
 
   std::vector<std::string> arguments() const {
-    return {folder.file("graph.edges"), "-a", "LinLog", "-p", "max iterations=6", "-o",
+    return {folder.file("graph.edges"),
+            "-a",
+            "LinLog",
+            "-p",
+            "max iterations=6",
+            "-o",
             folder.file("out.csv"),
-            "-o", folder.file("out.svg")};
+            "-o",
+            folder.file("out.svg")};
   }
 
   ScratchFolder folder;
@@ -46,7 +52,8 @@ TEST_F(InterruptedRun, AtAnyMomentGivesCompleteOutputsOrNone) {
     RunningProgram reference(layoutCommand(arguments()), folder.file("log"));
     ASSERT_EQ(reference.wait().status, 0);
   }
-  const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+  const auto runTime =
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
   std::mt19937 random(9);
   std::uniform_int_distribution<long long> delay(0, runTime.count());
   int endedBeforeLayout = 0, written = 0;

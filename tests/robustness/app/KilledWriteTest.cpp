@@ -74,7 +74,8 @@ TEST_F(KilledWrite, LeavesOldOrCompleteOutputs) {
   for (const std::string &output : OUTPUTS) complete.push_back(fileText(folder.file(output)));
   ASSERT_GT(complete[0].size(), 1000000u); // big enough to take a while to write
   std::mt19937 random(3);
-  std::uniform_int_distribution<long long> delay(0, std::chrono::duration_cast<std::chrono::microseconds>(writePhase).count());
+  std::uniform_int_distribution<long long> delay(
+      0, std::chrono::duration_cast<std::chrono::microseconds>(writePhase).count());
   unsigned killedWhileWriting = 0;
   unsigned rounds = 0;
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(12);
@@ -86,7 +87,8 @@ TEST_F(KilledWrite, LeavesOldOrCompleteOutputs) {
       if (withOld) std::ofstream(folder.file(output)) << OLD_TEXT;
     }
     RunningProgram run(layoutCommand(arguments()), folder.file("log"));
-    while (!writing() && !run.finished()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (!writing() && !run.finished())
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     run.sendSignal(SIGKILL);
     const int status = run.wait().status;

@@ -33,8 +33,13 @@ TEST_P(MemoryLimit, RunsOnTheThreadsThatStart) {
 #endif
   const LimitCase &c = GetParam();
   const ScratchFolder folder;
-  std::vector<std::string> command{"prlimit", "--as=" + std::to_string(c.megabytes << 20),
-                                   VELTO_LAYOUT_EXE, KARATE, "-q", "-o", folder.file("k.csv")};
+  std::vector<std::string> command{"prlimit",
+                                   "--as=" + std::to_string(c.megabytes << 20),
+                                   VELTO_LAYOUT_EXE,
+                                   KARATE,
+                                   "-q",
+                                   "-o",
+                                   folder.file("k.csv")};
   command.insert(command.end(), c.args.begin(), c.args.end());
   const ProgramResult result = runProgram(command);
   EXPECT_EQ(result.status, 0) << result.err;

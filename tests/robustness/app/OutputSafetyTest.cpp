@@ -65,7 +65,8 @@ protected:
     return false;
   }
 
-  ProgramResult runWithSignals(const std::vector<std::string> &args, const std::vector<int> &signals) {
+  ProgramResult runWithSignals(const std::vector<std::string> &args,
+                               const std::vector<int> &signals) {
     RunningProgram program(layoutCommand(args));
     while (!temporaryExists() && !program.finished())
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -82,8 +83,10 @@ protected:
 
 TEST_P(OutputSafety, RefusesBeforeTheRunOrKeepsOldOutputs) {
   const OutputCase &c = GetParam();
-  if (!c.signals.empty()) writeBigInput();
-  else std::ofstream(folder.file(c.input)) << (c.input == "g.csv" ? EDGES : GML);
+  if (!c.signals.empty())
+    writeBigInput();
+  else
+    std::ofstream(folder.file(c.input)) << (c.input == "g.csv" ? EDGES : GML);
   std::vector<std::string> args{folder.file(c.input), "-a", "Random layout"};
   std::vector<std::string> before = folder.fileNames();
   for (const std::string &arg : c.args) {
@@ -95,7 +98,8 @@ TEST_P(OutputSafety, RefusesBeforeTheRunOrKeepsOldOutputs) {
     }
   }
   const std::string inputBefore = fileText(folder.file(c.input));
-  const ProgramResult result = c.signals.empty() ? runLayoutProgram(args) : runWithSignals(args, c.signals);
+  const ProgramResult result =
+      c.signals.empty() ? runLayoutProgram(args) : runWithSignals(args, c.signals);
   EXPECT_EQ(result.status, c.status) << result.err;
   if (c.message.empty()) {
     EXPECT_EQ(result.err, "");
@@ -124,21 +128,50 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"InputAsPositions", {"-q", "-o", "@g.csv"}, 2, "is the input"},
         OutputCase{"InputAsPicture", {"-q", "-o", "@g.csv", "--to", "svg"}, 2, "is the input"},
         OutputCase{"InputAsWholeGraph", {"-q", "-o", "@g.gml"}, 0, "", {}, {}, false, "g.gml"},
-        OutputCase{"SamePathTwice", {"-q", "-o", "@b.json", "--report", "@b.json"}, 2, "b.json\" is named twice"},
-        OutputCase{"SameFileTwoSpellings", {"-q", "-o", "@b.gml", "-o", "@./b.gml"}, 2, "is named twice (also as"},
+        OutputCase{"SamePathTwice",
+                   {"-q", "-o", "@b.json", "--report", "@b.json"},
+                   2,
+                   "b.json\" is named twice"},
+        OutputCase{"SameFileTwoSpellings",
+                   {"-q", "-o", "@b.gml", "-o", "@./b.gml"},
+                   2,
+                   "is named twice (also as"},
         // The temporary file's name is cut to fit; the output's own must fit.
-        OutputCase{"LongestNameFits", {"-q", "-o", "@" + LONG_NAME + ".csv"}, 0, "", {LONG_NAME + ".csv"}},
-        OutputCase{"NameTooLong", {"-q", "-o", "@" + LONG_NAME + "long.csv"}, 2, "file name too long"},
+        OutputCase{
+            "LongestNameFits", {"-q", "-o", "@" + LONG_NAME + ".csv"}, 0, "", {LONG_NAME + ".csv"}},
+        OutputCase{
+            "NameTooLong", {"-q", "-o", "@" + LONG_NAME + "long.csv"}, 2, "file name too long"},
         // A device is written directly, and may be named for every format.
         OutputCase{"DevNull", {"-q", "-o", "/dev/null"}, 0, ""},
-        OutputCase{"DevNullForTwoFormats", {"-q", "-o", "/dev/null", "-o", "/dev/null", "--to", "svg"}, 0, ""},
+        OutputCase{"DevNullForTwoFormats",
+                   {"-q", "-o", "/dev/null", "-o", "/dev/null", "--to", "svg"},
+                   0,
+                   ""},
         // Ended while writing: the outputs are replaced together, at the end.
-        OutputCase{"TermWhileWriting", {"-q", "-o", "@old.svg", "-o", "@old.csv"}, 128 + SIGTERM, "", {}, {SIGTERM}},
-        OutputCase{"HupWhileWriting", {"-q", "-o", "@old.svg", "-o", "@old.csv"}, 128 + SIGHUP, "", {}, {SIGHUP}},
-        OutputCase{"CtrlCTwiceWhileWriting", {"-q", "-o", "@old.svg", "-o", "@old.csv"}, 130,
-                   "velto-layout: cancelled by Ctrl-C; nothing written\n", {}, {SIGINT, SIGINT}},
-        OutputCase{"CtrlCOnceWhileWritingFinishes", {"-o", "@old.svg", "-o", "@old.csv"}, 0,
-                   "velto-layout: finishing the outputs; Ctrl-C again cancels\n", {}, {SIGINT}}),
+        OutputCase{"TermWhileWriting",
+                   {"-q", "-o", "@old.svg", "-o", "@old.csv"},
+                   128 + SIGTERM,
+                   "",
+                   {},
+                   {SIGTERM}},
+        OutputCase{"HupWhileWriting",
+                   {"-q", "-o", "@old.svg", "-o", "@old.csv"},
+                   128 + SIGHUP,
+                   "",
+                   {},
+                   {SIGHUP}},
+        OutputCase{"CtrlCTwiceWhileWriting",
+                   {"-q", "-o", "@old.svg", "-o", "@old.csv"},
+                   130,
+                   "velto-layout: cancelled by Ctrl-C; nothing written\n",
+                   {},
+                   {SIGINT, SIGINT}},
+        OutputCase{"CtrlCOnceWhileWritingFinishes",
+                   {"-o", "@old.svg", "-o", "@old.csv"},
+                   0,
+                   "velto-layout: finishing the outputs; Ctrl-C again cancels\n",
+                   {},
+                   {SIGINT}}),
     [](const testing::TestParamInfo<OutputCase> &info) { return std::string(info.param.name); });
 
 } // namespace

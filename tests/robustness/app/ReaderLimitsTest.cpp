@@ -86,7 +86,9 @@ TEST(MatrixMarketHeader, BillionIsolatedNodesBeyondMemoryAreRefused) {
   ReadError error;
   const long before = peakKilobytes();
   ASSERT_FALSE(readGraph(in, InputFormat::MatrixMarket, "input", document, error));
-  EXPECT_EQ(error.message.rfind("not enough memory for 1000000000 nodes (they need about 143051 MB", 0), 0u)
+  EXPECT_EQ(
+      error.message.rfind("not enough memory for 1000000000 nodes (they need about 143051 MB", 0),
+      0u)
       << error.message;
   EXPECT_LT(peakKilobytes() - before, 64 * 1024);
 }
