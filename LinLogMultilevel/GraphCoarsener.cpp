@@ -57,22 +57,29 @@ void GraphCoarsener::matchHeavyEdges(const LevelGraph &fine,
   });
   for (std::uint32_t u : order) {
     if (fine.fixed[u] || representative[u] != none) continue;
-    const double wu = fine.nodeWeight[u];
-    std::uint32_t best = none;
-    double bestScore = 0;
-    for (std::uint64_t j = fine.offset[u]; j < fine.offset[u + 1]; ++j) {
-      const std::uint32_t v = fine.neighbour[j];
-      if (fine.fixed[v] || representative[v] != none) continue;
-      const double product = wu * fine.nodeWeight[v];
-      const double score = product > 0 ? fine.edgeWeight[j] / product : fine.edgeWeight[j];
-      // Rows are sorted by id, so the first of equal scores is the lowest id.
-      if (best == none || score > bestScore) {
-        best = v;
-        bestScore = score;
-      }
-    }
+    const std::uint32_t best = heaviestNeighbour(fine, u, representative, false);
     if (best != none) representative[u] = representative[best] = std::min(u, best);
   }
+}
+
+std::uint32_t GraphCoarsener::heaviestNeighbour(const LevelGraph &fine, std::uint32_t u,
+                                                const std::vector<std::uint32_t> &representative,
+                                                bool inCluster) {
+  const double wu = fine.nodeWeight[u];
+  std::uint32_t best = none;
+  double bestScore = 0;
+  for (std::uint64_t j = fine.offset[u]; j < fine.offset[u + 1]; ++j) {
+    const std::uint32_t v = fine.neighbour[j];
+    if (fine.fixed[v] || (representative[v] != none) != inCluster) continue;
+    const double product = wu * fine.nodeWeight[v];
+    const double score = product > 0 ? fine.edgeWeight[j] / product : fine.edgeWeight[j];
+    // Rows are sorted by id, so the first of equal scores is the lowest id.
+    if (best == none || score > bestScore) {
+      best = v;
+      bestScore = score;
+    }
+  }
+  return best;
 }
 
 void GraphCoarsener::attachUnmatched(const LevelGraph &fine,
@@ -89,19 +96,7 @@ void GraphCoarsener::attachUnmatched(const LevelGraph &fine,
   if (alone < attachShare * fine.nodeCount()) return;
   for (std::uint32_t u = 0; u < fine.nodeCount(); ++u) {
     if (fine.fixed[u] || representative[u] != none) continue;
-    const double wu = fine.nodeWeight[u];
-    std::uint32_t best = none;
-    double bestScore = 0;
-    for (std::uint64_t j = fine.offset[u]; j < fine.offset[u + 1]; ++j) {
-      const std::uint32_t v = fine.neighbour[j];
-      if (fine.fixed[v] || representative[v] == none) continue;
-      const double product = wu * fine.nodeWeight[v];
-      const double score = product > 0 ? fine.edgeWeight[j] / product : fine.edgeWeight[j];
-      if (best == none || score > bestScore) {
-        best = v;
-        bestScore = score;
-      }
-    }
+    const std::uint32_t best = heaviestNeighbour(fine, u, representative, true);
     if (best != none) representative[u] = representative[best];
   }
 }
