@@ -370,25 +370,25 @@ def check_node_attribute(name, names, keyword):
         raise ValueError(f"no node attribute {name!r} for {keyword}= (node attributes: {have})")
 
 
-def node_values(spec, arrays, keyword):
+def node_values(given, arrays, keyword):
     """One value per node in host order (None: none) from a node attribute
     name, a dict node -> value or a sequence in the graph's node order."""
-    if isinstance(spec, str):
-        check_node_attribute(spec, node_attribute_names(arrays), keyword)
-        return node_attribute(arrays, spec)
-    if isinstance(spec, dict):
+    if isinstance(given, str):
+        check_node_attribute(given, node_attribute_names(arrays), keyword)
+        return node_attribute(arrays, given)
+    if isinstance(given, dict):
         values = [None] * arrays.node_count
-        for node, value in spec.items():
+        for node, value in given.items():
             i = arrays.index_of(node)
             if i is None:
                 raise ValueError(f"{keyword} names {node!r}, which is not a node of the graph")
             values[i] = value
         return values
     try:
-        values = list(spec)
+        values = list(given)
     except TypeError:
         raise TypeError(f"{keyword} takes a node attribute name, a dict node -> value or one value "
-                        f"per node in the graph's node order, not {type(spec).__name__}") from None
+                        f"per node in the graph's node order, not {type(given).__name__}") from None
     if len(values) != arrays.node_count:
         raise ValueError(f"{keyword} has {len(values)} values for {arrays.node_count} nodes")
     return values

@@ -154,8 +154,8 @@ def _drawn(graph, pos, **named):
     positions = start_positions(pos, arrays, dim)[:, :dim]
     columns = _node_columns(arrays)
     chosen = {}
-    for keyword, spec in named.items():
-        chosen[keyword] = _column_named(keyword, spec, arrays, columns)
+    for keyword, given in named.items():
+        chosen[keyword] = _column_named(keyword, given, arrays, columns)
     return arrays, np.ascontiguousarray(positions), columns, chosen
 
 
@@ -199,19 +199,19 @@ def _column_values(values):
     return [None if v is None else str(v) for v in values]
 
 
-def _column_named(keyword, spec, arrays, columns):
-    """The column name that `spec` stands for: an attribute's name, or the
+def _column_named(keyword, given, arrays, columns):
+    """The column name that `given` stands for: an attribute's name, or the
     per-node values it gives, added as a column named after the keyword."""
-    if spec is None:
+    if given is None:
         return ""
-    if isinstance(spec, str):
+    if isinstance(given, str):
         names = [name for name, _ in columns]
-        if keyword == "labels" and spec == "id" and spec not in names:
-            return spec  # as velto-layout's --labels id: the node ids
+        if keyword == "labels" and given == "id" and given not in names:
+            return given  # as velto-layout's --labels id: the node ids
         # As --color-by: "NAME:category" and "NAME:ramp" unless an attribute has that name.
-        suffixed = keyword == "color_by" and spec.endswith((":category", ":ramp"))
-        check_node_attribute(spec.rsplit(":", 1)[0] if suffixed and spec not in names else spec,
+        suffixed = keyword == "color_by" and given.endswith((":category", ":ramp"))
+        check_node_attribute(given.rsplit(":", 1)[0] if suffixed and given not in names else given,
                              names, keyword)
-        return spec
-    columns.append((keyword, _column_values(node_values(spec, arrays, keyword))))
+        return given
+    columns.append((keyword, _column_values(node_values(given, arrays, keyword))))
     return keyword
