@@ -180,7 +180,10 @@ protected:
         {folder.file("graph.edges"), "-a", "LinLog", "-p", "max iterations=40", "-p",
          "octtree=false", "-o", folder.file("out.csv"), "-o", folder.file("out.svg")}));
     std::string line;
-    EXPECT_TRUE(program->readErrorLine(line));
+    // A slow build (the sanitizers' on two cores) may first say that it is
+    // still waiting for the first report.
+    while (program->readErrorLine(line) && line.find("waiting for the first report") != line.npos) {
+    }
     EXPECT_EQ(line.rfind("LinLog:  10%, step 4 of 40", 0), 0u) << line;
     return program;
   }
