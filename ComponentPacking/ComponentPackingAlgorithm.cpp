@@ -1,7 +1,6 @@
 #include "ComponentPackingAlgorithm.h"
 
 #include <cmath>
-#include <iostream>
 #include <string>
 #include <velto/DataSet.h>
 #include <velto/DoubleProperty.h>
@@ -59,14 +58,6 @@ std::string ComponentPackingAlgorithm::info() const {
 }
 std::string ComponentPackingAlgorithm::release() const { return "1.0"; }
 std::string ComponentPackingAlgorithm::veltoRelease() const { return vlt::VELTO_MAJOR_MINOR; }
-
-bool ComponentPackingAlgorithm::fail(const std::string &message) const {
-  if (pluginProgress)
-    pluginProgress->setErrorMessage(message);
-  else
-    std::cerr << message << "\n";
-  return false;
-}
 
 bool ComponentPackingAlgorithm::run() {
   if (!graph) return fail("graph is Null");

@@ -31,9 +31,6 @@ public:
   /// Writes the packed layout into `result`; false when an input is invalid
   /// (the reason is in the progress object) or the user cancels.
   bool run() override;
-
-private:
-  bool fail(const std::string &message) const;
 };
 
 /// Makes ComponentPackingAlgorithm objects for the host; holds no data.

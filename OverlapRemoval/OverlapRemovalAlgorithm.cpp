@@ -1,7 +1,6 @@
 #include "OverlapRemovalAlgorithm.h"
 
 #include <cmath>
-#include <iostream>
 #include <string>
 #include <tbb/task_arena.h>
 #include <velto/ArenaConcurrency.h>
@@ -58,14 +57,6 @@ std::string OverlapRemovalAlgorithm::info() const {
 }
 std::string OverlapRemovalAlgorithm::release() const { return "1.0"; }
 std::string OverlapRemovalAlgorithm::veltoRelease() const { return vlt::VELTO_MAJOR_MINOR; }
-
-bool OverlapRemovalAlgorithm::fail(const std::string &message) const {
-  if (pluginProgress)
-    pluginProgress->setErrorMessage(message);
-  else
-    std::cerr << message << "\n";
-  return false;
-}
 
 bool OverlapRemovalAlgorithm::run() {
   if (!graph) return fail("graph is Null");

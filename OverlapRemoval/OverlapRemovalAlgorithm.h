@@ -34,9 +34,6 @@ public:
   /// invalid (the reason is in the progress object) or the user cancels; a
   /// stop keeps the positions reached.
   bool run() override;
-
-private:
-  bool fail(const std::string &message) const;
 };
 
 /// Makes OverlapRemovalAlgorithm objects for the host; holds no data.

@@ -1,5 +1,7 @@
 #include <velto/Algorithm.h>
 
+#include <iostream>
+
 namespace vlt {
 
 Algorithm::Algorithm(const PluginContext *context)
@@ -15,5 +17,13 @@ Algorithm::Algorithm(const PluginContext *context)
 std::string Algorithm::icon() const { return ":/velto/gui/icons/32/plugin_algorithm.png"; }
 
 bool Algorithm::check(std::string &) { return true; }
+
+bool Algorithm::fail(const std::string &reason) const {
+  if (pluginProgress)
+    pluginProgress->setErrorMessage(reason);
+  else
+    std::cerr << reason << "\n";
+  return false;
+}
 
 } // namespace vlt

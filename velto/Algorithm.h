@@ -25,6 +25,10 @@ public:
   virtual bool check(std::string &errorMessage);
 
 protected:
+  /// Ends a run that cannot go on: the reason goes to the progress object,
+  /// or as one line to standard error without one; returns false for run().
+  bool fail(const std::string &reason) const;
+
   Graph *graph;
   PluginProgress *pluginProgress;
   DataSet *dataSet;
