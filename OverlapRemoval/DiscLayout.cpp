@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <utility>
 
 namespace overlap {
 
@@ -82,6 +83,68 @@ bool DiscLayout::read(const vlt::Graph &graph, const vlt::LayoutProperty &layout
     radius[i] = r;
   }
   return true;
+}
+
+bool DiscLayout::readBoxes(const vlt::Graph &graph, const vlt::DoubleProperty &halfWidths,
+                           const vlt::DoubleProperty &halfHeights,
+                           const vlt::LayoutProperty *offsets, std::string &error) {
+  const unsigned n = graph.nodeCount();
+  halfWidth.resize(n);
+  halfHeight.resize(n);
+  offsetX.assign(n, 0);
+  offsetY.assign(n, 0);
+  for (unsigned i = 0; i < n; ++i) {
+    const vlt::node v(i);
+    for (const auto &[side, name] : {std::pair{&halfWidths, "half-width"},
+                                     std::pair{&halfHeights, "half-height"}}) {
+      const double value = side->getNodeValue(v);
+      if (!(value >= 0) || !std::isfinite(value)) {
+        error = std::string("the box ") + name + " of node " + std::to_string(i) + " is " +
+                numberText(value) + "; box sizes must be finite and 0 or more";
+        return false;
+      }
+    }
+    halfWidth[i] = halfWidths.getNodeValue(v);
+    halfHeight[i] = halfHeights.getNodeValue(v);
+    if (!offsets) continue;
+    const vlt::Coord offset = offsets->getNodeValue(v);
+    if (!std::isfinite(offset.x()) || !std::isfinite(offset.y())) {
+      error = "the box offset of node " + std::to_string(i) + " is not finite";
+      return false;
+    }
+    offsetX[i] = offset.x();
+    offsetY[i] = offset.y();
+  }
+  return true;
+}
+
+double DiscLayout::reach(unsigned i) const {
+  if (!boxes()) return radius[i];
+  return std::max(std::abs(offsetX[i]) + halfWidth[i], std::abs(offsetY[i]) + halfHeight[i]);
+}
+
+bool DiscLayout::overlap(unsigned i, unsigned j, double margin) const {
+  const double dx = (x[i] + offsetX[i]) - (x[j] + offsetX[j]);
+  const double dy = (y[i] + offsetY[i]) - (y[j] + offsetY[j]);
+  return std::abs(dx) < halfWidth[i] + halfWidth[j] + margin &&
+         std::abs(dy) < halfHeight[i] + halfHeight[j] + margin;
+}
+
+// Moving node i along u from j, the centres of the boxes are s·u + Δ apart
+// at distance s (Δ the difference of the offsets); on each axis they overlap
+// over an interval of s, and past the end of either interval they are apart.
+double DiscLayout::partingDistance(unsigned i, unsigned j, double ux, double uy, double length,
+                                   double margin) const {
+  if (!boxes()) return radius[i] + radius[j] + margin;
+  if (!overlap(i, j, margin)) return 0;
+  auto end = [](double u, double shift, double reach) -> double {
+    if (u == 0) return INFINITY; // overlapping on this axis whatever the distance
+    return (reach - (u > 0 ? shift : -shift)) / std::abs(u);
+  };
+  const double alongX = end(ux, offsetX[i] - offsetX[j], halfWidth[i] + halfWidth[j] + margin);
+  const double alongY = end(uy, offsetY[i] - offsetY[j], halfHeight[i] + halfHeight[j] + margin);
+  // Rounding may put the end a hair below where the pair stands.
+  return std::max(std::min(alongX, alongY), std::nextafter(length, INFINITY));
 }
 
 void DiscLayout::write(const vlt::Graph &graph, vlt::LayoutProperty &layout) const {

@@ -5,14 +5,18 @@
 
 /// Host-facing overlap removal (group "Adjustment", category "Layout"):
 /// moves the nodes of an existing 2D layout as little as it can so that no
-/// two node discs overlap, keeping neighbourhoods and the drawing's shape.
+/// two node discs (or boxes) overlap, keeping neighbourhoods and the
+/// drawing's shape.
 ///
-/// Parameter        | Type            | Default
-/// "initial layout" | LayoutProperty  | must be set: the layout to adjust
-/// "node radius"    | DoubleProperty  | none (every node a quarter of the median edge length)
-/// "margin"         | float           | 0 (the gap kept between two discs)
-/// "skip nodes"     | BooleanProperty | none
-/// "threads"        | unsigned int    | 0 (every hardware thread)
+/// Parameter         | Type            | Default
+/// "initial layout"  | LayoutProperty  | must be set: the layout to adjust
+/// "node radius"     | DoubleProperty  | none (every node a quarter of the median edge length)
+/// "box half-width"  | DoubleProperty  | none (nodes are discs); with "box half-height"
+/// "box half-height" | DoubleProperty  | none; the nodes are then boxes, not discs
+/// "box offset"      | LayoutProperty  | none (each box centred on its node)
+/// "margin"          | float           | 0 (the gap kept between two discs or boxes)
+/// "skip nodes"      | BooleanProperty | none
+/// "threads"         | unsigned int    | 0 (every hardware thread)
 ///
 /// After a run the parameter set also holds "overlapping pairs before" and
 /// "overlapping pairs after" (unsigned int), for the host to report.

@@ -73,7 +73,7 @@ void OverlapRemover::spreadCoincident() {
     const double cx = discs_.x[order[first]], cy = discs_.y[order[first]];
     double reach = 0;
     for (unsigned k = first; k < last; ++k)
-      reach = std::max(reach, discs_.radius[order[k]] + margin_ / 2);
+      reach = std::max(reach, discs_.reach(order[k]) + margin_ / 2);
     if (reach == 0) continue; // points without extent never overlap
     const double step =
         std::max(spreadShare * reach, 8 * floatShare * (std::abs(cx) + std::abs(cy) + reach));
@@ -99,7 +99,7 @@ std::size_t OverlapRemover::overlapTargets(const std::vector<NodePair> &edges,
     const auto [i, j] = edges[k];
     double ux, uy, length;
     discs_.direction(i, j, ux, uy, length);
-    const double reach = discs_.radius[i] + discs_.radius[j] + margin_;
+    const double reach = discs_.partingDistance(i, j, ux, uy, length, margin_);
     const bool movable = !(discs_.fixed[i] && discs_.fixed[j]);
     if (movable && length < reach) {
       ++overlapping;
@@ -142,7 +142,7 @@ void OverlapRemover::partRemaining() {
     for (const auto &[i, j] : pairs) {
       double ux, uy, length;
       discs_.direction(i, j, ux, uy, length);
-      const double reach = discs_.radius[i] + discs_.radius[j] + margin_;
+      const double reach = discs_.partingDistance(i, j, ux, uy, length, margin_);
       if (length >= reach) continue;
       const double scale = std::abs(discs_.x[i]) + std::abs(discs_.y[i]) + std::abs(discs_.x[j]) +
                            std::abs(discs_.y[j]);

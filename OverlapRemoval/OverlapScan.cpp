@@ -28,7 +28,7 @@ OverlapScan::OverlapScan(const DiscLayout &discs, double margin)
     minY_ = std::min(minY_, discs.y[i]);
     maxX = std::max(maxX, discs.x[i]);
     maxY = std::max(maxY, discs.y[i]);
-    const double reach = discs.radius[i] + halfMargin_;
+    const double reach = discs.reach(i) + halfMargin_;
     if (reach > 0) smallest = std::min(smallest, reach);
     largest = std::max(largest, reach);
   }
@@ -39,7 +39,7 @@ OverlapScan::OverlapScan(const DiscLayout &discs, double margin)
       1 + static_cast<unsigned>(std::max(0.0, std::ceil(std::log2(largest / floorReach))));
   classes_.resize(count);
   for (unsigned i = 0; i < n; ++i) {
-    const double reach = std::max(discs.radius[i] + halfMargin_, floorReach);
+    const double reach = std::max(discs.reach(i) + halfMargin_, floorReach);
     const unsigned c = std::min(
         count - 1, static_cast<unsigned>(std::max(0.0, std::ceil(std::log2(reach / floorReach)))));
     classOf_[i] = c;
@@ -63,10 +63,10 @@ long long OverlapScan::cellOf(double v, double origin, double cell) const {
                     static_cast<long long>(maxCellsPerAxis));
 }
 
-// Disc i against its own class (later ids only) and every larger class.
+// Node i against its own class (later ids only) and every larger class.
 void OverlapScan::findFor(unsigned i, std::vector<NodePair> &found) const {
   const double xi = discs_.x[i], yi = discs_.y[i];
-  const double reachI = discs_.radius[i] + halfMargin_;
+  const double reachI = discs_.reach(i) + halfMargin_;
   for (unsigned c = classOf_[i]; c < classes_.size(); ++c) {
     const SizeClass &sc = classes_[c];
     if (sc.byCell.empty()) continue;
@@ -81,12 +81,17 @@ void OverlapScan::findFor(unsigned i, std::vector<NodePair> &found) const {
         const unsigned j = it->second;
         if (j == i || (c == classOf_[i] && j < i)) continue;
         if (discs_.fixed[i] && discs_.fixed[j]) continue;
-        const double dx = discs_.x[j] - xi, dy = discs_.y[j] - yi;
-        const double reach = reachI + discs_.radius[j] + halfMargin_;
-        if (dx * dx + dy * dy < reach * reach) found.push_back({std::min(i, j), std::max(i, j)});
+        if (overlap(i, j, reachI)) found.push_back({std::min(i, j), std::max(i, j)});
       }
     }
   }
+}
+
+bool OverlapScan::overlap(unsigned i, unsigned j, double reachI) const {
+  if (discs_.boxes()) return discs_.overlap(i, j, 2 * halfMargin_);
+  const double dx = discs_.x[j] - discs_.x[i], dy = discs_.y[j] - discs_.y[i];
+  const double reach = reachI + discs_.radius[j] + halfMargin_;
+  return dx * dx + dy * dy < reach * reach;
 }
 
 std::vector<NodePair> OverlapScan::pairs() const {

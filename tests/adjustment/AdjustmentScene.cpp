@@ -1,6 +1,7 @@
 #include "AdjustmentScene.h"
 
 #include <cmath>
+#include <utility>
 #include <velto/LayoutAlgorithm.h>
 #include <velto/PluginLister.h>
 #include <velto/PluginLoader.h>
@@ -31,14 +32,46 @@ unsigned AdjustmentScene::add(double x, double y, double r, bool isFixed) {
   return n.id;
 }
 
+void AdjustmentScene::makeBoxes() {
+  boxes = true;
+  for (unsigned v = 0; v < graph.nodeCount(); ++v) {
+    const double r = radius.getNodeValue(vlt::node(v)), half = r * (1 + v % 3);
+    halfWidth.setNodeValue(vlt::node(v), half);
+    halfHeight.setNodeValue(vlt::node(v), r / 2);
+    offset.setNodeValue(vlt::node(v), vlt::Coord(static_cast<float>(half - r), 0));
+  }
+}
+
 bool AdjustmentScene::run(const std::string &algorithm) {
   load();
   parameters.set("initial layout", &start);
-  parameters.set("node radius", &radius);
+  if (boxes) {
+    parameters.set("box half-width", &halfWidth);
+    parameters.set("box half-height", &halfHeight);
+    parameters.set("box offset", &offset);
+  } else {
+    parameters.set("node radius", &radius);
+  }
   parameters.set("skip nodes", &fixed);
   vlt::AlgorithmContext context(&graph, &parameters, &progress, &result);
   auto plugin = vlt::PluginLister::getPluginObject<vlt::LayoutAlgorithm>(algorithm, &context);
   return plugin && plugin->run();
+}
+
+std::string AdjustmentScene::boxOverlap(unsigned i, unsigned j, double margin) const {
+  auto centre = [this](unsigned v) {
+    const vlt::Coord p = after(v), o = offset.getNodeValue(vlt::node(v));
+    return std::pair{double(p.x()) + o.x(), double(p.y()) + o.y()};
+  };
+  auto side = [](const vlt::DoubleProperty &half, unsigned a, unsigned b, double margin) {
+    return half.getNodeValue(vlt::node(a)) + half.getNodeValue(vlt::node(b)) + margin;
+  };
+  const auto [xi, yi] = centre(i);
+  const auto [xj, yj] = centre(j);
+  if (std::abs(xi - xj) >= side(halfWidth, i, j, margin) ||
+      std::abs(yi - yj) >= side(halfHeight, i, j, margin))
+    return "";
+  return "the boxes of nodes " + std::to_string(i) + " and " + std::to_string(j) + " overlap";
 }
 
 std::string AdjustmentScene::firstOverlap(double margin) const {
@@ -46,6 +79,10 @@ std::string AdjustmentScene::firstOverlap(double margin) const {
     for (unsigned j = i + 1; j < graph.nodeCount(); ++j) {
       if (fixed.getNodeValue(vlt::node(i)) && fixed.getNodeValue(vlt::node(j))) continue;
       const vlt::Coord a = after(i), b = after(j);
+      if (boxes) {
+        if (const std::string found = boxOverlap(i, j, margin); !found.empty()) return found;
+        continue;
+      }
       const double d = std::hypot(double(a.x()) - b.x(), double(a.y()) - b.y());
       const double reach =
           radius.getNodeValue(vlt::node(i)) + radius.getNodeValue(vlt::node(j)) + margin;

@@ -20,19 +20,32 @@ struct AdjustmentScene {
   vlt::LayoutProperty result{&graph, "result"};
   vlt::DoubleProperty radius{&graph, "radius"};
   vlt::BooleanProperty fixed{&graph, "fixed"};
+  /// With `boxes`, the nodes are these boxes rather than discs of `radius`.
+  bool boxes = false;
+  vlt::DoubleProperty halfWidth{&graph, "half-width"};
+  vlt::DoubleProperty halfHeight{&graph, "half-height"};
+  vlt::LayoutProperty offset{&graph, "offset"};
   vlt::DataSet parameters;
   vlt::SimplePluginProgress progress;
 
   /// A new node at (x, y) of radius r.
   unsigned add(double x, double y, double r = 1, bool isFixed = false);
   void link(unsigned a, unsigned b) { graph.addEdge(vlt::node(a), vlt::node(b)); }
-  /// Sets "initial layout" to the start, "node radius" and "skip nodes" to
-  /// the scene's properties, then runs `algorithm`; false if the run fails.
+  /// Makes every node a box as a label beside a disc of its radius would:
+  /// wider than high, from the disc's left side rightwards, of three widths.
+  void makeBoxes();
+  /// Sets "initial layout" to the start, "node radius" (or, with `boxes`, the
+  /// box sizes and offsets) and "skip nodes" to the scene's properties, then
+  /// runs `algorithm`; false if the run fails.
   bool run(const std::string &algorithm);
 
   vlt::Coord before(unsigned v) const { return start.getNodeValue(vlt::node(v)); }
   vlt::Coord after(unsigned v) const { return result.getNodeValue(vlt::node(v)); }
-  /// The first pair of discs of the result closer than their radii plus
-  /// `margin` (both fixed left out), by comparing every pair; "" when none.
+  /// The first pair of discs (or boxes) of the result closer than `margin`
+  /// (both fixed left out), by comparing every pair; "" when none.
   std::string firstOverlap(double margin) const;
+
+private:
+  /// Why the boxes of i and j are closer than `margin`, "" when they are not.
+  std::string boxOverlap(unsigned i, unsigned j, double margin) const;
 };

@@ -1,6 +1,7 @@
 // "Overlap Removal" through the host's registry: afterwards no two discs
-// overlap (checked over every pair), fixed nodes stay, a drawing without
-// overlaps is left alone, and bad inputs are refused with a clear message.
+// (or boxes) overlap (checked over every pair), fixed nodes stay, a drawing
+// without overlaps is left alone, and bad inputs are refused with a clear
+// message.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@ struct Crowd {
   const char *name;
   std::function<void(AdjustmentScene &)> build;
   double margin = 0;
+  bool boxes = false; ///< the nodes as AdjustmentScene::makeBoxes makes them
 };
 
 void cluster(AdjustmentScene &s, double cx, double cy, unsigned count, double spread, double r,
@@ -60,12 +62,20 @@ const Crowd crowds[] = {
      0.05},
 };
 
+/// The crowds again, every node a box.
+std::vector<Crowd> boxed(const Crowd (&discs)[std::size(crowds)]) {
+  std::vector<Crowd> boxes(std::begin(discs), std::end(discs));
+  for (Crowd &crowd : boxes) crowd.boxes = true;
+  return boxes;
+}
+
 class OverlapRemovalCrowds : public testing::TestWithParam<Crowd> {};
 
-TEST_P(OverlapRemovalCrowds, NoDiscsOverlapAndFixedNodesStay) {
+TEST_P(OverlapRemovalCrowds, NoNodesOverlapAndFixedNodesStay) {
   ASSERT_EQ(adjustmentLoadErrors(), "");
   AdjustmentScene s;
   GetParam().build(s);
+  if (GetParam().boxes) s.makeBoxes();
   s.parameters.set("margin", static_cast<float>(GetParam().margin));
   ASSERT_TRUE(s.run("Overlap Removal")) << s.progress.getErrorMessage();
   EXPECT_EQ(s.firstOverlap(GetParam().margin), "");
@@ -78,6 +88,8 @@ TEST_P(OverlapRemovalCrowds, NoDiscsOverlapAndFixedNodesStay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OverlapRemovalCrowds, testing::ValuesIn(crowds),
+                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boxes, OverlapRemovalCrowds, testing::ValuesIn(boxed(crowds)),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Nothing overlaps: nothing moves, not even by rounding; z is kept.
@@ -101,6 +113,26 @@ TEST(OverlapRemoval, PairPartsAlongItsLineByWhatItNeeds) {
   const double apart = std::hypot(b.x() - a.x(), b.y() - a.y());
   EXPECT_GE(apart, 2.0);
   EXPECT_LE(apart, 2.15);
+}
+
+// Two boxes part by Gansner and Hu's factor for rectangles, the smaller of
+// those along x and y: these two, 1 apart across and 0.25 up, overlap by a
+// factor 4 across and 8 up, so they end about 4 apart across, with their
+// direction kept, and still overlapping up.
+TEST(OverlapRemoval, BoxesPartAlongTheAxisThatPartsThemFirst) {
+  AdjustmentScene s;
+  s.add(0, 0);
+  s.add(1, 0.25);
+  s.boxes = true;
+  for (unsigned v : {0u, 1u}) {
+    s.halfWidth.setNodeValue(vlt::node(v), 2);
+    s.halfHeight.setNodeValue(vlt::node(v), 1);
+  }
+  ASSERT_TRUE(s.run("Overlap Removal")) << s.progress.getErrorMessage();
+  const double across = s.after(1).x() - s.after(0).x(), up = s.after(1).y() - s.after(0).y();
+  EXPECT_GE(across, 4.0);
+  EXPECT_LE(across, 4.3);
+  EXPECT_NEAR(up / across, 0.25, 0.02);
 }
 
 TEST(OverlapRemoval, SameResultForAnyThreadCount) {
@@ -147,6 +179,28 @@ TEST(OverlapRemoval, BadInputsAreRefusedWithTheirReason) {
        "Overlap Removal works on 2D layouts, and node 2 has z = 1.000000"},
       {[nan](AdjustmentScene &s) { s.start.setNodeValue(vlt::node(1), vlt::Coord(nan, 0)); },
        "node 1 has no finite position in the layout"},
+      {[](AdjustmentScene &s) {
+         s.makeBoxes();
+         s.halfWidth.setNodeValue(vlt::node(1), -0.5);
+       },
+       "the box half-width of node 1 is -0.5; box sizes must be finite and 0 or more"},
+      {[nan](AdjustmentScene &s) {
+         s.makeBoxes();
+         s.halfHeight.setNodeValue(vlt::node(2), nan);
+       },
+       "the box half-height of node 2 is not a number; box sizes must be finite and 0 or more"},
+      {[](AdjustmentScene &s) {
+         s.makeBoxes();
+         s.offset.setNodeValue(vlt::node(0), vlt::Coord(INFINITY, 0));
+       },
+       "the box offset of node 0 is not finite"},
+      {[](AdjustmentScene &s) { s.parameters.set("box half-width", &s.halfWidth); },
+       "\"box half-width\" and \"box half-height\" go together: give both or neither"},
+      {[](AdjustmentScene &s) {
+         s.makeBoxes();
+         s.parameters.set("node radius", &s.radius);
+       },
+       "\"node radius\" and the box sizes both give the nodes' shapes: give one of them"},
   };
   for (const Bad &bad : cases) {
     AdjustmentScene s;
