@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <tuple>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
 
 #include "DelaunayEdges.h"
 #include "ProximityStress.h"
@@ -94,23 +97,27 @@ std::size_t OverlapRemover::overlapTargets(const std::vector<NodePair> &edges,
                                            std::vector<double> &emphasis) const {
   targets.resize(edges.size());
   emphasis.assign(edges.size(), clearEmphasis);
-  std::size_t overlapping = 0;
-  for (std::size_t k = 0; k < edges.size(); ++k) {
-    const auto [i, j] = edges[k];
-    double ux, uy, length;
-    discs_.direction(i, j, ux, uy, length);
-    const double reach = discs_.partingDistance(i, j, ux, uy, length, margin_);
-    const bool movable = !(discs_.fixed[i] && discs_.fixed[j]);
-    if (movable && length < reach) {
-      ++overlapping;
-      const double wanted = reach * (1 + overshoot);
-      targets[k] = length > 0 ? std::min(wanted, maxGrowth * length) : wanted;
-      emphasis[k] = 1;
-    } else {
-      targets[k] = length;
-    }
-  }
-  return overlapping;
+  return tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, edges.size()), std::size_t(0),
+      [&](const tbb::blocked_range<std::size_t> &range, std::size_t overlapping) {
+        for (std::size_t k = range.begin(); k < range.end(); ++k) {
+          const auto [i, j] = edges[k];
+          double ux, uy, length;
+          discs_.direction(i, j, ux, uy, length);
+          const double reach = discs_.partingDistance(i, j, ux, uy, length, margin_);
+          const bool movable = !(discs_.fixed[i] && discs_.fixed[j]);
+          if (movable && length < reach) {
+            ++overlapping;
+            const double wanted = reach * (1 + overshoot);
+            targets[k] = length > 0 ? std::min(wanted, maxGrowth * length) : wanted;
+            emphasis[k] = 1;
+          } else {
+            targets[k] = length;
+          }
+        }
+        return overlapping;
+      },
+      std::plus<>());
 }
 
 // Shifting every disc by the same vector keeps them apart; the mean
@@ -166,25 +173,32 @@ bool OverlapRemover::run(RemovalSummary &summary) {
   }
   const std::vector<double> startX = discs_.x, startY = discs_.y;
   spreadCoincident();
-  const ProximityStress stress(discs_);
+  ProximityStress stress(discs_);
   std::vector<NodePair> triangulation;
+  bool stressHasTriangulation = false;
   std::vector<double> targets, emphasis;
   for (unsigned step = 0; step < maxSteps && askToGoOn(step); ++step) {
-    if (step % stepsPerTriangulation == 0) triangulation = delaunayEdges(discs_.x, discs_.y);
-    std::vector<NodePair> edges = triangulation;
-    const std::size_t overlapping = overlapTargets(edges, targets, emphasis);
+    if (step % stepsPerTriangulation == 0) {
+      triangulation = delaunayEdges(discs_.x, discs_.y);
+      stressHasTriangulation = false;
+    }
+    const std::size_t overlapping = overlapTargets(triangulation, targets, emphasis);
     if (overlapping > 0 && overlapping <= tailShare * discs_.size()) break;
     if (overlapping == 0) {
       // The triangulation is clear; pairs it does not join may still overlap.
       std::vector<NodePair> missed = OverlapScan(discs_, margin_).pairs();
       if (missed.empty()) break;
       std::vector<NodePair> joined;
-      std::set_union(edges.begin(), edges.end(), missed.begin(), missed.end(),
+      std::set_union(triangulation.begin(), triangulation.end(), missed.begin(), missed.end(),
                      std::back_inserter(joined));
-      edges = std::move(joined);
-      overlapTargets(edges, targets, emphasis);
+      overlapTargets(joined, targets, emphasis);
+      stress.setEdges(joined);
+      stressHasTriangulation = false;
+    } else if (!stressHasTriangulation) {
+      stress.setEdges(triangulation);
+      stressHasTriangulation = true;
     }
-    stress.step(discs_, edges, targets, emphasis);
+    stress.step(discs_, targets, emphasis);
     summary.iterations = step + 1;
   }
   if (cancelled_) return false;

@@ -61,74 +61,95 @@ ProximityStress::ProximityStress(const DiscLayout &discs) : unknown_(discs.size(
                                   static_cast<std::uint32_t>((discs.y[i] - minY) * scale)),
                        i});
   std::sort(order.begin(), order.end());
-  for (const auto &[code, i] : order) unknown_[i] = unknowns_++;
+  nodeOfRow_.resize(order.size());
+  for (const auto &[code, i] : order) {
+    nodeOfRow_[unknowns_] = i;
+    unknown_[i] = unknowns_++;
+  }
 }
 
-void ProximityStress::assemble(const DiscLayout &discs, const std::vector<NodePair> &edges,
-                               const std::vector<double> &targets,
-                               const std::vector<double> &emphasis, System &s) const {
-  const std::size_t m = edges.size(), u = static_cast<std::size_t>(unknowns_);
-  // Per edge its weight and the push along its line, in parallel; then the
-  // rows are summed in edge order on one thread.
-  std::vector<double> weight(m), pushX(m), pushY(m);
-  tbb::parallel_for(std::size_t(0), m, [&](std::size_t k) {
+void ProximityStress::setEdges(const std::vector<NodePair> &edges) {
+  edges_ = edges;
+  Incidence &in = incidence_;
+  const std::size_t u = static_cast<std::size_t>(unknowns_);
+  in.start.assign(u + 1, 0);
+  in.matrixStart.assign(u + 1, 0);
+  for (const auto &[i, j] : edges) {
+    const int ri = unknown_[i], rj = unknown_[j];
+    if (ri >= 0) ++in.start[ri + 1];
+    if (rj >= 0) ++in.start[rj + 1];
+    if (ri >= 0 && rj >= 0) {
+      ++in.matrixStart[ri + 1];
+      ++in.matrixStart[rj + 1];
+    }
+  }
+  for (std::size_t r = 0; r < u; ++r) {
+    in.start[r + 1] += in.start[r];
+    in.matrixStart[r + 1] += in.matrixStart[r];
+  }
+  in.edge.resize(in.start[u]);
+  in.other.resize(in.start[u]);
+  in.sign.resize(in.start[u]);
+  in.column.resize(in.matrixStart[u]);
+  std::vector<std::size_t> next(in.start.begin(), in.start.end() - 1),
+      nextColumn(in.matrixStart.begin(), in.matrixStart.end() - 1);
+  auto add = [&](int row, unsigned k, unsigned other, double sign) {
+    in.edge[next[row]] = k;
+    in.other[next[row]] = other;
+    in.sign[next[row]++] = sign;
+    if (unknown_[other] >= 0) in.column[nextColumn[row]++] = unknown_[other];
+  };
+  for (unsigned k = 0; k < edges.size(); ++k) {
     const auto [i, j] = edges[k];
-    weight[k] = emphasis[k] / (targets[k] * targets[k]);
+    if (unknown_[i] >= 0) add(unknown_[i], k, j, 1);
+    if (unknown_[j] >= 0) add(unknown_[j], k, i, -1);
+  }
+}
+
+void ProximityStress::assemble(const DiscLayout &discs, const std::vector<double> &targets,
+                               const std::vector<double> &emphasis) {
+  const std::size_t m = edges_.size(), u = static_cast<std::size_t>(unknowns_);
+  // Per edge its weight and the push along its line; then per row the sums
+  // over its edges, in edge order.
+  weight_.resize(m);
+  pushX_.resize(m);
+  pushY_.resize(m);
+  tbb::parallel_for(std::size_t(0), m, [&](std::size_t k) {
+    const auto [i, j] = edges_[k];
+    weight_[k] = emphasis[k] / (targets[k] * targets[k]);
     double ux, uy, length;
     discs.direction(i, j, ux, uy, length);
     // The majorizing term pulls i and j to distance t_ij along their line.
-    pushX[k] = weight[k] * targets[k] * ux;
-    pushY[k] = weight[k] * targets[k] * uy;
+    pushX_[k] = weight_[k] * targets[k] * ux;
+    pushY_[k] = weight_[k] * targets[k] * uy;
   });
-  s.rowStart.assign(u + 1, 0);
-  s.diagonal.assign(u, 0);
-  s.bx.assign(u, 0);
-  s.by.assign(u, 0);
-  for (std::size_t k = 0; k < m; ++k) {
-    const int ri = unknown_[edges[k].first], rj = unknown_[edges[k].second];
-    if (ri >= 0 && rj >= 0) {
-      ++s.rowStart[ri + 1];
-      ++s.rowStart[rj + 1];
+  const Incidence &in = incidence_;
+  System &s = system_;
+  s.value.resize(in.matrixStart[u]);
+  for (std::vector<double> *v : {&s.diagonal, &s.bx, &s.by, &s.x0, &s.y0}) v->resize(u);
+  forChunks(u, [&](std::size_t first, std::size_t last, std::size_t) {
+    for (std::size_t r = first; r < last; ++r) {
+      double diagonal = 0, bx = 0, by = 0;
+      std::size_t entry = in.matrixStart[r];
+      for (std::size_t e = in.start[r]; e < in.start[r + 1]; ++e) {
+        const unsigned k = in.edge[e], other = in.other[e];
+        const double w = weight_[k];
+        diagonal += w;
+        const bool fixedOther = unknown_[other] < 0;
+        bx += in.sign[e] * pushX_[k] + (fixedOther ? w * discs.x[other] : 0);
+        by += in.sign[e] * pushY_[k] + (fixedOther ? w * discs.y[other] : 0);
+        if (!fixedOther) s.value[entry++] = -w;
+      }
+      const unsigned i = nodeOfRow_[r];
+      s.x0[r] = discs.x[i];
+      s.y0[r] = discs.y[i];
+      // A disc without edges keeps its place: its row is the pull alone.
+      const double anchor = diagonal > 0 ? anchorShare * diagonal : 1;
+      s.diagonal[r] = diagonal + anchor;
+      s.bx[r] = bx + anchor * s.x0[r];
+      s.by[r] = by + anchor * s.y0[r];
     }
-  }
-  for (std::size_t r = 0; r < u; ++r) s.rowStart[r + 1] += s.rowStart[r];
-  s.column.resize(s.rowStart[u]);
-  s.value.resize(s.rowStart[u]);
-  std::vector<std::size_t> next(s.rowStart.begin(), s.rowStart.end() - 1);
-  for (std::size_t k = 0; k < m; ++k) {
-    const auto [i, j] = edges[k];
-    const int ri = unknown_[i], rj = unknown_[j];
-    const double w = weight[k];
-    if (ri >= 0) {
-      s.diagonal[ri] += w;
-      s.bx[ri] += pushX[k] + (rj < 0 ? w * discs.x[j] : 0);
-      s.by[ri] += pushY[k] + (rj < 0 ? w * discs.y[j] : 0);
-    }
-    if (rj >= 0) {
-      s.diagonal[rj] += w;
-      s.bx[rj] += -pushX[k] + (ri < 0 ? w * discs.x[i] : 0);
-      s.by[rj] += -pushY[k] + (ri < 0 ? w * discs.y[i] : 0);
-    }
-    if (ri >= 0 && rj >= 0) {
-      s.column[next[ri]] = rj;
-      s.value[next[ri]++] = -w;
-      s.column[next[rj]] = ri;
-      s.value[next[rj]++] = -w;
-    }
-  }
-  s.x0.resize(u);
-  s.y0.resize(u);
-  for (unsigned i = 0; i < discs.size(); ++i) {
-    const int r = unknown_[i];
-    if (r < 0) continue;
-    s.x0[r] = discs.x[i];
-    s.y0[r] = discs.y[i];
-    // A disc without edges keeps its place: its row is the pull alone.
-    const double anchor = s.diagonal[r] > 0 ? anchorShare * s.diagonal[r] : 1;
-    s.diagonal[r] += anchor;
-    s.bx[r] += anchor * s.x0[r];
-    s.by[r] += anchor * s.y0[r];
-  }
+  });
 }
 
 // Solved for the move from the current place, so that the tolerance is
@@ -136,20 +157,24 @@ void ProximityStress::assemble(const DiscLayout &discs, const std::vector<NodePa
 // axes share the sweeps, their vectors interleaved (x and y of a row side by
 // side), so that a row's neighbours are read once for both; each axis stops
 // on its own.
-void ProximityStress::solve(const System &s, std::vector<double> &x, std::vector<double> &y) {
+void ProximityStress::solve() {
+  const System &s = system_;
+  const Incidence &in = incidence_;
   const std::size_t u = s.diagonal.size(), chunks = (u + chunkRows - 1) / chunkRows;
   // Row r of the matrix times the interleaved vector v, both axes.
   auto times = [&](const std::vector<double> &v, std::size_t r, double &px, double &py) {
     px = s.diagonal[r] * v[2 * r];
     py = s.diagonal[r] * v[2 * r + 1];
-    for (std::size_t e = s.rowStart[r]; e < s.rowStart[r + 1]; ++e) {
-      const std::size_t c = 2 * static_cast<std::size_t>(s.column[e]);
+    for (std::size_t e = in.matrixStart[r]; e < in.matrixStart[r + 1]; ++e) {
+      const std::size_t c = 2 * static_cast<std::size_t>(in.column[e]);
       px += s.value[e] * v[c];
       py += s.value[e] * v[c + 1];
     }
   };
-  std::vector<double> start(2 * u), move(2 * u, 0), residual(2 * u), direction(2 * u),
-      product(2 * u);
+  std::vector<double> &start = sweeps_.start, &move = sweeps_.move, &residual = sweeps_.residual,
+                      &direction = sweeps_.direction, &product = sweeps_.product;
+  for (std::vector<double> *v : {&start, &residual, &direction, &product}) v->resize(2 * u);
+  move.assign(2 * u, 0);
   for (std::size_t r = 0; r < u; ++r) {
     start[2 * r] = s.x0[r];
     start[2 * r + 1] = s.y0[r];
@@ -224,28 +249,22 @@ void ProximityStress::solve(const System &s, std::vector<double> &x, std::vector
         }
     });
   }
-  x.resize(u);
-  y.resize(u);
-  for (std::size_t r = 0; r < u; ++r) {
-    x[r] = s.x0[r] + move[2 * r];
-    y[r] = s.y0[r] + move[2 * r + 1];
-  }
 }
 
-void ProximityStress::step(DiscLayout &discs, const std::vector<NodePair> &edges,
-                           const std::vector<double> &targets,
-                           const std::vector<double> &emphasis) const {
+void ProximityStress::step(DiscLayout &discs, const std::vector<double> &targets,
+                           const std::vector<double> &emphasis) {
   if (unknowns_ == 0) return;
-  System system;
-  assemble(discs, edges, targets, emphasis, system);
-  std::vector<double> nx, ny;
-  solve(system, nx, ny);
-  for (unsigned i = 0; i < discs.size(); ++i) {
-    const int r = unknown_[i];
-    if (r < 0 || !std::isfinite(nx[r]) || !std::isfinite(ny[r])) continue;
-    discs.x[i] = static_cast<float>(nx[r]);
-    discs.y[i] = static_cast<float>(ny[r]);
-  }
+  assemble(discs, targets, emphasis);
+  solve();
+  const std::vector<double> &move = sweeps_.move;
+  forChunks(nodeOfRow_.size(), [&](std::size_t first, std::size_t last, std::size_t) {
+    for (std::size_t r = first; r < last; ++r) {
+      const double x = system_.x0[r] + move[2 * r], y = system_.y0[r] + move[2 * r + 1];
+      if (!std::isfinite(x) || !std::isfinite(y)) continue;
+      discs.x[nodeOfRow_[r]] = static_cast<float>(x);
+      discs.y[nodeOfRow_[r]] = static_cast<float>(y);
+    }
+  });
 }
 
 } // namespace overlap

@@ -22,27 +22,46 @@ namespace overlap {
 class ProximityStress {
 public:
   explicit ProximityStress(const DiscLayout &discs);
+  /// Takes the proximity graph that the next steps adjust. O(m).
+  void setEdges(const std::vector<NodePair> &edges);
   /// Moves the movable discs of `discs` one step towards lengths `targets`
-  /// of `edges`, weighted by `emphasis` (both in the order of `edges`), and
-  /// rounds them to stored floats.
-  void step(DiscLayout &discs, const std::vector<NodePair> &edges,
-            const std::vector<double> &targets, const std::vector<double> &emphasis) const;
+  /// of the edges, weighted by `emphasis` (both in the order of the edges
+  /// given last), and rounds them to stored floats.
+  void step(DiscLayout &discs, const std::vector<double> &targets,
+            const std::vector<double> &emphasis);
 
 private:
-  /// The system of one step in compressed rows: off-diagonal entries per
-  /// row, the diagonal apart, a right-hand side per axis.
+  /// Per row, the edges at its disc in the order of the edge list, so that
+  /// rows are summed in parallel and in that order on any thread count; the
+  /// off-diagonal entries of a row are those whose other end is movable.
+  struct Incidence {
+    std::vector<std::size_t> start, matrixStart;
+    std::vector<unsigned> edge, other; ///< per entry: edge index, the other end's node
+    std::vector<double> sign;          ///< per entry: +1 when the row's disc is the edge's first
+    std::vector<int> column;           ///< per off-diagonal entry: the other end's row
+  };
+  /// The system of one step: off-diagonal values in the rows of the
+  /// incidence, the diagonal apart, a right-hand side per axis.
   struct System {
-    std::vector<std::size_t> rowStart;
-    std::vector<int> column;
     std::vector<double> value, diagonal, bx, by, x0, y0;
   };
-  void assemble(const DiscLayout &discs, const std::vector<NodePair> &edges,
-                const std::vector<double> &targets, const std::vector<double> &emphasis,
-                System &system) const;
-  static void solve(const System &system, std::vector<double> &x, std::vector<double> &y);
+  /// The conjugate gradients' vectors, kept from step to step.
+  struct Sweeps {
+    std::vector<double> start, move, residual, direction, product;
+  };
+  void assemble(const DiscLayout &discs, const std::vector<double> &targets,
+                const std::vector<double> &emphasis);
+  /// Leaves the move of every row in the sweeps' `move`.
+  void solve();
 
-  std::vector<int> unknown_; ///< per node, its row in the system; -1 when fixed
+  std::vector<int> unknown_;       ///< per node, its row in the system; -1 when fixed
+  std::vector<unsigned> nodeOfRow_; ///< per row, its node
   int unknowns_ = 0;
+  std::vector<NodePair> edges_;
+  Incidence incidence_;
+  System system_;
+  Sweeps sweeps_;
+  std::vector<double> weight_, pushX_, pushY_; ///< per edge, in each step
 };
 
 } // namespace overlap
