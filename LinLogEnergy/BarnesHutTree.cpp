@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
@@ -90,83 +91,112 @@ void BarnesHutTree::findGroups() {
 
 namespace {
 
-/// The bodies that one walk accepts, as plain arrays for the summing loop.
-struct Bodies {
-  std::vector<double> centre[3];
-  std::vector<double> weight;
-  std::vector<double> absWeight;
+/// The bodies that one walk accepts, as plain arrays for the summing loop,
+/// their centres relative to the group's box centre: near a group the
+/// differences are small numbers, so that even in float they keep the
+/// digits that the group's own points differ in. Rows: the centre's axes,
+/// the weight and the absolute weight, each `capacity` long.
+template <class T> class Bodies {
+public:
+  static constexpr unsigned rows = 5;
+  double origin[3] = {0, 0, 0};
+  std::size_t count = 0;
 
-  void clear() {
-    for (auto &axis : centre) axis.clear();
-    weight.clear();
-    absWeight.clear();
+  const T *centre(unsigned k) const { return row_[k]; }
+  const T *weight() const { return row_[3]; }
+  const T *absWeight() const { return row_[4]; }
+
+  /// Room for `more` bodies beyond `count`.
+  void reserve(std::size_t more) {
+    if (count + more > capacity_) grow(count + more);
   }
-  void add(const double *c, double w, unsigned dim) {
-    for (unsigned k = 0; k < dim; ++k) centre[k].push_back(c[k]);
-    weight.push_back(w);
-    absWeight.push_back(std::fabs(w));
+  /// Writes a body at `count` (within the room reserved) without counting
+  /// it: the walk counts the ones it accepts, without a branch.
+  void put(const double *c, double w, unsigned dim) {
+    for (unsigned k = 0; k < dim; ++k) row_[k][count] = static_cast<T>(c[k] - origin[k]);
+    row_[3][count] = static_cast<T>(w);
+    row_[4][count] = static_cast<T>(std::fabs(w));
   }
+  /// Bodies of weight 0 at the origin up to a multiple of `lanes`, so that
+  /// the summing loop has no remainder; they add nothing.
+  void pad(unsigned lanes, unsigned dim) {
+    reserve(lanes);
+    for (; count % lanes != 0; ++count) put(origin, 0, dim);
+  }
+
+private:
+  void grow(std::size_t needed) {
+    const std::size_t capacity = std::max({needed, 2 * capacity_, std::size_t{1024}});
+    std::vector<T> storage(rows * capacity);
+    for (unsigned r = 0; r < rows; ++r) {
+      if (count > 0) std::copy(row_[r], row_[r] + count, &storage[r * capacity]);
+      row_[r] = &storage[r * capacity];
+    }
+    storage_.swap(storage);
+    capacity_ = capacity;
+  }
+
+  std::vector<T> storage_;
+  std::size_t capacity_ = 0;
+  T *row_[rows] = {};
 };
+
+// The list of the calling thread, kept from call to call. Out of line, so
+// that a caller holds the address rather than asking for it at every use.
+template <class T> [[gnu::noinline]] Bodies<T> &threadBodies() {
+  thread_local Bodies<T> bodies;
+  return bodies;
+}
 
 template <bool LogRepulsion> double repulsionFactor(double d2, double halfExponentLess1) {
   return d2 > 0 ? (LogRepulsion ? 1 / d2 : std::pow(d2, halfExponentLess1)) : 0.0;
 }
 
-// Sums bodies [j, count) one by one, onto out.
+// Sums the bodies one by one, in double, onto out (p relative to the origin).
 template <unsigned D, bool LogRepulsion>
-void sumBodiesFrom(std::size_t j, const double *p, const Bodies &b, double halfExponentLess1,
-                   double *out) {
-  for (; j < b.weight.size(); ++j) {
+void sumBodies(const double *p, const Bodies<double> &b, double halfExponentLess1, double *out) {
+  for (unsigned k = 0; k <= D; ++k) out[k] = 0;
+  for (std::size_t j = 0; j < b.count; ++j) {
     double d[D], d2 = 0;
     for (unsigned k = 0; k < D; ++k) {
-      d[k] = p[k] - b.centre[k][j];
+      d[k] = p[k] - b.centre(k)[j];
       d2 += d[k] * d[k];
     }
     const double f = repulsionFactor<LogRepulsion>(d2, halfExponentLess1);
-    for (unsigned k = 0; k < D; ++k) out[k] += b.weight[j] * f * d[k];
-    out[D] += b.absWeight[j] * f;
+    for (unsigned k = 0; k < D; ++k) out[k] += b.weight()[j] * f * d[k];
+    out[D] += b.absWeight()[j] * f;
   }
 }
 
-// Two bodies at a time, in vector registers (every x86-64 and ARM64 has
-// them); the lanes are added in a fixed order at the end.
-using Lanes = double __attribute__((vector_size(2 * sizeof(double))));
-using LaneMask = std::int64_t __attribute__((vector_size(2 * sizeof(double))));
-constexpr unsigned laneCount = sizeof(Lanes) / sizeof(double);
+// Four bodies at a time in float vector registers (every x86-64 and ARM64
+// has them); the lanes are added in double, in a fixed order, at the end.
+using Lanes = float __attribute__((vector_size(4 * sizeof(float))));
+using LaneMask = std::int32_t __attribute__((vector_size(4 * sizeof(float))));
+constexpr unsigned laneCount = sizeof(Lanes) / sizeof(float);
 
-void load(Lanes &v, const double *at) { std::memcpy(&v, at, sizeof v); }
+void load(Lanes &v, const float *at) { std::memcpy(&v, at, sizeof v); }
 
-template <unsigned D> void sumLogBodies(const double *p, const Bodies &b, double *out) {
-  const std::size_t count = b.weight.size();
+// The logarithmic repulsion of a padded list on p (relative to the origin).
+template <unsigned D> void sumLogBodies(const float *p, const Bodies<float> &b, double *out) {
   Lanes sum[D + 1] = {};
-  std::size_t j = 0;
-  for (; j + laneCount <= count; j += laneCount) {
+  for (std::size_t j = 0; j < b.count; j += laneCount) {
     Lanes d[D], d2 = {}, weight, absWeight;
     for (unsigned k = 0; k < D; ++k) {
-      load(d[k], &b.centre[k][j]);
+      load(d[k], b.centre(k) + j);
       d[k] = p[k] - d[k];
       d2 += d[k] * d[k];
     }
-    load(weight, &b.weight[j]);
-    load(absWeight, &b.absWeight[j]);
-    // 1 / d2, and 0 for a body at distance 0 (its infinity masked away).
-    const Lanes f = (Lanes)((LaneMask)(1 / d2) & (d2 > 0));
+    load(weight, b.weight() + j);
+    load(absWeight, b.absWeight() + j);
+    // 1 / d2, and 0 for a body at distance 0 or so near that 1 / d2 would
+    // leave the float range.
+    const Lanes f = (Lanes)((LaneMask)(1 / d2) & (d2 > std::numeric_limits<float>::min()));
     const Lanes wf = weight * f;
     for (unsigned k = 0; k < D; ++k) sum[k] += wf * d[k];
     sum[D] += absWeight * f;
   }
-  for (unsigned k = 0; k <= D; ++k) out[k] = sum[k][0] + sum[k][1];
-  sumBodiesFrom<D, true>(j, p, b, 0, out);
-}
-
-template <unsigned D, bool LogRepulsion>
-void sumBodies(const double *p, const Bodies &b, double halfExponentLess1, double *out) {
-  if constexpr (LogRepulsion) {
-    sumLogBodies<D>(p, b, out);
-  } else {
-    for (unsigned k = 0; k <= D; ++k) out[k] = 0;
-    sumBodiesFrom<D, false>(0, p, b, halfExponentLess1, out);
-  }
+  for (unsigned k = 0; k <= D; ++k)
+    out[k] = (double(sum[k][0]) + double(sum[k][1])) + (double(sum[k][2]) + double(sum[k][3]));
 }
 
 } // namespace
@@ -174,17 +204,19 @@ void sumBodies(const double *p, const Bodies &b, double halfExponentLess1, doubl
 template <unsigned D>
 void BarnesHutTree::repulsion(std::uint32_t begin, std::uint32_t end, double theta, double exponent,
                               double *out) const {
-  if (exponent == 0)
-    repulsionWith<D, true>(begin, end, theta, exponent, out);
+  // Float serves the approximate logarithmic sums, whose Barnes-Hut error
+  // (about theta^2 / 10) is far beyond float rounding; an opening angle of
+  // 0 asks for the exact sum, and other exponents need pow, in double.
+  if (exponent == 0 && theta > 0)
+    repulsionWith<D, float>(begin, end, theta, exponent, out);
   else
-    repulsionWith<D, false>(begin, end, theta, exponent, out);
+    repulsionWith<D, double>(begin, end, theta, exponent, out);
 }
 
-template <unsigned D, bool LogRepulsion>
+template <unsigned D, class T>
 void BarnesHutTree::repulsionWith(std::uint32_t begin, std::uint32_t end, double theta,
                                   double exponent, double *out) const {
-  // One list per thread, kept from call to call.
-  thread_local Bodies bodies;
+  Bodies<T> &bodies = threadBodies<T>();
   if (begin >= end) return;
   const double theta2 = theta * theta;
   const double halfExponentLess1 = 0.5 * exponent - 1;
@@ -200,33 +232,45 @@ void BarnesHutTree::repulsionWith(std::uint32_t begin, std::uint32_t end, double
         lo[k] = std::min(lo[k], points_[3 * std::size_t{j} + k]);
         hi[k] = std::max(hi[k], points_[3 * std::size_t{j} + k]);
       }
-    bodies.clear();
+    bodies.count = 0;
+    for (unsigned k = 0; k < D; ++k) bodies.origin[k] = 0.5 * (lo[k] + hi[k]);
     for (std::uint32_t i = 0; i < cellEnd;) {
       const Cell &cell = cells_[i];
       const bool holdsMember = cell.firstPoint < last && first < cell.firstPoint + cell.pointCount;
-      if (!holdsMember) {
-        double d2 = 0;
-        for (unsigned k = 0; k < D; ++k) {
-          const double d = std::max({lo[k] - cell.centre[k], cell.centre[k] - hi[k], 0.0});
-          d2 += d * d;
-        }
-        if (cell.width * cell.width < theta2 * d2) {
-          bodies.add(cell.centre, cell.weight, D);
-          i = cell.next;
-          continue;
+      double d2 = 0;
+      for (unsigned k = 0; k < D; ++k) {
+        const double d = std::max({lo[k] - cell.centre[k], cell.centre[k] - hi[k], 0.0});
+        d2 += d * d;
+      }
+      // Whether the walk takes the cell whole decides at random, as far as
+      // a branch predictor can tell: the cell is written either way and
+      // counted when taken.
+      const bool accepted = !holdsMember && cell.width * cell.width < theta2 * d2;
+      bodies.reserve(1);
+      bodies.put(cell.centre, cell.weight, D);
+      bodies.count += accepted;
+      if (!accepted && cell.leaf) {
+        bodies.reserve(cell.pointCount);
+        for (std::uint32_t j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j) {
+          bodies.put(&points_[3 * std::size_t{j}], pointWeights_[j], D);
+          ++bodies.count;
         }
       }
-      if (cell.leaf) {
-        for (std::uint32_t j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j)
-          bodies.add(&points_[3 * std::size_t{j}], pointWeights_[j], D);
-        i = cell.next;
-      } else {
-        ++i;
-      }
+      i = accepted || cell.leaf ? cell.next : i + 1;
     }
-    for (std::uint32_t j = first; j < last; ++j)
-      sumBodies<D, LogRepulsion>(&points_[3 * std::size_t{j}], bodies, halfExponentLess1,
-                                 out + std::size_t{j - begin} * (D + 1));
+    if constexpr (std::is_same_v<T, float>) bodies.pad(laneCount, D);
+    for (std::uint32_t j = first; j < last; ++j) {
+      T p[D];
+      for (unsigned k = 0; k < D; ++k)
+        p[k] = static_cast<T>(points_[3 * std::size_t{j} + k] - bodies.origin[k]);
+      double *at = out + std::size_t{j - begin} * (D + 1);
+      if constexpr (std::is_same_v<T, float>)
+        sumLogBodies<D>(p, bodies, at);
+      else if (exponent == 0)
+        sumBodies<D, true>(p, bodies, halfExponentLess1, at);
+      else
+        sumBodies<D, false>(p, bodies, halfExponentLess1, at);
+    }
     if (last == end) break;
   }
 }

@@ -60,8 +60,11 @@ public:
   /// group's bounding box, so from every member, and is opened otherwise;
   /// a cell that holds a member is always opened. Bodies at distance 0 (the
   /// point itself, coincident points) add nothing. The bodies of a walk are
-  /// summed in a fixed order, so the result depends on the input only. D is
-  /// the dimension (2 or 3).
+  /// summed in a fixed order, so the result depends on the input only. With
+  /// logarithmic repulsion (exponent 0) and theta > 0 they are summed in
+  /// float, relative to the group's centre: a relative rounding of about
+  /// 1e-7, far below the error of taking cells whole; theta 0 (exact) and
+  /// other exponents in double. D is the dimension (2 or 3).
   template <unsigned D>
   void repulsion(std::uint32_t begin, std::uint32_t end, double theta, double exponent,
                  double *out) const;
@@ -74,7 +77,7 @@ public:
 private:
   void sortByMortonCode(std::span<const double> positions, std::span<const double> weights);
   void findGroups();
-  template <unsigned D, bool LogRepulsion>
+  template <unsigned D, class T>
   void repulsionWith(std::uint32_t begin, std::uint32_t end, double theta, double exponent,
                      double *out) const;
   void buildCells(std::uint32_t begin, std::uint32_t end, unsigned level,

@@ -14,6 +14,8 @@ namespace {
 // Chunks are the units of every sum, added in chunk order, so the thread
 // count never changes a result.
 constexpr std::size_t widestChunk = 256;
+// Points per walk of the tree in the repulsion's parallel loop.
+constexpr std::size_t repulsionChunk = 256;
 // Nodes between two words to the host within one evaluation.
 constexpr std::size_t sliceNodes = 32768;
 
@@ -48,10 +50,7 @@ LevelRefiner::LevelRefiner(const LevelGraph &level, const RefineSettings &settin
   chunk_ = static_cast<std::size_t>(widestChunk * 64 / (64 + meanDegree));
   chunk_ = std::clamp<std::size_t>(std::min<std::size_t>(chunk_, level.nodeCount() / 64), 8,
                                    widestChunk);
-  for (std::uint32_t u = 0; u < level.nodeCount(); ++u) {
-    movable_ += level.fixed[u] ? 0 : 1;
-    if (level.nodeWeight[u] == 0 && !level.fixed[u]) weightless_.push_back(u);
-  }
+  for (std::uint32_t u = 0; u < level.nodeCount(); ++u) movable_ += level.fixed[u] ? 0 : 1;
 }
 
 void LevelRefiner::computeBarycentre(const std::vector<double> &pos) {
@@ -101,6 +100,24 @@ void LevelRefiner::computeBarycentre(const std::vector<double> &pos) {
   for (unsigned k = 0; k < dim; ++k) barycentrePull_[k] *= settings_.gravFactor;
 }
 
+template <class Body>
+bool LevelRefiner::inSlices(std::size_t items, std::size_t chunk, bool askFirst,
+                            const Evaluation &call, Body &&body) const {
+  // Slices of whole chunks, with a word to the host between them, so that a
+  // stop is seen within a fraction of a second even on one thread.
+  const std::size_t slice = std::max<std::size_t>(1, sliceNodes / chunk) * chunk;
+  for (std::size_t first = 0; first < items; first += slice) {
+    if ((first > 0 || askFirst) && call.keepGoing != nullptr &&
+        !(*call.keepGoing)(call.iteration))
+      return false;
+    const std::size_t last = std::min(items, first + slice);
+    tbb::parallel_for(first / chunk, chunkCount(last, chunk), [&](std::size_t c) {
+      body(c, c * chunk, std::min(items, (c + 1) * chunk));
+    });
+  }
+  return true;
+}
+
 LevelRefiner::Slopes LevelRefiner::evaluate(const std::vector<double> &pos,
                                             const std::vector<double> &oldDir,
                                             std::vector<double> &newDir, const Evaluation &call) {
@@ -125,14 +142,9 @@ LevelRefiner::evaluateWith(const std::vector<double> &pos, const std::vector<dou
   computeBarycentre(pos);
   tree_.build(std::span<const double>(pos.data(), n * D),
               std::span<const double>(level_.nodeWeight.data(), n), D);
-  const std::vector<std::uint32_t> &order = tree_.order();
-  visit_.resize(order.size() + weightless_.size());
-  forEachChunk(order.size(), chunk_, [&](std::size_t, std::size_t begin, std::size_t end) {
-    std::copy(order.begin() + begin, order.begin() + end, visit_.begin() + begin);
-  });
-  std::copy(weightless_.begin(), weightless_.end(), visit_.begin() + order.size());
-  const std::size_t chunks = chunkCount(visit_.size(), chunk_);
+  const std::size_t chunks = chunkCount(n, chunk_);
   chunkSlopes_.assign(chunks, Slopes{});
+  repulsion_.resize(n * (D + 1));
 
   const double a = settings_.attrExponent;
   const double r = settings_.repuExponent;
@@ -151,16 +163,20 @@ LevelRefiner::evaluateWith(const std::vector<double> &pos, const std::vector<dou
   const std::uint64_t *rowStart = level_.offset.data();
   const std::uint32_t *neighbours = level_.neighbour.data();
   const float *edgeWeights = level_.edgeWeight.data();
+  // The repulsion goes through the points in tree order, where nearby
+  // points share a walk, and lands at each node's place.
+  const std::vector<std::uint32_t> &order = tree_.order();
+  auto repulsionBody = [&](std::size_t begin, std::size_t end) {
+    double sums[repulsionChunk * (D + 1)];
+    tree_.repulsion<D>(static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), theta,
+                       r, sums);
+    for (std::size_t i = begin; i < end; ++i)
+      std::copy_n(&sums[(i - begin) * (D + 1)], D + 1, &repulsion_[order[i] * std::size_t{D + 1}]);
+  };
+  // The rest goes through the nodes in their own order, over their rows.
   auto chunkBody = [&](std::size_t c, std::size_t begin, std::size_t end) {
     Slopes s;
-    // Nodes of non-zero weight come first in visit order, at their place in
-    // the tree, which sums their repulsion for the whole chunk at once.
-    double chunkRepulsion[widestChunk * (D + 1)];
-    tree_.repulsion<D>(static_cast<std::uint32_t>(std::min(begin, order.size())),
-                       static_cast<std::uint32_t>(std::min(end, order.size())), theta, r,
-                       chunkRepulsion);
-    for (std::size_t i = begin; i < end; ++i) {
-      const std::uint32_t u = visit_[i];
+    for (std::size_t u = begin; u < end; ++u) {
       double *nd = &newDir[std::size_t{u} * D];
       if (level_.fixed[u]) {
         for (unsigned k = 0; k < D; ++k) nd[k] = 0;
@@ -187,7 +203,7 @@ LevelRefiner::evaluateWith(const std::vector<double> &pos, const std::vector<dou
       const double wu = level_.nodeWeight[u];
       if (wu != 0) {
         const double coefficient = R * wu;
-        const double *repulsion = &chunkRepulsion[(i - begin) * (D + 1)];
+        const double *repulsion = &repulsion_[u * (D + 1)];
         for (unsigned k = 0; k < D; ++k) g[k] -= coefficient * repulsion[k];
         const double hRepulsion = std::fabs(coefficient) * repulsion[D];
         h += hRepulsion * repuCurvature;
@@ -225,21 +241,14 @@ LevelRefiner::evaluateWith(const std::vector<double> &pos, const std::vector<dou
     }
     chunkSlopes_[c] = s;
   };
-  // Slices of whole chunks, with a word to the host between them, so that a
-  // stop is seen within a fraction of a second even on one thread.
-  const std::size_t items = visit_.size();
-  const std::size_t slice = std::max<std::size_t>(1, sliceNodes / chunk_) * chunk_;
   Slopes total;
-  for (std::size_t first = 0; first < items; first += slice) {
-    if (first > 0 && call.keepGoing != nullptr && !(*call.keepGoing)(call.iteration)) {
-      total.interrupted = true;
-      break;
-    }
-    const std::size_t last = std::min(items, first + slice);
-    tbb::parallel_for(first / chunk_, chunkCount(last, chunk_), [&](std::size_t c) {
-      chunkBody(c, c * chunk_, std::min(items, (c + 1) * chunk_));
-    });
-  }
+  const std::size_t points = order.size();
+  // A large level asks between the two passes too.
+  total.interrupted = !inSlices(points, repulsionChunk, false, call,
+                                [&](std::size_t, std::size_t begin, std::size_t end) {
+                                  repulsionBody(begin, end);
+                                }) ||
+                      !inSlices(n, chunk_, points > sliceNodes, call, chunkBody);
   for (const Slopes &s : chunkSlopes_) {
     total.alongOld += s.alongOld;
     total.edgeLength += s.edgeLength;

@@ -107,6 +107,12 @@ private:
   template <unsigned D, bool LinearAttraction, bool LogRepulsion>
   Slopes evaluateWith(const std::vector<double> &pos, const std::vector<double> &oldDir,
                       std::vector<double> &newDir, const Evaluation &call);
+  /// Runs body(chunk, begin, end) over the chunks of [0, items) in parallel,
+  /// slice by slice, asking `call.keepGoing` between slices (and before the
+  /// first with `askFirst`); false when it said stop.
+  template <class Body>
+  bool inSlices(std::size_t items, std::size_t chunk, bool askFirst, const Evaluation &call,
+                Body &&body) const;
   void adaptGains(bool afterStep, const std::vector<double> &dir, Slopes &slopes);
   void computeBarycentre(const std::vector<double> &pos);
   double extent(const std::vector<double> &pos);
@@ -118,8 +124,7 @@ private:
   const LevelGraph &level_;
   RefineSettings settings_;
   BarnesHutTree tree_;
-  std::vector<std::uint32_t> visit_;      // nodes in tree order, then the weightless movable ones
-  std::vector<std::uint32_t> weightless_; // movable nodes of weight 0 (not in the tree)
+  std::vector<double> repulsion_; // per node: the tree's sums (axes, then curvature)
   std::vector<Slopes> chunkSlopes_;
   std::vector<double> chunkSums_; // barycentre and gravitation sums per chunk
   double movable_ = 0;

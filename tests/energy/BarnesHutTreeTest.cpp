@@ -145,8 +145,6 @@ TEST_P(BarnesHutTreeTest, GroupRepulsionMatchesBruteForce) {
   // Negative weights too: cells whose weights cancel must still sum right.
   PointSet s = makePoints(3000, GetParam(), 4);
   for (std::size_t i = 0; i < s.weights.size(); i += 7) s.weights[i] = -s.weights[i];
-  const BarnesHutTree tree = buildTree(s);
-  const auto points = static_cast<std::uint32_t>(tree.order().size());
   const unsigned width = s.dim + 1;
   // A cell taken whole counts |sum w| of its points, less than their
   // sum |w| where weights cancel, and d^(r - 2) is convex in the distance:
@@ -154,20 +152,33 @@ TEST_P(BarnesHutTreeTest, GroupRepulsionMatchesBruteForce) {
   struct Case {
     double exponent, theta, forceTolerance, curvatureTolerance;
   };
-  for (const Case c : {Case{0, 0, 1e-9, 1e-9}, Case{1, 0, 1e-9, 1e-9}, Case{0, 0.5, 0.02, 0.3},
-                       Case{1, 0.5, 0.02, 0.3}}) {
-    SCOPED_TRACE("repulsion exponent " + std::to_string(c.exponent) + ", theta " +
-                 std::to_string(c.theta));
-    // Cut into runs that split groups, as the chunks of a level do.
-    for (std::uint32_t begin = 0; begin < points; begin += 45) {
-      const std::uint32_t end = std::min(points, begin + 45);
-      const std::vector<double> sums = treeRepulsion(tree, s.dim, begin, end, c.theta, c.exponent);
-      for (std::uint32_t i = begin; i < end; i += 11) {
-        const std::vector<double> exact = bruteRepulsion(s, tree.order()[i], c.exponent);
-        for (unsigned k = 0; k < s.dim; ++k)
-          EXPECT_NEAR(sums[(i - begin) * width + k], exact[k], c.forceTolerance * exact[s.dim + 1]);
-        EXPECT_NEAR(sums[(i - begin) * width + s.dim], exact[s.dim],
-                    c.curvatureTolerance * exact[s.dim]);
+  // Where the points lie: as made, and shrunk to a side of 1 far from the
+  // origin, where a float holds no digit of their differences.
+  struct Placement {
+    double scale, offset;
+  };
+  for (const Placement at : {Placement{1, 0}, Placement{1e-3, 1e7}}) {
+    PointSet placed = s;
+    for (double &x : placed.positions) x = at.offset + at.scale * x;
+    const BarnesHutTree tree = buildTree(placed);
+    const auto points = static_cast<std::uint32_t>(tree.order().size());
+    for (const Case c : {Case{0, 0, 1e-9, 1e-9}, Case{1, 0, 1e-9, 1e-9}, Case{0, 0.5, 0.02, 0.3},
+                         Case{1, 0.5, 0.02, 0.3}}) {
+      SCOPED_TRACE("repulsion exponent " + std::to_string(c.exponent) + ", theta " +
+                   std::to_string(c.theta) + ", offset " + std::to_string(at.offset));
+      // Cut into runs that split groups, as the chunks of a level do.
+      for (std::uint32_t begin = 0; begin < points; begin += 45) {
+        const std::uint32_t end = std::min(points, begin + 45);
+        const std::vector<double> sums =
+            treeRepulsion(tree, s.dim, begin, end, c.theta, c.exponent);
+        for (std::uint32_t i = begin; i < end; i += 11) {
+          const std::vector<double> exact = bruteRepulsion(placed, tree.order()[i], c.exponent);
+          for (unsigned k = 0; k < s.dim; ++k)
+            EXPECT_NEAR(sums[(i - begin) * width + k], exact[k],
+                        c.forceTolerance * exact[s.dim + 1]);
+          EXPECT_NEAR(sums[(i - begin) * width + s.dim], exact[s.dim],
+                      c.curvatureTolerance * exact[s.dim]);
+        }
       }
     }
   }
