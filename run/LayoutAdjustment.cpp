@@ -61,12 +61,31 @@ bool LayoutAdjustment::pack(const vlt::DoubleProperty *radii, float aspect, std:
 bool LayoutAdjustment::removeOverlaps(const vlt::DoubleProperty *radii,
                                       const vlt::BooleanProperty *skip, OverlapFigures &figures,
                                       std::string &problem) {
+  const auto discs = [radii](vlt::DataSet &parameters) {
+    if (radii) parameters.set("node radius", const_cast<vlt::DoubleProperty *>(radii));
+  };
+  return removeOverlapsOf(discs, skip, figures, problem);
+}
+
+bool LayoutAdjustment::removeOverlaps(const NodeBoxes &boxes, const vlt::BooleanProperty *skip,
+                                      OverlapFigures &figures, std::string &problem) {
+  const auto shapes = [&boxes](vlt::DataSet &parameters) {
+    parameters.set("box half-width", const_cast<vlt::DoubleProperty *>(&boxes.halfWidth));
+    parameters.set("box half-height", const_cast<vlt::DoubleProperty *>(&boxes.halfHeight));
+    parameters.set("box offset", const_cast<vlt::LayoutProperty *>(&boxes.offset));
+  };
+  return removeOverlapsOf(shapes, skip, figures, problem);
+}
+
+bool LayoutAdjustment::removeOverlapsOf(const std::function<void(vlt::DataSet &)> &shape,
+                                        const vlt::BooleanProperty *skip,
+                                        OverlapFigures &figures, std::string &problem) {
   const std::vector<vlt::Coord> before(layout_.nodeValues().begin(), layout_.nodeValues().end());
   const double unit = medianEdgeLength(graph_, layout_);
   vlt::DataSet parameters;
   const vlt::Plugin *algorithm = withDefaults(OVERLAP_REMOVAL, parameters, problem);
   if (!algorithm) return false;
-  if (radii) parameters.set("node radius", const_cast<vlt::DoubleProperty *>(radii));
+  shape(parameters);
   if (skip) parameters.set("skip nodes", const_cast<vlt::BooleanProperty *>(skip));
   const auto started = std::chrono::steady_clock::now();
   if (!runAdjusting(*algorithm, parameters, problem)) return false;

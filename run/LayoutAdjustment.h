@@ -3,6 +3,7 @@
 // components packed ("Component Packing") and its node discs moved apart
 // ("Overlap Removal"), both found in the host registry by name.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <velto/BooleanProperty.h>
 #include <velto/DoubleProperty.h>
@@ -19,6 +20,13 @@ struct OverlapFigures {
   /// (in layout units for a graph without edges of positive length).
   double meanDisplacement = 0;
   double seconds = 0;
+};
+
+/// Nodes as boxes for overlap removal, in layout units: half sides and the
+/// offset of each box's centre from its node (properties of the graph).
+struct NodeBoxes {
+  const vlt::DoubleProperty &halfWidth, &halfHeight;
+  const vlt::LayoutProperty &offset;
 };
 
 /// Runs the adjusting algorithms on `layout` in place, each from the layout
@@ -40,11 +48,18 @@ public:
   /// one-line `problem` when the algorithm is missing or fails.
   bool removeOverlaps(const vlt::DoubleProperty *radii, const vlt::BooleanProperty *skip,
                       OverlapFigures &figures, std::string &problem);
+  /// The same with every node one of `boxes` rather than a disc.
+  bool removeOverlaps(const NodeBoxes &boxes, const vlt::BooleanProperty *skip,
+                      OverlapFigures &figures, std::string &problem);
 
 private:
   static const vlt::Plugin *withDefaults(const char *name, vlt::DataSet &parameters,
                                          std::string &problem);
   bool runAdjusting(const vlt::Plugin &algorithm, vlt::DataSet &parameters, std::string &problem);
+  /// Runs overlap removal with the nodes' shapes set by `shape` in its parameters.
+  bool removeOverlapsOf(const std::function<void(vlt::DataSet &)> &shape,
+                        const vlt::BooleanProperty *skip, OverlapFigures &figures,
+                        std::string &problem);
 
   vlt::Graph &graph_;
   vlt::LayoutProperty &layout_;

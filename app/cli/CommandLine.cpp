@@ -102,7 +102,8 @@ CommandLine::CommandLine()
                 "by default, single nodes on a grid beside them)");
   app_.add_flag("--no-overlap", options_.noOverlap,
                 "Move nodes apart until no two node discs overlap (sizes from --size-by or the "
-                "degree, as the pictures draw them); 2D only");
+                "degree, as the pictures draw them); with --labels, until every label fits "
+                "beside its node at the pictures' size; 2D only");
   app_.add_option("--seed", seedText_,
                   "Seed of the random start; the same input, parameters and seed give the same "
                   "output")

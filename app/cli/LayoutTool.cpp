@@ -20,6 +20,7 @@
 #include "GraphWriter.h"
 #include "HtmlWriter.h"
 #include "InterruptCounter.h"
+#include "LabelAdjust.h"
 #include "LayoutAdjustment.h"
 #include "LayoutDegeneracy.h"
 #include "LayoutReporting.h"
@@ -100,6 +101,11 @@ std::string samePathAs(const std::string &path, const std::vector<std::string> &
 unsigned terminalColumns() {
   winsize size{};
   return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+/// The pictures' width over their height: the shape packing aims for.
+float pictureAspect(const LayoutOptions &options) {
+  return static_cast<float>(options.draw.width) / static_cast<float>(options.draw.height);
 }
 
 } // namespace
@@ -429,14 +435,37 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
 // had in the layout when they were moved apart. Without overlap removal the
 // one packing is what the Python package does, so that both give the same
 // positions.
+// With labels, every node is the box of its disc and its label at the
+// pictures' scale (LabelAdjust), rather than its disc.
+bool LayoutTool::adjustLabels(const LayoutOptions &options, GraphDocument &document,
+                              vlt::LayoutProperty &layout, LayoutAdjustment &adjustment,
+                              const vlt::BooleanProperty *skip, bool packs, DrawOptions &draw,
+                              std::optional<RunRecord::Overlaps> &overlaps) {
+  LabelAdjust labels(document, layout, options.draw);
+  std::string problem;
+  if (!labels.run(adjustment, skip, packs, pictureAspect(options), problem)) return fail(problem);
+  draw.nodeRoomScale = labels.nodeRoomScale();
+  const OverlapFigures &figures = labels.figures();
+  overlaps = RunRecord::Overlaps{figures.pairsBefore, figures.pairsAfter, figures.meanDisplacement,
+                                 figures.seconds};
+  if (!options.quiet)
+    err_ << TOOL_NAME << ": label adjust: " << figures.pairsBefore
+         << " overlapping pairs of label boxes before, " << figures.pairsAfter
+         << " after; nodes moved " << figures.meanDisplacement
+         << " median edge lengths on average; "
+         << (labels.fits() ? "the labels fit at the pictures' scale after "
+                           : "the labels did not fit the pictures' frame in ")
+         << labels.rounds() << (labels.rounds() == 1 ? " round\n" : " rounds\n");
+  return true;
+}
+
 bool LayoutTool::adjustLayout(const LayoutOptions &options, GraphDocument &document,
                               vlt::LayoutProperty &layout, const vlt::DataSet &parameters,
                               bool is3D, DrawOptions &draw,
                               std::optional<RunRecord::Overlaps> &overlaps) {
   vlt::SimplePluginProgress progress;
   LayoutAdjustment adjustment(document.graph, layout, progress);
-  const float aspect =
-      static_cast<float>(options.draw.width) / static_cast<float>(options.draw.height);
+  const float aspect = pictureAspect(options);
   vlt::BooleanProperty *skip = nullptr;
   parameters.get("skip nodes", skip);
   // Pinned nodes keep their places, and so their components stay where they are.
@@ -447,6 +476,8 @@ bool LayoutTool::adjustLayout(const LayoutOptions &options, GraphDocument &docum
   std::string problem;
   if (packs && !adjustment.pack(nullptr, aspect, problem)) return fail(problem);
   if (!options.noOverlap) return true;
+  if (!options.draw.labels.empty())
+    return adjustLabels(options, document, layout, adjustment, skip, packs, draw, overlaps);
   const LaidOutGraph laidOut{document, layout, false};
   const double scale = NodeSizes::layoutUnitsPerPictureUnit(laidOut);
   const std::vector<double> radii = NodeSizes(document, options.draw.sizeBy).layoutRadii(laidOut);

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <velto/BooleanProperty.h>
 #include <velto/DataSet.h>
 #include <velto/LayoutProperty.h>
 #include <velto/Plugin.h>
@@ -15,6 +16,7 @@
 
 class AttributeProperties;
 class GraphDocument;
+class LayoutAdjustment;
 struct ReadError;
 
 /// Checks everything that can be checked before the algorithm starts, so that
@@ -44,6 +46,10 @@ private:
   bool adjustLayout(const LayoutOptions &options, GraphDocument &document,
                     vlt::LayoutProperty &layout, const vlt::DataSet &parameters, bool is3D,
                     DrawOptions &draw, std::optional<RunRecord::Overlaps> &overlaps);
+  bool adjustLabels(const LayoutOptions &options, GraphDocument &document,
+                    vlt::LayoutProperty &layout, LayoutAdjustment &adjustment,
+                    const vlt::BooleanProperty *skip, bool packs, DrawOptions &draw,
+                    std::optional<RunRecord::Overlaps> &overlaps);
   bool fail(const std::string &message);
   /// One warning line, unless -q asked for errors only.
   void warn(const LayoutOptions &options, const std::string &message);

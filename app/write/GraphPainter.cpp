@@ -213,6 +213,21 @@ double GraphPainter::widestLabel(cairo_t *cr) const {
   return widest + largestRadius() + 0.3 * labelSize_;
 }
 
+std::vector<std::optional<LabelPlacement::Extent>> GraphPainter::labelExtents(cairo_t *cr) const {
+  std::vector<std::optional<LabelPlacement::Extent>> found(graph_.document.graph.nodeCount());
+  if (!labels_) return found;
+  useLabelFont(cr);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  cairo_text_extents_t extents;
+  for (vlt::node n : graph_.document.graph.nodes()) {
+    if (!labels_->has(n.id)) continue;
+    cairo_text_extents(cr, displayText(labels_->text(n.id), MAX_LABEL).c_str(), &extents);
+    found[n.id] = LabelPlacement::Extent{extents.x_advance, font.ascent, font.descent};
+  }
+  return found;
+}
+
 std::vector<std::uint32_t> GraphPainter::labelOrder() const {
   const vlt::Graph &g = graph_.document.graph;
   std::vector<std::uint32_t> order;
@@ -240,7 +255,7 @@ std::size_t GraphPainter::paintLabels(cairo_t *cr, const PictureFrame &frame, co
       discs[n.id] = {frame.pictureX(p.x()), frame.pictureY(p.y()), radiusOf(n.id, frame)};
     }
     // Padding keeps the white halos of neighbouring labels off each other's glyphs.
-    placement.emplace(std::move(discs), picture, 0.12 * labelSize_, 3 * labelSize_);
+    placement.emplace(std::move(discs), picture, labelPadding(), 3 * labelSize_);
     for (const Box &box : keepClear) placement->keepClear(box);
   }
   std::size_t leftOut = 0;
@@ -249,7 +264,7 @@ std::size_t GraphPainter::paintLabels(cairo_t *cr, const PictureFrame &frame, co
     std::string text = displayText(labels_->text(id), MAX_LABEL);
     const vlt::Coord &p = graph_.position(vlt::node(id));
     const double x = frame.pictureX(p.x()), y = frame.pictureY(p.y());
-    const double gap = 0.2 * labelSize_;
+    const double gap = labelGap();
     if (!placement) {
       paintLabel(cr, x + radiusOf(id, frame) + gap, y + 0.35 * labelSize_, std::move(text), texts);
       continue;

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "GraphWriter.h"
+#include "LabelPlacement.h"
 #include "LaidOutGraph.h"
 #include "NodeColouring.h"
 #include "NodeSizes.h"
@@ -40,6 +41,13 @@ public:
   double largestRadius() const { return sizes_.largest() * unit_; }
   /// Widest label as drawn with `cr`'s fonts, 0 without labels.
   double widestLabel(cairo_t *cr) const;
+  /// Each node's label as drawn with `cr`'s fonts (none for a node without
+  /// one), by host id.
+  std::vector<std::optional<LabelPlacement::Extent>> labelExtents(cairo_t *cr) const;
+  /// The gap between a disc and its label, and the padding around a label
+  /// that keeps it off other labels.
+  double labelGap() const { return 0.2 * labelSize_; }
+  double labelPadding() const { return 0.12 * labelSize_; }
   /// Draws into `area`; labels stay inside `picture` and off the boxes of
   /// `keepClear`, and go to `texts` when given (SVG), else through cairo.
   /// Returns the number of labels left out for want of room; none when

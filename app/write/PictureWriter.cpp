@@ -43,6 +43,51 @@ struct ContextDeleter {
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+/// The node attribute a picture labels its nodes with; `nodeIds` holds the
+/// ids when that is what it draws. Null without labels.
+const AttributeColumn *labelColumn(const GraphDocument &document, const DrawOptions &options,
+                                   AttributeColumn &nodeIds) {
+  if (PictureWriter::labelsAreNodeIds(document, options)) {
+    for (std::size_t i = 0; i < document.nodeIds.size(); ++i)
+      nodeIds.setText(i, document.nodeIds[i]);
+    return &nodeIds;
+  }
+  return options.labels.empty() ? nullptr : document.findNodeColumn(options.labels);
+}
+
+/// What a picture is drawn with, from its options.
+struct PictureParts {
+  PictureParts(const LaidOutGraph &graph, const DrawOptions &options)
+      : width(options.width), height(options.height),
+        unit(std::min(width, height) / GraphPainter::REFERENCE_SIDE),
+        colouring(NodeColouring::of(graph.document, options.colorBy)),
+        labels(labelColumn(graph.document, options, nodeIds)),
+        sizes(graph.document, options.sizeBy),
+        painter(graph, colouring, sizes, labels, options, unit),
+        legend(NodeColouring::attributeOf(graph.document, options.colorBy), colouring, unit) {}
+
+  bool colourLegend() const { return colouring.kind() != NodeColouring::Kind::Single; }
+  /// Where the layout is fitted: inside the margin, left of the column that
+  /// labels run into and of the legend.
+  Box area(cairo_t *cr) const {
+    const double margin = GraphPainter::MARGIN * unit + painter.largestRadius();
+    Box area{margin, margin, width - 2 * margin, height - 2 * margin};
+    area.width -= std::min(painter.widestLabel(cr), width / 4);
+    if (colourLegend()) area.width -= std::min(legend.measure(cr).width + 24 * unit, width / 3);
+    area.width = std::max(area.width, 1.0);
+    area.height = std::max(area.height, 1.0);
+    return area;
+  }
+
+  double width, height, unit;
+  NodeColouring colouring;
+  AttributeColumn nodeIds{PictureWriter::NODE_IDS, AttributeColumn::Kind::Text};
+  const AttributeColumn *labels;
+  NodeSizes sizes;
+  GraphPainter painter;
+  LegendPainter legend;
+};
 } // namespace
 
 bool PictureWriter::checkSize(OutputFormat format, unsigned width, unsigned height,
@@ -131,48 +176,53 @@ bool PictureWriter::write(std::ostream &out, const LaidOutGraph &graph, std::str
 }
 
 bool PictureWriter::draw(cairo_t *cr, const LaidOutGraph &graph, SvgTextLayer *texts) const {
-  const GraphDocument &document = graph.document;
-  const double width = options_.width, height = options_.height;
-  const double unit = std::min(width, height) / GraphPainter::REFERENCE_SIDE;
-  const NodeColouring colouring = NodeColouring::of(document, options_.colorBy);
-  const bool colourLegend = colouring.kind() != NodeColouring::Kind::Single;
-  AttributeColumn nodeIds(NODE_IDS, AttributeColumn::Kind::Text);
-  const AttributeColumn *labels = nullptr;
-  if (labelsAreNodeIds(document, options_)) {
-    for (std::size_t i = 0; i < document.nodeIds.size(); ++i)
-      nodeIds.setText(i, document.nodeIds[i]);
-    labels = &nodeIds;
-  } else if (!options_.labels.empty()) {
-    labels = document.findNodeColumn(options_.labels);
-  }
-  const NodeSizes sizes(document, options_.sizeBy);
-  const GraphPainter painter(graph, colouring, sizes, labels, options_, unit);
-
+  const PictureParts parts(graph, options_);
+  const double width = parts.width, unit = parts.unit;
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
 
-  const double margin = GraphPainter::MARGIN * unit + painter.largestRadius();
-  Box area{margin, margin, width - 2 * margin, height - 2 * margin};
-  // Labels run to the right of their nodes; the legend takes a column on the right.
-  area.width -= std::min(painter.widestLabel(cr), width / 4);
-  const LegendPainter legend(NodeColouring::attributeOf(document, options_.colorBy), colouring,
-                             unit);
-  if (colourLegend) area.width -= std::min(legend.measure(cr).width + 24 * unit, width / 3);
-  area.width = std::max(area.width, 1.0);
-  area.height = std::max(area.height, 1.0);
+  const Box area = parts.area(cr);
   std::vector<Box> keepClear;
   const double legendRight = width - 24 * unit, legendTop = 24 * unit;
-  if (colourLegend) {
-    const Box size = legend.measure(cr);
+  if (parts.colourLegend()) {
+    const Box size = parts.legend.measure(cr);
     keepClear.push_back({legendRight - size.width, legendTop, size.width, size.height});
   }
   const std::optional<std::size_t> leftOut =
-      painter.paint(cr, area, {0, 0, width, height}, keepClear, texts);
+      parts.painter.paint(cr, area, {0, 0, width, parts.height}, keepClear, texts);
   if (!leftOut) return false;
-  if (colourLegend) legend.paint(cr, legendRight, legendTop, texts);
+  if (parts.colourLegend()) parts.legend.paint(cr, legendRight, legendTop, texts);
   if (*leftOut > 0 && options_.notice)
     options_.notice(std::to_string(*leftOut) + (*leftOut == 1 ? " label" : " labels") +
                     " left out where they would cover another label or a node (--labels-all " +
                     "draws every one)");
   return true;
+}
+
+// A label goes first to the right of its disc, centred on it (LabelPlacement),
+// padded on every side; the gap before it is wider than the padding. Labels
+// are measured alike on every surface, the legend is not (a PNG's is
+// hinted): the area is the narrower of a PNG's and a vector picture's.
+PictureWriter::NodeRoom PictureWriter::nodeRoom(const LaidOutGraph &graph) const {
+  const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
+  const Surface vector(cairo_svg_surface_create_for_stream(
+      [](void *, const unsigned char *, unsigned) { return CAIRO_STATUS_SUCCESS; }, nullptr, 1,
+      1));
+  const Context cr(cairo_create(surface.get())), vectorCr(cairo_create(vector.get()));
+  const PictureParts parts(graph, options_);
+  const Box raster = parts.area(cr.get()), drawn = parts.area(vectorCr.get());
+  NodeRoom room{raster.width < drawn.width ? raster : drawn, parts.unit, {}};
+  const auto extents = parts.painter.labelExtents(cr.get());
+  room.boxes.resize(extents.size());
+  for (std::size_t v = 0; v < extents.size(); ++v) {
+    const double r = parts.sizes.radius(v) * parts.unit;
+    room.boxes[v] = {-r, -r, 2 * r, 2 * r};
+    if (!extents[v]) continue;
+    const LabelPlacement::Extent &label = *extents[v];
+    const double padding = parts.painter.labelPadding();
+    const double half = std::max(r, (label.ascent + label.descent) / 2 + padding);
+    const double right = r + parts.painter.labelGap() + label.width + padding;
+    room.boxes[v] = {-r, -half, r + right, 2 * half};
+  }
+  return room;
 }

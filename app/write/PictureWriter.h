@@ -6,6 +6,7 @@
 
 #include "GraphWriter.h"
 #include "LaidOutGraph.h"
+#include "PictureFrame.h"
 #include "SvgTextLayer.h"
 
 /// Draws the graph fitted to the page with a margin, on white: edges (with
@@ -40,6 +41,17 @@ public:
   static constexpr char NODE_IDS[] = "id";
   static bool labelsAreNodeIds(const GraphDocument &document, const DrawOptions &options);
   bool write(std::ostream &out, const LaidOutGraph &graph, std::string &error) const;
+
+  /// The room each node takes in a labelled picture of this size: its disc
+  /// at its picture size and its label beside it where the placement tries
+  /// it first, with the label's padding, as a box around the node's centre
+  /// in picture units (y down); and the area the layout is fitted into.
+  struct NodeRoom {
+    Box area;
+    double unit; ///< GraphPainter's unit of these pictures
+    std::vector<Box> boxes;
+  };
+  NodeRoom nodeRoom(const LaidOutGraph &graph) const;
 
 private:
   /// False when the progress callback stopped the drawing.

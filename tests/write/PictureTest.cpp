@@ -4,8 +4,12 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <sstream>
 
+#include "LayoutProgram.h"
 #include "NodeColouring.h"
 #include "PictureFrame.h"
 #include "WriteTestSupport.h"
@@ -176,6 +180,73 @@ TEST(Pictures, PlacedLabelsNeverOverlap) {
     const std::string all =
         writeAndRead(folder.path("a.svg"), OutputFormat::SVG, *document, *layout, false, options);
     EXPECT_EQ(svgTextBoxes(all).size(), document->graph.nodeCount() + 13);
+  }
+}
+
+struct Disc {
+  double x, y, radius;
+};
+
+/// The node discs of an SVG that cairo drew: the paths made of curves, each
+/// a circle whose bounding box its points span.
+std::vector<Disc> svgDiscs(const std::string &svg) {
+  pugi::xml_document xml;
+  EXPECT_TRUE(xml.load_string(svg.c_str()));
+  std::vector<Disc> discs;
+  for (const pugi::xpath_node &found : xml.select_nodes("//*[local-name()='path']")) {
+    const std::string d = found.node().attribute("d").value();
+    if (d.find('C') == std::string::npos) continue;
+    std::istringstream words(d);
+    std::vector<double> numbers;
+    for (std::string word; words >> word;)
+      if (word != "M" && word != "C" && word != "Z") numbers.push_back(std::stod(word));
+    double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) {
+      minX = std::min(minX, numbers[k]);
+      maxX = std::max(maxX, numbers[k]);
+      minY = std::min(minY, numbers[k + 1]);
+      maxY = std::max(maxY, numbers[k + 1]);
+    }
+    discs.push_back({(minX + maxX) / 2, (minY + maxY) / 2, (maxX - minX) / 2});
+  }
+  return discs;
+}
+
+bool boxesOverlap(const Box &a, const Box &b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
+bool coversDisc(const Box &box, const Disc &disc) {
+  const double dx = disc.x - std::clamp(disc.x, box.left, box.left + box.width);
+  const double dy = disc.y - std::clamp(disc.y, box.top, box.top + box.height);
+  return dx * dx + dy * dy < disc.radius * disc.radius;
+}
+
+// With --no-overlap, velto-layout moves the nodes until every label fits
+// beside its node at the picture's size: on les misérables and football
+// every name is drawn (none left out), none over another or over a disc.
+TEST(Pictures, AdjustedLabelsAllFitCoveringNothing) {
+  const ScratchFolder folder;
+  for (const char *graph : {"lesmis.graphml", "football.graphml"}) {
+    const ProgramResult result =
+        runLayoutProgram({std::string(VELTO_EXAMPLES_DIR "/") + graph, "--labels", "label",
+                          "--no-overlap", "-o", folder.file("l.svg")});
+    ASSERT_EQ(result.status, 0) << graph << ": " << result.err;
+    EXPECT_EQ(result.err.find("left out"), std::string::npos) << graph << ": " << result.err;
+    const std::string svg = fileText(folder.path("l.svg"));
+    const std::vector<Box> labels = svgTextBoxes(svg);
+    const std::vector<Disc> discs = svgDiscs(svg);
+    EXPECT_EQ(labels.size(), discs.size()) << graph << ": a label for every node";
+    EXPECT_GT(labels.size(), 70u) << graph;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j)
+        EXPECT_FALSE(boxesOverlap(labels[i], labels[j]))
+            << graph << ": label " << i << " overlaps label " << j;
+      for (std::size_t d = 0; d < discs.size(); ++d)
+        EXPECT_FALSE(coversDisc(labels[i], discs[d]))
+            << graph << ": label " << i << " covers disc " << d;
+    }
   }
 }
 
