@@ -55,9 +55,23 @@ void GraphCoarsener::matchHeavyEdges(const LevelGraph &fine,
     const double wa = fine.nodeWeight[a], wb = fine.nodeWeight[b];
     return wa < wb || (wa == wb && a < b);
   });
+  // Every node's best free neighbour before the matching starts, found in
+  // parallel: when it is still free at the node's turn it is also the best
+  // of those still free (and the first of equal ones), so only the nodes
+  // whose favourite was taken scan their row again, and the matching is
+  // the one a scan of every row in turn would give.
+  std::vector<std::uint32_t> favourite(n, none);
+  tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, n),
+                    [&](const tbb::blocked_range<std::uint32_t> &r) {
+                      for (std::uint32_t u = r.begin(); u < r.end(); ++u)
+                        if (!fine.fixed[u] && representative[u] == none)
+                          favourite[u] = heaviestNeighbour(fine, u, representative, false);
+                    });
   for (std::uint32_t u : order) {
     if (fine.fixed[u] || representative[u] != none) continue;
-    const std::uint32_t best = heaviestNeighbour(fine, u, representative, false);
+    std::uint32_t best = favourite[u];
+    if (best != none && representative[best] != none)
+      best = heaviestNeighbour(fine, u, representative, false);
     if (best != none) representative[u] = representative[best] = std::min(u, best);
   }
 }
