@@ -1,7 +1,9 @@
 // Overlap removal on the drawings velto-layout makes: les misérables and
 // football, planted partitions of 1,000 and 100,000 nodes, each laid out by
 // "LinLog Multilevel" (seed 1) and packed as the tool does, every node the
-// disc the pictures draw for its degree. For "Overlap Removal" and, on the
+// disc the pictures draw for its degree; les misérables and football also
+// with every node the box of its disc and label that Label Adjust settles
+// on (velto-layout --labels label --no-overlap, 1200 x 1200). For "Overlap Removal" and, on the
 // same positions and discs, Graphviz's PRISM (`neato -n -Goverlap=prism`,
 // the overlap step of `sfdp -Goverlap=prism` without a new layout; no gap
 // between discs, `sep=+0`, and no scaling of the drawing first,
@@ -48,6 +50,7 @@
 
 #include "BenchGraphs.h"
 #include "GraphReader.h"
+#include "LabelAdjust.h"
 #include "LayoutAdjustment.h"
 #include "LayoutRun.h"
 #include "NodeSizes.h"
@@ -59,6 +62,7 @@ namespace {
 struct GraphCase {
   const char *name;
   std::function<bool(GraphDocument &)> make;
+  bool labels = false; ///< nodes as the boxes of their discs and labels
 };
 
 bool readExample(GraphDocument &document, const char *file) {
@@ -83,6 +87,9 @@ bool plantedPartition(GraphDocument &document, unsigned nodes, std::uint64_t see
 const GraphCase graphCases[] = {
     {"lesmis", [](GraphDocument &d) { return readExample(d, "lesmis.graphml"); }},
     {"football", [](GraphDocument &d) { return readExample(d, "football.graphml"); }},
+    {"lesmis-labels", [](GraphDocument &d) { return readExample(d, "lesmis.graphml"); }, true},
+    {"football-labels", [](GraphDocument &d) { return readExample(d, "football.graphml"); },
+     true},
     {"sbm-1k", [](GraphDocument &d) { return plantedPartition(d, 1000, 21); }},
     {"sbm-100k", [](GraphDocument &d) { return plantedPartition(d, 100000, 22); }},
 };
@@ -234,6 +241,9 @@ void measure(const vlt::Graph &g, const overlap::DiscLayout &start, Points after
     shrunk.x[i] = after[i].first;
     shrunk.y[i] = after[i].second;
     shrunk.radius[i] *= 0.999;
+    if (!shrunk.boxes()) continue;
+    shrunk.halfWidth[i] *= 0.999;
+    shrunk.halfHeight[i] *= 0.999;
   }
   outcome.pairsAfter = overlap::OverlapScan(shrunk, 0).pairs().size();
 }
@@ -286,11 +296,28 @@ double timeProgram(const std::vector<std::string> &argv) {
 }
 
 // Graphviz reads positions in points (-n) and node sizes in inches; the
-// drawing is scaled so that the median disc is a quarter inch wide.
+// drawing is scaled so that the median disc (or box) is a quarter inch wide.
 double graphvizScale(const overlap::DiscLayout &discs) {
-  std::vector<double> r = discs.radius;
+  std::vector<double> r(discs.size());
+  for (unsigned i = 0; i < discs.size(); ++i) r[i] = discs.reach(i);
   std::nth_element(r.begin(), r.begin() + r.size() / 2, r.end());
   return r[r.size() / 2] > 0 ? 9.0 / r[r.size() / 2] : 1;
+}
+
+// Graphviz centres its boxes on their nodes: it is given the boxes' centres.
+double offsetX(const overlap::DiscLayout &d, unsigned i) { return d.boxes() ? d.offsetX[i] : 0; }
+double offsetY(const overlap::DiscLayout &d, unsigned i) { return d.boxes() ? d.offsetY[i] : 0; }
+
+std::string graphvizSize(const overlap::DiscLayout &d, unsigned i, double scale) {
+  std::ostringstream size;
+  size.precision(10);
+  if (!d.boxes()) {
+    size << "width=" << 2 * d.radius[i] * scale / 72;
+  } else {
+    size << "width=" << 2 * d.halfWidth[i] * scale / 72
+         << ", height=" << 2 * d.halfHeight[i] * scale / 72;
+  }
+  return size.str();
 }
 
 Outcome removeGraphviz(const vlt::Graph &g, const overlap::DiscLayout &start,
@@ -302,10 +329,12 @@ Outcome removeGraphviz(const vlt::Graph &g, const overlap::DiscLayout &start,
   {
     std::ofstream out(dot);
     out.precision(10);
-    out << "graph G {\nnode [shape=circle, fixedsize=true, label=\"\"];\n";
+    out << "graph G {\nnode [shape=" << (start.boxes() ? "box" : "circle")
+        << ", fixedsize=true, label=\"\"];\n";
     for (unsigned i = 0; i < g.nodeCount(); ++i)
-      out << "n" << i << " [pos=\"" << start.x[i] * scale << "," << start.y[i] * scale
-          << "\", width=" << 2 * start.radius[i] * scale / 72 << "];\n";
+      out << "n" << i << " [pos=\"" << (start.x[i] + offsetX(start, i)) * scale << ","
+          << (start.y[i] + offsetY(start, i)) * scale << "\", " << graphvizSize(start, i, scale)
+          << "];\n";
     for (unsigned e = 0; e < g.edgeCount(); ++e) {
       const auto &[u, v] = g.edgeEnds(vlt::edge(e));
       out << "n" << u.id << " -- n" << v.id << ";\n";
@@ -323,8 +352,10 @@ Outcome removeGraphviz(const vlt::Graph &g, const overlap::DiscLayout &start,
     std::istringstream fields(line);
     std::string kind, id;
     double x, y;
-    if (fields >> kind >> id >> x >> y && kind == "node")
-      after[std::stoul(id.substr(1))] = {x * 72 / scale, y * 72 / scale};
+    if (fields >> kind >> id >> x >> y && kind == "node") {
+      const unsigned i = std::stoul(id.substr(1));
+      after[i] = {x * 72 / scale - offsetX(start, i), y * 72 / scale - offsetY(start, i)};
+    }
   }
   outcome.ran = true;
   measure(g, start, after, outcome);
@@ -336,6 +367,30 @@ void printRow(const char *graph, const char *how, std::size_t before, const Outc
   std::printf("| %s | %s | %zu | %zu | %.3f%s | %.3f | %.3f → %.3f | %.3f |\n", graph, how, before,
               o.pairsAfter, o.seconds, extra.c_str(), o.displacement, npBefore, o.preservation,
               o.rankCorrelation);
+}
+
+// The boxes Label Adjust settles on for `layout` (run on a copy), as
+// velto-layout --labels label --no-overlap sizes them; `rounds` tells its
+// rounds and their time.
+bool labelBoxes(GraphDocument &document, const vlt::LayoutProperty &layout,
+                overlap::DiscLayout &start, std::string &rounds) {
+  vlt::LayoutProperty adjusted(&document.graph, "adjusted");
+  adjusted = layout;
+  vlt::SimplePluginProgress progress;
+  LayoutAdjustment adjustment(document.graph, adjusted, progress);
+  DrawOptions draw;
+  draw.labels = "label";
+  LabelAdjust labels(document, adjusted, draw);
+  std::string error;
+  if (!labels.run(adjustment, nullptr, true, 1.0f, error) ||
+      !start.readBoxes(document.graph, labels.boxes().halfWidth, labels.boxes().halfHeight,
+                       &labels.boxes().offset, error)) {
+    std::cerr << error << "\n";
+    return false;
+  }
+  rounds = "; Label Adjust " + std::to_string(labels.rounds()) + " rounds, " +
+           std::to_string(labels.figures().seconds).substr(0, 5) + " s";
+  return true;
 }
 
 bool runGraph(const GraphCase &c, bool graphviz) {
@@ -369,6 +424,8 @@ bool runGraph(const GraphCase &c, bool graphviz) {
     start.x[i] = layout.getNodeValue(vlt::node(i)).x();
     start.y[i] = layout.getNodeValue(vlt::node(i)).y();
   }
+  std::string labelRounds;
+  if (c.labels && !labelBoxes(document, layout, start, labelRounds)) return false;
   const std::size_t before = overlap::OverlapScan(start, 0).pairs().size();
   const double npBefore = neighbourhoodPreservation(g, pointsOf(start));
   const Outcome one = removeOurs(g, start, 1);
@@ -377,7 +434,7 @@ bool runGraph(const GraphCase &c, bool graphviz) {
   printRow(c.name, "Overlap Removal", before, all, npBefore,
            " (1 thread " + std::to_string(one.seconds).substr(0, 5) + ", CPU " +
                std::to_string(one.cpuSeconds).substr(0, 5) + "; " + std::to_string(all.steps) +
-               " steps)");
+               " steps" + labelRounds + ")");
   if (graphviz) {
     double io = 0;
     const Outcome prism = removeGraphviz(g, start, c.name, io);

@@ -107,6 +107,7 @@ bool LabelAdjust::run(LayoutAdjustment &adjustment, const vlt::BooleanProperty *
     scale = next;
   }
   fits_ = upper < INFINITY;
+  sizeBoxes(scale_);
   layout_ = best;
   figures_ = bestFigures;
   figures_.seconds = seconds;

@@ -44,6 +44,8 @@ public:
   /// Layout units per picture unit at unit 1 at which the discs were sized,
   /// for DrawOptions::nodeRoomScale.
   double nodeRoomScale() const { return room_.unit * scale_; }
+  /// The boxes of the round kept, in layout units.
+  NodeBoxes boxes() const { return {halfWidth_, halfHeight_, offset_}; }
 
 private:
   struct Extent {
