@@ -2,6 +2,7 @@
 #include <velto/PropertyInterface.h>
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 #include <thread>
 #include <velto/Algorithm.h>
@@ -13,15 +14,15 @@ namespace vlt {
 
 namespace {
 
-// Iterates a contiguous vector of handles that the graph keeps alive.
-template <typename T> class VectorIterator : public Iterator<T> {
+// Iterates a contiguous array of handles that the graph keeps alive.
+template <typename T> class SpanIterator : public Iterator<T> {
 public:
-  explicit VectorIterator(const std::vector<T> &v) : it_(v.begin()), end_(v.end()) {}
+  explicit SpanIterator(std::span<const T> items) : it_(items.begin()), end_(items.end()) {}
   bool hasNext() override { return it_ != end_; }
   T next() override { return *it_++; }
 
 private:
-  typename std::vector<T>::const_iterator it_, end_;
+  typename std::span<const T>::iterator it_, end_;
 };
 
 // Edges have no vector of their own: their ids are 0 .. count - 1.
@@ -54,6 +55,18 @@ template <typename Body> void runOnThreads(std::size_t count, Body &&body) {
   for (std::size_t part = started; part < count; ++part) body(part);
 }
 
+/// Items [first, second) of part `part` of `parts` of `count` items.
+std::pair<std::size_t, std::size_t> partOf(std::size_t part, std::size_t parts,
+                                           std::size_t count) {
+  return {count * part / parts, count * (part + 1) / parts};
+}
+
+/// Twice the room, within what a slice can count.
+std::uint32_t doubledRoom(std::uint32_t room) {
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(std::max<std::uint64_t>(2, 2 * std::uint64_t{room}), UINT32_MAX));
+}
+
 } // namespace
 
 Graph::~Graph() {
@@ -69,10 +82,10 @@ node Graph::addNodes(unsigned count) {
   if (nodes_.capacity() < nodes_.size() + count) {
     const std::size_t capacity = std::max(nodes_.size() + count, 2 * nodes_.capacity());
     nodes_.reserve(capacity);
-    incidence_.reserve(capacity);
+    slices_.reserve(capacity);
   }
   for (unsigned i = 0; i < count; ++i) nodes_.push_back(node(first.id + i));
-  incidence_.resize(nodes_.size());
+  slices_.resize(nodes_.size());
   for (PropertyInterface *p : properties_) p->resize(nodeCount(), edgeCount());
   return first;
 }
@@ -80,10 +93,47 @@ node Graph::addNodes(unsigned count) {
 edge Graph::addEdge(node source, node target) {
   const edge e(edgeCount());
   ends_.emplace_back(source, target);
-  incidence_[source.id].push_back(e);
-  if (target != source) incidence_[target.id].push_back(e);
+  append(source.id, e);
+  if (target != source) append(target.id, e);
   for (PropertyInterface *p : properties_) p->resize(nodeCount(), edgeCount());
   return e;
+}
+
+void Graph::append(unsigned v, edge e) {
+  if (slices_[v].size == slices_[v].room) {
+    moveSlice(v, doubledRoom(slices_[v].room));
+    compactIfWasteful();
+  }
+  Slice &slice = slices_[v];
+  pool_[slice.start + slice.size++] = e;
+}
+
+void Graph::moveSlice(unsigned v, std::uint32_t room) {
+  Slice &slice = slices_[v];
+  const std::uint64_t start = pool_.size();
+  pool_.resize(start + room);
+  std::copy_n(pool_.begin() + static_cast<std::ptrdiff_t>(slice.start), slice.size,
+              pool_.begin() + static_cast<std::ptrdiff_t>(start));
+  abandoned_ += slice.room;
+  slice.start = start;
+  slice.room = room;
+}
+
+void Graph::compactIfWasteful() {
+  if (2 * abandoned_ > pool_.size()) compact();
+}
+
+void Graph::compact() {
+  std::vector<edge> packed;
+  packed.reserve(pool_.size() - abandoned_);
+  for (Slice &slice : slices_) {
+    const auto from = pool_.begin() + static_cast<std::ptrdiff_t>(slice.start);
+    slice.start = packed.size();
+    slice.room = slice.size;
+    packed.insert(packed.end(), from, from + slice.size);
+  }
+  pool_.swap(packed);
+  abandoned_ = 0;
 }
 
 edge Graph::addEdges(std::vector<std::pair<node, node>> ends) {
@@ -95,104 +145,80 @@ edge Graph::addEdges(std::vector<std::pair<node, node>> ends) {
   const std::size_t added = ends_.size() - first.id;
   const std::size_t parts = std::clamp<std::size_t>(
       std::min<std::size_t>(std::thread::hardware_concurrency(), added / EDGES_PER_PART), 1, 16);
-  // Each part owns a range of nodes. The new edges are first sorted out,
-  // slice by slice and in edge order, into the ranges that their ends fall
-  // in; then every part fills the lists of its range from its own share, so
-  // that every list gets its edges in edge order whatever the threads, and
-  // every edge is read about twice instead of once per thread.
-  const IncidenceShares shares = shareByRange(first.id, parts);
+  // The new edges of every node are counted, every list that lacks the room
+  // is moved (in node order, so that lists built in one call lie in node
+  // order), and the lists are filled: by several threads, each taking the
+  // next place of a list as it comes, and then each list's new part sorted
+  // by edge id, so that every list holds its edges in edge order whatever
+  // the threads.
+  std::vector<std::uint32_t> fresh(nodes_.size(), 0);
   runOnThreads(parts, [&](std::size_t part) {
-    const auto [begin, end] = nodeRange(part, parts);
-    fillIncidence(std::span(shares.edges)
-                      .subspan(shares.start[part], shares.start[part + 1] - shares.start[part]),
-                  begin, end);
+    const auto [begin, end] = partOf(part, parts, added);
+    for (std::size_t e = first.id + begin; e < first.id + end; ++e) {
+      const auto &[source, target] = ends_[e];
+      if (parts == 1) {
+        ++fresh[source.id];
+        if (target != source) ++fresh[target.id];
+        continue;
+      }
+      std::atomic_ref(fresh[source.id]).fetch_add(1, std::memory_order_relaxed);
+      if (target != source)
+        std::atomic_ref(fresh[target.id]).fetch_add(1, std::memory_order_relaxed);
+    }
   });
+  makeRoom(fresh);
+  runOnThreads(parts, [&](std::size_t part) {
+    const auto [begin, end] = partOf(part, parts, added);
+    for (std::size_t e = first.id + begin; e < first.id + end; ++e) {
+      const auto &[source, target] = ends_[e];
+      const auto place = [&](node v) {
+        Slice &slice = slices_[v.id];
+        const std::uint32_t at =
+            parts == 1 ? slice.size++
+                       : std::atomic_ref(slice.size).fetch_add(1, std::memory_order_relaxed);
+        pool_[slice.start + at] = edge(static_cast<unsigned>(e));
+      };
+      place(source);
+      if (target != source) place(target);
+    }
+  });
+  if (parts > 1)
+    runOnThreads(parts, [&](std::size_t part) {
+      const auto [begin, end] = partOf(part, parts, nodes_.size());
+      for (std::size_t v = begin; v < end; ++v) {
+        if (fresh[v] < 2) continue;
+        const auto last = pool_.begin() + static_cast<std::ptrdiff_t>(slices_[v].start +
+                                                                       slices_[v].size);
+        std::sort(last - fresh[v], last, [](edge a, edge b) { return a.id < b.id; });
+      }
+    });
   for (PropertyInterface *p : properties_) p->resize(nodeCount(), edgeCount());
   return first;
 }
 
-std::pair<unsigned, unsigned> Graph::nodeRange(std::size_t part, std::size_t parts) const {
-  return {static_cast<unsigned>(nodes_.size() * part / parts),
-          static_cast<unsigned>(nodes_.size() * (part + 1) / parts)};
-}
-
-Graph::IncidenceShares Graph::shareByRange(unsigned firstEdge, std::size_t parts) const {
-  // The range of a node, by one multiplication: node ranges are cut as nodeRange cuts them.
-  const std::uint64_t n = nodes_.size();
-  const auto rangeOf = [&](node v) {
-    std::size_t r = static_cast<std::size_t>(std::uint64_t{v.id} * parts / n);
-    // nodeRange rounds down at both ends: move to the range that holds v.
-    while (r + 1 < parts && v.id >= nodeRange(r + 1, parts).first) ++r;
-    while (r > 0 && v.id < nodeRange(r, parts).first) --r;
-    return r;
-  };
-  const std::size_t count = ends_.size() - firstEdge;
-  const auto sliceOf = [&](std::size_t slice) {
-    return std::pair{firstEdge + count * slice / parts, firstEdge + count * (slice + 1) / parts};
-  };
-  // counts[slice * parts + range]: the slice's edges that touch the range.
-  std::vector<std::size_t> counts(parts * parts, 0);
-  const auto eachShare = [&](std::size_t slice, auto &&take) {
-    const auto [begin, end] = sliceOf(slice);
-    for (std::size_t e = begin; e < end; ++e) {
-      const auto &[source, target] = ends_[e];
-      const std::size_t a = rangeOf(source), b = rangeOf(target);
-      take(a, e);
-      if (b != a) take(b, e);
-    }
-  };
-  runOnThreads(parts, [&](std::size_t slice) {
-    eachShare(slice, [&](std::size_t range, std::size_t) { ++counts[slice * parts + range]; });
-  });
-  IncidenceShares shares;
-  shares.start.assign(parts + 1, 0);
-  std::vector<std::size_t> at(parts * parts);
-  std::size_t total = 0;
-  for (std::size_t range = 0; range < parts; ++range) {
-    shares.start[range] = total;
-    for (std::size_t slice = 0; slice < parts; ++slice) {
-      at[slice * parts + range] = total;
-      total += counts[slice * parts + range];
-    }
-  }
-  shares.start[parts] = total;
-  shares.edges.resize(total);
-  runOnThreads(parts, [&](std::size_t slice) {
-    eachShare(slice, [&](std::size_t range, std::size_t e) {
-      shares.edges[at[slice * parts + range]++] = static_cast<unsigned>(e);
-    });
-  });
-  return shares;
-}
-
-void Graph::fillIncidence(std::span<const unsigned> edges, unsigned beginNode, unsigned endNode) {
-  const auto inRange = [&](node n) { return n.id >= beginNode && n.id < endNode; };
-  std::vector<unsigned> added(endNode - beginNode, 0);
-  for (const unsigned e : edges) {
-    const auto &[source, target] = ends_[e];
-    if (inRange(source)) ++added[source.id - beginNode];
-    if (target != source && inRange(target)) ++added[target.id - beginNode];
-  }
-  for (unsigned n = beginNode; n < endNode; ++n)
-    if (added[n - beginNode] > 0)
-      incidence_[n].reserve(incidence_[n].size() + added[n - beginNode]);
-  for (const unsigned e : edges) {
-    const auto &[source, target] = ends_[e];
-    if (inRange(source)) incidence_[source.id].push_back(edge(e));
-    if (target != source && inRange(target)) incidence_[target.id].push_back(edge(e));
-  }
+void Graph::makeRoom(const std::vector<std::uint32_t> &needed) {
+  std::uint64_t growth = 0;
+  for (std::size_t v = 0; v < slices_.size(); ++v)
+    if (slices_[v].size + std::uint64_t{needed[v]} > slices_[v].room)
+      growth += slices_[v].size + std::uint64_t{needed[v]};
+  if (growth == 0) return;
+  pool_.reserve(pool_.size() + growth);
+  for (std::size_t v = 0; v < slices_.size(); ++v)
+    if (slices_[v].size + std::uint64_t{needed[v]} > slices_[v].room)
+      moveSlice(static_cast<unsigned>(v), slices_[v].size + needed[v]);
+  compactIfWasteful();
 }
 
 void Graph::reserve(unsigned nodes, unsigned edges) {
   nodes_.reserve(nodes_.size() + nodes);
-  incidence_.reserve(incidence_.size() + nodes);
+  slices_.reserve(slices_.size() + nodes);
   ends_.reserve(ends_.size() + edges);
 }
 
-Iterator<node> *Graph::allNodes() const { return new VectorIterator<node>(nodes_); }
+Iterator<node> *Graph::allNodes() const { return new SpanIterator<node>(nodes_); }
 Iterator<edge> *Graph::allEdges() const { return new EdgeRangeIterator(edgeCount()); }
 Iterator<edge> *Graph::incidentEdges(node n) const {
-  return new VectorIterator<edge>(incidence_[n.id]);
+  return new SpanIterator<edge>(incidence(n));
 }
 
 void Graph::attach(PropertyInterface *p) { properties_.push_back(p); }

@@ -1,5 +1,6 @@
 #pragma once
 // The host graph: nodes and edges with dense ids, incidence in insertion order.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <utility>
@@ -15,7 +16,11 @@ class DataSet;
 
 /// A directed multigraph that grows only. Nodes and edges get ids 0, 1, 2, ...
 /// in creation order; properties attached to the graph grow with it.
-/// Adding an element is amortised O(1); every query is O(1).
+/// Adding an element is amortised O(1); every query is O(1). The incidence
+/// lists share one array, each node a slice of it, so that a graph of
+/// millions of nodes costs no allocation per node: a list that outgrows its
+/// slice moves to the end of the array with twice the room, and the array is
+/// compacted once the slices left behind take more room than the lists.
 class Graph {
 public:
   Graph() = default;
@@ -51,8 +56,12 @@ public:
 
   /// All nodes in ascending id order, for loops that must not pay for iterators.
   const std::vector<node> &nodes() const { return nodes_; }
-  /// The edges touching `n`, as `incidentEdges` yields them.
-  const std::vector<edge> &incidence(node n) const { return incidence_[n.id]; }
+  /// The edges touching `n`, as `incidentEdges` yields them; valid until
+  /// the next edge is added.
+  std::span<const edge> incidence(node n) const {
+    const Slice &slice = slices_[n.id];
+    return {pool_.data() + slice.start, slice.size};
+  }
   /// (source, target) as the edge was added.
   const std::pair<node, node> &edgeEnds(edge e) const { return ends_[e.id]; }
   /// The ends of every edge, by edge id, for loops over plain arrays.
@@ -64,7 +73,7 @@ public:
     const auto &ends = ends_[e.id];
     return ends.first == n ? ends.second : ends.first;
   }
-  unsigned degree(node n) const { return static_cast<unsigned>(incidence_[n.id].size()); }
+  unsigned degree(node n) const { return slices_[n.id].size; }
   /// Number of properties attached to the graph now (they detach when destroyed).
   unsigned propertyCount() const { return static_cast<unsigned>(properties_.size()); }
 
@@ -79,22 +88,32 @@ public:
 private:
   friend class PropertyInterface;
   void attach(PropertyInterface *p);
-  /// The new edges that touch each range of nodes: those of range r are
-  /// edges[start[r] .. start[r + 1]), in edge order.
-  struct IncidenceShares {
-    std::vector<unsigned> edges;
-    std::vector<std::size_t> start;
-  };
-  /// Nodes [first, second) of part `part` of `parts`.
-  std::pair<unsigned, unsigned> nodeRange(std::size_t part, std::size_t parts) const;
-  IncidenceShares shareByRange(unsigned firstEdge, std::size_t parts) const;
-  /// Appends `edges`, in their order, to the incidence lists of nodes [beginNode, endNode).
-  void fillIncidence(std::span<const unsigned> edges, unsigned beginNode, unsigned endNode);
   void detach(PropertyInterface *p);
+
+  /// A node's incidence list: pool_[start .. start + size), room for `room`.
+  struct Slice {
+    std::uint64_t start = 0;
+    std::uint32_t size = 0;
+    std::uint32_t room = 0;
+  };
+  /// Gives every node at least `needed[v]` more room, moving the lists that
+  /// lack it, in node order, to the end of the pool.
+  void makeRoom(const std::vector<std::uint32_t> &needed);
+  /// Appends `e` to node `v`'s list, moving the list if it is full.
+  void append(unsigned v, edge e);
+  /// Moves node `v`'s list to the end of the pool with room for `room` edges.
+  void moveSlice(unsigned v, std::uint32_t room);
+  /// Compacts the pool once the slices left behind outweigh the lists.
+  void compactIfWasteful();
+  /// Rewrites the pool with the lists in node order and no room to spare.
+  void compact();
 
   std::vector<node> nodes_;
   std::vector<std::pair<node, node>> ends_;
-  std::vector<std::vector<edge>> incidence_;
+  std::vector<Slice> slices_;
+  std::vector<edge> pool_;
+  /// Pool entries that no slice owns any more.
+  std::uint64_t abandoned_ = 0;
   std::vector<PropertyInterface *> properties_;
 };
 

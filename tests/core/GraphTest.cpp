@@ -1,6 +1,8 @@
 // Host graph and property conventions that the layout engine relies on.
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <span>
 #include <vector>
 #include <velto/DoubleProperty.h>
 #include <velto/ForEach.h>
@@ -44,7 +46,8 @@ TEST_F(SmallGraph, IdsFollowCreationOrderAndIteratorsVisitInIdOrder) {
 TEST_F(SmallGraph, IncidenceListsEachEdgeOnceInInsertionOrder) {
   const std::vector<vlt::edge> ofTwo = {vlt::edge(1), vlt::edge(2), vlt::edge(3)};
   EXPECT_EQ(drain(graph.incidentEdges(vlt::node(2))), ofTwo);
-  EXPECT_EQ(graph.incidence(vlt::node(2)), ofTwo);
+  const std::span<const vlt::edge> listed = graph.incidence(vlt::node(2));
+  EXPECT_EQ(std::vector<vlt::edge>(listed.begin(), listed.end()), ofTwo);
   EXPECT_EQ(graph.degree(vlt::node(2)), 3u);
   EXPECT_TRUE(drain(graph.incidentEdges(vlt::node(3))).empty());
   EXPECT_EQ(graph.edgeEnds(vlt::edge(3)), std::make_pair(vlt::node(0), vlt::node(2)));
@@ -103,8 +106,8 @@ TEST_F(SmallGraph, LayoutCopiedFromASmallerGraphKeepsItsOwnSize) {
 
 // Adding edges in bulk gives the incidence lists that adding them one by one
 // gives, in edge order, whether the lists are filled on one thread (few
-// edges) or on several (millions, with lists already there, self-loops and
-// nodes left without edges).
+// edges) or on several (millions, with lists already there, self-loops,
+// nodes left without edges and single edges added afterwards).
 TEST(Graph, AddEdgesGivesTheListsOfAddEdge) {
   constexpr unsigned nodes = 300000;
   for (const unsigned edges : {1000u, 3000000u}) {
@@ -125,9 +128,16 @@ TEST(Graph, AddEdgesGivesTheListsOfAddEdge) {
     for (std::size_t e = 0; e < ends.size(); ++e) one.addEdge(ends[e].first, ends[e].second);
     for (std::size_t e = 0; e < before; ++e) bulk.addEdge(ends[e].first, ends[e].second);
     bulk.addEdges({ends.begin() + static_cast<std::ptrdiff_t>(before), ends.end()});
+    // Lists built in bulk have no room to spare: edges added one by one after them move them.
+    for (unsigned e = 0; e < 1000; ++e) {
+      const vlt::node source(e % 7), target(e * 7919 % nodes);
+      one.addEdge(source, target);
+      bulk.addEdge(source, target);
+    }
     ASSERT_EQ(bulk.edgeCount(), one.edgeCount());
     EXPECT_EQ(bulk.allEdgeEnds(), one.allEdgeEnds());
     for (vlt::node n : one.nodes())
-      ASSERT_EQ(bulk.incidence(n), one.incidence(n)) << edges << " edges, node " << n.id;
+      ASSERT_TRUE(std::ranges::equal(bulk.incidence(n), one.incidence(n)))
+          << edges << " edges, node " << n.id;
   }
 }
