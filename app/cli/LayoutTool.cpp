@@ -454,7 +454,8 @@ bool LayoutTool::adjustLabels(const LayoutOptions &options, GraphDocument &docum
          << " after; nodes moved " << figures.meanDisplacement
          << " median edge lengths on average; "
          << (labels.fits() ? "the labels fit at the pictures' scale after "
-                           : "the labels did not fit the pictures' frame in ")
+                           : "the label boxes did not fit the pictures' frame at the labels' "
+                             "size in ")
          << labels.rounds() << (labels.rounds() == 1 ? " round\n" : " rounds\n");
   return true;
 }

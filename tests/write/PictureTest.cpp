@@ -234,6 +234,9 @@ TEST(Pictures, AdjustedLabelsAllFitCoveringNothing) {
                           "--no-overlap", "-o", folder.file("l.svg")});
     ASSERT_EQ(result.status, 0) << graph << ": " << result.err;
     EXPECT_EQ(result.err.find("left out"), std::string::npos) << graph << ": " << result.err;
+    EXPECT_NE(result.err.find("overlapping pairs of label boxes before, 0 after"),
+              std::string::npos)
+        << graph << ": " << result.err;
     const std::string svg = fileText(folder.path("l.svg"));
     const std::vector<Box> labels = svgTextBoxes(svg);
     const std::vector<Disc> discs = svgDiscs(svg);
