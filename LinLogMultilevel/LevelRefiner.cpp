@@ -16,6 +16,8 @@ namespace {
 constexpr std::size_t widestChunk = 256;
 // Points per walk of the tree in the repulsion's parallel loop.
 constexpr std::size_t repulsionChunk = 256;
+// How many arcs ahead the arc loop asks for a neighbour's position.
+constexpr std::uint64_t prefetchArcs = 24;
 // Nodes between two words to the host within one evaluation.
 constexpr std::size_t sliceNodes = 32768;
 
@@ -163,6 +165,7 @@ LevelRefiner::evaluateWith(const std::vector<double> &pos, const std::vector<dou
   const std::uint64_t *rowStart = level_.offset.data();
   const std::uint32_t *neighbours = level_.neighbour.data();
   const float *edgeWeights = level_.edgeWeight.data();
+  const std::uint64_t arcEnd = level_.arcCount();
   // The repulsion goes through the points in tree order, where nearby
   // points share a walk, and lands at each node's place.
   const std::vector<std::uint32_t> &order = tree_.order();
@@ -187,6 +190,10 @@ LevelRefiner::evaluateWith(const std::vector<double> &pos, const std::vector<dou
       double h = 0;
       const std::uint64_t rowEnd = rowStart[u + 1];
       for (std::uint64_t j = rowStart[u]; j < rowEnd; ++j) {
+        // Neighbours lie anywhere in memory: their positions are asked for
+        // some arcs ahead, so that the waits for memory overlap.
+        if (j + prefetchArcs < arcEnd)
+          __builtin_prefetch(at + std::size_t{neighbours[j + prefetchArcs]} * D);
         const double *pv = at + std::size_t{neighbours[j]} * D;
         double d2 = 0;
         for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - pv[k]) * (pu[k] - pv[k]);

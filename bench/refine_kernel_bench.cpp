@@ -9,13 +9,16 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <numeric>
 #include <random>
 #include <span>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
+#include <utility>
 #include <vector>
 
 #include <LinLogEnergy/BarnesHutTree.h>
@@ -34,21 +37,31 @@ struct Scene {
   explicit Scene(unsigned n) {
     BenchGraph g;
     makePlantedPartition(g, n, 5 * n, groups, 0.8, 1);
-    const auto weights = linlog::LinLogWeights::compute(g.graph, nullptr);
-    const auto factors = linlog::EnergyFactors::scale(g.graph, weights, 1, 0, 0.05);
+    std::mt19937_64 rng(7);
+    std::vector<unsigned> label(n);
+    std::iota(label.begin(), label.end(), 0u);
+    std::shuffle(label.begin(), label.end(), rng);
+    vlt::Graph graph;
+    graph.addNodes(n);
+    std::vector<std::pair<vlt::node, vlt::node>> ends;
+    for (unsigned e = 0; e < g.graph.edgeCount(); ++e)
+      ends.emplace_back(vlt::node(label[g.graph.source(vlt::edge(e)).id]),
+                        vlt::node(label[g.graph.target(vlt::edge(e)).id]));
+    graph.addEdges(std::move(ends));
+    const auto weights = linlog::LinLogWeights::compute(graph, nullptr);
+    const auto factors = linlog::EnergyFactors::scale(graph, weights, 1, 0, 0.05);
     settings.repuFactor = factors.repuFactor;
     settings.gravFactor = factors.gravFactor;
-    level = linlog::LevelGraph::fromGraph(g.graph, weights, nullptr);
+    level = linlog::LevelGraph::fromGraph(graph, weights, nullptr);
     // Groups on a circle, each a disc of uniform density about a tenth of
     // the circle's radius.
-    std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> unit(0, 1);
     positions.resize(2 * std::size_t{n});
     for (unsigned u = 0; u < n; ++u) {
       const double angle = 2 * std::numbers::pi * g.group[u] / groups;
       const double r = 100 * std::sqrt(unit(rng)), phi = 2 * std::numbers::pi * unit(rng);
-      positions[2 * u] = 1000 * std::cos(angle) + r * std::cos(phi);
-      positions[2 * u + 1] = 1000 * std::sin(angle) + r * std::sin(phi);
+      positions[2 * label[u]] = 1000 * std::cos(angle) + r * std::cos(phi);
+      positions[2 * label[u] + 1] = 1000 * std::sin(angle) + r * std::sin(phi);
     }
   }
 
