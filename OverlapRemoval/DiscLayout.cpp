@@ -164,7 +164,9 @@ void DiscLayout::roundToStored() {
 
 void DiscLayout::direction(unsigned i, unsigned j, double &ux, double &uy, double &length) const {
   const double dx = x[i] - x[j], dy = y[i] - y[j];
-  length = std::hypot(dx, dy);
+  // Centres hold floats, whose squares a double holds without overflow or
+  // underflow: no need for std::hypot's care, which costs several times more.
+  length = std::sqrt(dx * dx + dy * dy);
   if (length > 0) {
     ux = dx / length;
     uy = dy / length;

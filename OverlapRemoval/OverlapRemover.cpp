@@ -30,6 +30,9 @@ constexpr double clearEmphasis = 0.1;
 // every third step: the same number of steps on 100,000 nodes, a tenth less
 // time).
 constexpr unsigned stepsPerTriangulation = 5;
+// Tiles of the triangulation reach this many times the largest disc's
+// reach into their neighbours: two discs overlap only when closer than two.
+constexpr double haloReaches = 4;
 // The last parting pass asks for a little more than touching, so that it
 // does not creep towards the boundary.
 constexpr double partingSlack = 1e-3;
@@ -174,12 +177,18 @@ bool OverlapRemover::run(RemovalSummary &summary) {
   const std::vector<double> startX = discs_.x, startY = discs_.y;
   spreadCoincident();
   ProximityStress stress(discs_);
+  // Triangulated in tiles whose halos hold every pair that can overlap, and
+  // those a little further apart.
+  double largestReach = 0;
+  for (unsigned i = 0; i < discs_.size(); ++i)
+    largestReach = std::max(largestReach, discs_.reach(i) + margin_ / 2);
+  const double halo = haloReaches * largestReach;
   std::vector<NodePair> triangulation;
   bool stressHasTriangulation = false;
   std::vector<double> targets, emphasis;
   for (unsigned step = 0; step < maxSteps && askToGoOn(step); ++step) {
     if (step % stepsPerTriangulation == 0) {
-      triangulation = delaunayEdges(discs_.x, discs_.y);
+      triangulation = tiledDelaunayEdges(discs_.x, discs_.y, halo);
       stressHasTriangulation = false;
     }
     const std::size_t overlapping = overlapTargets(triangulation, targets, emphasis);

@@ -23,7 +23,8 @@ struct RemovalSummary {
 /// edge to keep its length, then takes one step of proximity stress. Unlike
 /// the paper, overlapping edges ask for 5 % more than touching and the
 /// others weigh a tenth, and the triangulation is rebuilt every fifth step:
-/// crowded drawings need about a quarter of the steps at half the cost. When no
+/// crowded drawings need about a quarter of the steps at half the cost; large
+/// drawings are triangulated in tiles on all threads. When no
 /// triangulation edge overlaps, a scan over all pairs adds the overlapping
 /// pairs the triangulation missed, until none is left, or until the
 /// overlapping triangulation edges are down to a hundredth of the nodes.

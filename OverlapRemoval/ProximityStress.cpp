@@ -162,14 +162,17 @@ void ProximityStress::solve() {
   const Incidence &in = incidence_;
   const std::size_t u = s.diagonal.size(), chunks = (u + chunkRows - 1) / chunkRows;
   // Row r of the matrix times the interleaved vector v, both axes.
+  // Summed in locals: written straight into `px` and `py`, which may alias
+  // `v` for all the compiler knows, every term would go through memory.
   auto times = [&](const std::vector<double> &v, std::size_t r, double &px, double &py) {
-    px = s.diagonal[r] * v[2 * r];
-    py = s.diagonal[r] * v[2 * r + 1];
+    double sumX = s.diagonal[r] * v[2 * r], sumY = s.diagonal[r] * v[2 * r + 1];
     for (std::size_t e = in.matrixStart[r]; e < in.matrixStart[r + 1]; ++e) {
       const std::size_t c = 2 * static_cast<std::size_t>(in.column[e]);
-      px += s.value[e] * v[c];
-      py += s.value[e] * v[c + 1];
+      sumX += s.value[e] * v[c];
+      sumY += s.value[e] * v[c + 1];
     }
+    px = sumX;
+    py = sumY;
   };
   std::vector<double> &start = sweeps_.start, &move = sweeps_.move, &residual = sweeps_.residual,
                       &direction = sweeps_.direction, &product = sweeps_.product;
