@@ -58,6 +58,17 @@ bool LayoutAdjustment::pack(const vlt::DoubleProperty *radii, float aspect, std:
   return runAdjusting(*algorithm, parameters, problem);
 }
 
+bool LayoutAdjustment::pack(const NodeBoxes &boxes, float aspect, std::string &problem) {
+  vlt::DoubleProperty radii(&graph_, "node radius");
+  for (unsigned v = 0; v < graph_.nodeCount(); ++v) {
+    const vlt::node n(v);
+    const vlt::Coord offset = boxes.offset.getNodeValue(n);
+    radii.setNodeValue(n, std::hypot(std::abs(offset.x()) + boxes.halfWidth.getNodeValue(n),
+                                     std::abs(offset.y()) + boxes.halfHeight.getNodeValue(n)));
+  }
+  return pack(&radii, aspect, problem);
+}
+
 bool LayoutAdjustment::removeOverlaps(const vlt::DoubleProperty *radii,
                                       const vlt::BooleanProperty *skip, OverlapFigures &figures,
                                       std::string &problem) {

@@ -43,6 +43,8 @@ public:
   /// a disc of `radii` (null: the algorithm's default). False with a one-line
   /// `problem` when the algorithm is missing or fails.
   bool pack(const vlt::DoubleProperty *radii, float aspect, std::string &problem);
+  /// The same, each node the smallest disc around it that holds its box.
+  bool pack(const NodeBoxes &boxes, float aspect, std::string &problem);
   /// Moves nodes so that no two discs of `radii` (null: the algorithm's
   /// default) overlap; nodes of `skip` (may be null) stay. False with a
   /// one-line `problem` when the algorithm is missing or fails.

@@ -26,8 +26,7 @@ LabelAdjust::LabelAdjust(GraphDocument &document, vlt::LayoutProperty &layout,
     : document_(document), layout_(layout),
       room_(PictureWriter(OutputFormat::PNG, draw).nodeRoom({document, layout, false})),
       halfWidth_(&document.graph, "box half-width"),
-      halfHeight_(&document.graph, "box half-height"),
-      packingRadius_(&document.graph, "node radius"), offset_(&document.graph, "box offset") {}
+      halfHeight_(&document.graph, "box half-height"), offset_(&document.graph, "box offset") {}
 
 LabelAdjust::Extent LabelAdjust::extentOf(const vlt::LayoutProperty &layout) const {
   double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
@@ -61,9 +60,6 @@ void LabelAdjust::sizeBoxes(double scale) {
     halfHeight_.setNodeValue(n, box.height / 2 * scale);
     offset_.setNodeValue(n, vlt::Coord(static_cast<float>((box.left + box.width / 2) * scale),
                                        static_cast<float>(-(box.top + box.height / 2) * scale)));
-    const double across = std::max(std::abs(box.left), std::abs(box.left + box.width));
-    const double up = std::max(std::abs(box.top), std::abs(box.top + box.height));
-    packingRadius_.setNodeValue(n, std::hypot(across, up) * scale);
   }
 }
 
@@ -142,8 +138,8 @@ void LabelAdjust::restoreAspect(const vlt::LayoutProperty &start) {
 bool LabelAdjust::runRound(LayoutAdjustment &adjustment, const vlt::BooleanProperty *skip,
                            bool packs, float aspect, double scale, std::string &problem) {
   sizeBoxes(scale);
-  return adjustment.removeOverlaps({halfWidth_, halfHeight_, offset_}, skip, figures_, problem) &&
-         (!packs || adjustment.pack(&packingRadius_, aspect, problem));
+  return adjustment.removeOverlaps(boxes(), skip, figures_, problem) &&
+         (!packs || adjustment.pack(boxes(), aspect, problem));
 }
 
 double LabelAdjust::fixedPointGuess(double scale0, double drawn0, double scale1, double drawn1) {

@@ -57,7 +57,7 @@ private:
   double drawnScale() const;
   /// Stretches the layout's shorter side back towards the shape of `start`.
   void restoreAspect(const vlt::LayoutProperty &start);
-  /// The boxes (and, for packing, the discs around them) at `scale`.
+  /// The boxes at `scale`.
   void sizeBoxes(double scale);
   /// One removal (and packing) from the layout as it is, boxes at `scale`.
   bool runRound(LayoutAdjustment &adjustment, const vlt::BooleanProperty *skip, bool packs,
@@ -69,7 +69,7 @@ private:
   GraphDocument &document_;
   vlt::LayoutProperty &layout_;
   PictureWriter::NodeRoom room_;
-  vlt::DoubleProperty halfWidth_, halfHeight_, packingRadius_;
+  vlt::DoubleProperty halfWidth_, halfHeight_;
   vlt::LayoutProperty offset_;
   OverlapFigures figures_;
   unsigned rounds_ = 0;

@@ -22,7 +22,8 @@ bool ArrayGraph::check(std::string &error) const {
   if (wrongSize("weight", weights.size(), edgeCount(), error) ||
       wrongSize("pinned", pinned.size(), nodeCount, error) ||
       wrongSize("pos", initial.size(), 3 * std::size_t{nodeCount}, error) ||
-      wrongSize("sizes", radii.size(), nodeCount, error))
+      wrongSize("sizes", radii.size(), nodeCount, error) ||
+      wrongSize("boxes", boxes.size(), 4 * std::size_t{nodeCount}, error))
     return false;
   for (std::size_t i = 0; i < edgeEnds.size(); ++i)
     if (edgeEnds[i] >= nodeCount) {
@@ -47,6 +48,13 @@ bool ArrayGraph::check(std::string &error) const {
     if (!std::isfinite(radii[i]) || radii[i] < 0) {
       error = "node " + std::to_string(i) + " has the size " + std::to_string(radii[i]) +
               ": sizes are radii, finite and 0 or more";
+      return false;
+    }
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    if (!std::isfinite(boxes[i]) || (i % 4 < 2 && boxes[i] < 0)) {
+      error = "node " + std::to_string(i / 4) + " has the box " +
+              (i % 4 < 2 ? "half-side " : "offset ") + std::to_string(boxes[i]) +
+              ": box sizes are finite and 0 or more, offsets finite";
       return false;
     }
   return true;

@@ -15,6 +15,9 @@ struct ArrayGraph {
   std::vector<std::uint8_t> pinned;    ///< one per node (nonzero: keeps its place), or empty
   std::vector<double> initial;         ///< x, y, z of each node, or empty
   std::vector<double> radii;           ///< a disc's radius per node, or empty
+  /// Per node its box's half-width, half-height and the x, y offset of its
+  /// centre from the node, or empty.
+  std::vector<double> boxes;
 
   std::size_t edgeCount() const { return edgeEnds.size() / 2; }
   /// Checks sizes, node ids and finite values; false with a one-line `error`

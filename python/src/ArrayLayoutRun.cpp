@@ -8,6 +8,7 @@
 #include <velto/SimplePluginProgress.h>
 
 #include "AttributeOptions.h"
+#include "BoxProperties.h"
 #include "LayoutAdjustment.h"
 #include "LayoutDegeneracy.h"
 #include "LayoutRun.h"
@@ -64,8 +65,8 @@ void ArrayLayoutRun::setAdjustments(bool pack, bool removeOverlaps) {
 // packing again to set apart the components that the removal grew. Not
 // stopped by the run's progress, whose stop has kept the positions reached.
 bool ArrayLayoutRun::adjust(vlt::Graph &graph, vlt::LayoutProperty &layout,
-                            const vlt::DoubleProperty *radii, const vlt::BooleanProperty *pinned,
-                            std::string &problem) const {
+                            const vlt::DoubleProperty *radii, const NodeBoxes *boxes,
+                            const vlt::BooleanProperty *pinned, std::string &problem) const {
   bool is3D = false;
   parameters_.get("3D layout", is3D);
   const bool anyPinned =
@@ -79,6 +80,9 @@ bool ArrayLayoutRun::adjust(vlt::Graph &graph, vlt::LayoutProperty &layout,
   if (packs && !adjustment.pack(nullptr, SQUARE, problem)) return false;
   if (!removeOverlaps_) return true;
   OverlapFigures figures;
+  if (boxes)
+    return adjustment.removeOverlaps(*boxes, pinned, figures, problem) &&
+           (!packs || adjustment.pack(*boxes, SQUARE, problem));
   return adjustment.removeOverlaps(radii, pinned, figures, problem) &&
          (!packs || adjustment.pack(radii, SQUARE, problem));
 }
@@ -129,6 +133,10 @@ LayoutOutcome ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed,
     if (declaredParameter(algorithm_, "node radius", vlt::ParameterKind::DoubleProperty))
       parameters_.set("node radius", radii.get());
   }
+  BoxProperties boxes(graph, input.boxes);
+  if (boxes.given() &&
+      declaredParameter(algorithm_, "box half-width", vlt::ParameterKind::DoubleProperty))
+    boxes.setIn(parameters_);
   vlt::LayoutProperty layout(&graph, "viewLayout");
   running_ = &layout;
   const auto start = std::chrono::steady_clock::now();
@@ -141,13 +149,15 @@ LayoutOutcome ArrayLayoutRun::run(const ArrayGraph &input, std::uint64_t seed,
   parameters_.remove("skip nodes");
   parameters_.remove("initial layout");
   parameters_.remove("node radius");
+  BoxProperties::removeFrom(parameters_);
   if (outcome != LayoutOutcome::Done) return outcome;
   bool is3D = false;
   parameters_.get("3D layout", is3D);
   for (std::string &warning :
        degeneracyWarnings(graph, layout, is3D, collapseCause(algorithm_, parameters_)))
     warnings_.push_back(std::move(warning));
-  if (!adjust(graph, layout, radii.get(), pinned.get(), problem)) return LayoutOutcome::Failed;
+  if (!adjust(graph, layout, radii.get(), boxes.boxes(), pinned.get(), problem))
+    return LayoutOutcome::Failed;
   copyPositions(layout, positions.data());
   return LayoutOutcome::Done;
 }

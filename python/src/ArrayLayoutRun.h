@@ -14,6 +14,7 @@
 #include <velto/LayoutProperty.h>
 
 #include "ArrayGraph.h"
+#include "LayoutAdjustment.h"
 #include "LayoutRun.h"
 
 /// Builds the host graph and the property parameters from the arrays, runs
@@ -33,7 +34,8 @@ public:
   bool checkProperties(const ArrayGraph &input, std::string &error) const;
   /// What run() does to a finished layout, as velto-layout does: `pack` its
   /// components (a 2D layout without pinned nodes), `removeOverlaps` of the
-  /// nodes' discs (the input's radii, or the algorithm's default).
+  /// nodes' boxes or discs (the input's boxes or radii, or the algorithm's
+  /// default).
   void setAdjustments(bool pack, bool removeOverlaps);
   /// Runs on a checked `input` seeded with `seed` and writes x, y, z of each
   /// node into `positions` (3 per node); `problem` says why a run was
@@ -51,7 +53,8 @@ public:
 
 private:
   bool adjust(vlt::Graph &graph, vlt::LayoutProperty &layout, const vlt::DoubleProperty *radii,
-              const vlt::BooleanProperty *pinned, std::string &problem) const;
+              const NodeBoxes *boxes, const vlt::BooleanProperty *pinned,
+              std::string &problem) const;
 
   const vlt::Plugin &algorithm_;
   bool pack_ = false;

@@ -221,7 +221,8 @@ ArrayGraph copiedInput(std::uint32_t nodeCount, const InputArray<std::uint32_t> 
                        const std::optional<InputArray<double>> &weights,
                        const std::optional<InputArray<std::uint8_t>> &pinned,
                        const std::optional<InputArray<double>> &initial,
-                       const std::optional<InputArray<double>> &radii) {
+                       const std::optional<InputArray<double>> &radii,
+                       const std::optional<InputArray<double>> &boxes) {
   if (nodeCount == vlt::INVALID_ID) throw py::value_error("a graph has fewer than 2^32 - 1 nodes");
   if (edges.size() > 0 && (edges.ndim() != 2 || edges.shape(1) != 2))
     throw py::value_error("edges must be an (m, 2) array");
@@ -232,6 +233,7 @@ ArrayGraph copiedInput(std::uint32_t nodeCount, const InputArray<std::uint32_t> 
   input.pinned = copied(pinned);
   input.initial = copied(initial);
   input.radii = copied(radii);
+  input.boxes = copied(boxes);
   return input;
 }
 
@@ -241,6 +243,7 @@ py::tuple layout(const std::string &algorithmName, std::uint32_t nodeCount,
                  const std::optional<InputArray<std::uint8_t>> &pinned,
                  const std::optional<InputArray<double>> &initial,
                  const std::optional<InputArray<double>> &radii,
+                 const std::optional<InputArray<double>> &boxes,
                  const std::vector<std::string> &assignments, std::uint64_t seed, bool progress,
                  const py::object &callback, int positionsEvery, bool pack, bool removeOverlaps) {
   std::string error;
@@ -249,7 +252,7 @@ py::tuple layout(const std::string &algorithmName, std::uint32_t nodeCount,
   auto run = std::make_unique<ArrayLayoutRun>(*algorithm);
   if (!run->setParameters(assignments, error)) throw py::value_error(error);
   run->setAdjustments(pack, removeOverlaps);
-  ArrayGraph input = copiedInput(nodeCount, edges, weights, pinned, initial, radii);
+  ArrayGraph input = copiedInput(nodeCount, edges, weights, pinned, initial, radii, boxes);
   if (!input.check(error) || !run->checkProperties(input, error)) throw py::value_error(error);
 
   std::unique_ptr<BackgroundLayout> layout;
@@ -294,11 +297,12 @@ PYBIND11_MODULE(_velto, module) {
   module.attr("__version__") = VELTO_VERSION;
   module.def("layout", &layout, py::arg("algorithm"), py::arg("node_count"), py::arg("edges"),
              py::arg("weights"), py::arg("pinned"), py::arg("initial"), py::arg("radii"),
-             py::arg("assignments"), py::arg("seed"), py::arg("progress"), py::arg("on_report"),
+             py::arg("boxes"), py::arg("assignments"), py::arg("seed"), py::arg("progress"), py::arg("on_report"),
              py::arg("positions_every"), py::arg("pack"), py::arg("remove_overlaps"),
              "Lays out nodes 0..n-1 joined by `edges` (uint32, m x 2), then packs its "
              "components and removes the overlaps of the nodes' discs (`radii`, one per node, "
-             "or None) as asked, as velto-layout does; returns the float32 "
+             "or None) or boxes (`boxes`: half-width, half-height, offset x, y per node, or "
+             "None) as asked, as velto-layout does; returns the float32 "
              "positions (n x 3), the seconds the algorithm itself ran and velto-layout's "
              "warnings. on_report(step, steps, positions or None), when not None, answers "
              "each progress report (False stops the run); positions (float32, n x 3) come "

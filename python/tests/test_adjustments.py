@@ -1,6 +1,6 @@
 """Packing (by default) and overlap removal after a layout, as velto-layout
 does them, and velto.remove_overlap: components keep their inner layout,
-discs end apart, pinned nodes stay, bad sizes are refused."""
+discs (or boxes) end apart, pinned nodes stay, bad sizes are refused."""
 
 import csv
 import subprocess
@@ -93,6 +93,28 @@ def test_no_overlap_and_remove_overlap_part_every_disc():
                                 np.full(len(G), 3.0))
 
 
+def no_two_boxes_overlap(positions, boxes):
+    """Whether the boxes (half-width, half-height, offset x, y per row) are apart."""
+    centres = positions[:, :2] + boxes[:, 2:]
+    apart = np.abs(centres[:, None] - centres[None, :])
+    needed = boxes[:, None, :2] + boxes[None, :, :2]
+    clear = np.any(apart >= needed * (1 - 1e-5), axis=2)
+    np.fill_diagonal(clear, True)
+    return bool(clear.all())
+
+
+def test_boxes_part_like_discs():
+    G = nx.les_miserables_graph()
+    start = velto.layout(G)
+    # A disc of 0.5 with a label four times as wide beside it, to its right.
+    wide = np.array([[2.5, 0.5, 2.0, 0.0]] * len(G))
+    offsets = {v: (2.0, 0.0) for v in G}
+    moved = velto.remove_overlap(G, start, boxes=(2.5, 0.5, offsets))
+    assert no_two_boxes_overlap(as_array(G, moved), wide)
+    centred = velto.layout(G, no_overlap=True, boxes=([1.0] * len(G), {v: 0.3 for v in G}))
+    assert no_two_boxes_overlap(as_array(G, centred), np.array([[1.0, 0.3, 0, 0]] * len(G)))
+
+
 @pytest.mark.parametrize("keywords, error, message", [
     ({"no_overlap": True, "sizes": -1.0}, ValueError, "has the size -1.0: sizes are radii"),
     ({"no_overlap": True, "sizes": [float("nan")] * 34}, ValueError, "has the size nan"),
@@ -100,6 +122,16 @@ def test_no_overlap_and_remove_overlap_part_every_disc():
     ({"no_overlap": True, "sizes": "girth"}, ValueError, "no node attribute 'girth' for sizes="),
     ({"sizes": 1.0}, ValueError, "sizes are the discs of no_overlap=True"),
     ({"no_overlap": True, "dim": 3}, ValueError, "no_overlap works on 2D layouts only"),
+    ({"no_overlap": True, "boxes": (-1.0, 1.0)}, ValueError,
+     "the box half-width of node 0 is -1.0; box sizes must be finite and 0 or more"),
+    ({"no_overlap": True, "boxes": (1.0, float("nan"))}, ValueError,
+     "the box half-height of node 0 is nan"),
+    ({"no_overlap": True, "boxes": (1.0, 1.0, [(0, float("inf"))] * 34)}, ValueError,
+     "the box offset of node 0 is"),
+    ({"no_overlap": True, "boxes": 1.0}, TypeError, "boxes takes"),
+    ({"no_overlap": True, "boxes": (1.0, 1.0), "sizes": 1.0}, ValueError,
+     "sizes and boxes both give the nodes' shapes"),
+    ({"boxes": (1.0, 1.0)}, ValueError, "boxes are the boxes of no_overlap=True"),
 ])
 def test_bad_adjustments_are_refused(keywords, error, message):
     with pytest.raises(error, match=message):

@@ -17,7 +17,7 @@ import numpy as np
 from . import _velto
 from ._conventions import (center_argument, pinned_argument, pinned_factor, rescaled,
                            scale_argument, seed_value)
-from ._graphs import pinned_mask, radius_array, start_positions, to_arrays
+from ._graphs import box_array, pinned_mask, radius_array, start_positions, to_arrays
 from ._spelling import did_you_mean, in_python_spelling, keyword
 from ._view import View, draw, show
 
@@ -30,7 +30,8 @@ DEFAULT_ALGORITHM = "LinLog Multilevel"  # velto-layout's default, and the fast 
 
 # The keyword of velto.layout that fills each property parameter the package knows.
 _PROPERTY_KEYWORDS = {"edge weight": "weight", "skip nodes": "pinned", "initial layout": "pos",
-                      "node radius": "sizes"}
+                      "node radius": "sizes", "box half-width": "boxes",
+                      "box half-height": "boxes", "box offset": "boxes"}
 _PROPERTY_TYPES = ("DoubleProperty", "BooleanProperty", "LayoutProperty")
 # What the tool's value texts are in Python, by declared type.
 _PYTHON_VALUES = {"Boolean": lambda t: t in ("true", "1"), "int": int, "unsigned integer": int,
@@ -83,7 +84,8 @@ def _keyword_of(declared):
 
 def layout(graph, algorithm=DEFAULT_ALGORITHM, *, dim=2, weight=None, pinned=None, fixed=None,
            pos=None, seed=1, scale=None, center=None, pack=True, no_overlap=False, sizes=None,
-           threads=None, progress=False, on_progress=None, positions_every=0, **parameters):
+           boxes=None, threads=None, progress=False, on_progress=None, positions_every=0,
+           **parameters):
     """Positions of the nodes of `graph` laid out by the registered `algorithm`
     ("LinLog Multilevel" by default, as velto-layout; algorithm="LinLog" for
     the LinLog plugin).
@@ -127,6 +129,12 @@ def layout(graph, algorithm=DEFAULT_ALGORITHM, *, dim=2, weight=None, pinned=Non
         one number per node), for no_overlap
         or an algorithm with a "node radius"; None: a quarter of the median
         edge length for every node (the algorithms' default).
+    boxes: instead of sizes, every node a box for no_overlap (or an
+        algorithm with a "box half-width"), in layout units:
+        (half_widths, half_heights) centred on the nodes, or
+        (half_widths, half_heights, offsets) centred off them, e.g. a disc
+        with its label to the right; half sides as sizes, offsets a dict
+        node -> (dx, dy) or one (dx, dy) per node.
     threads: the algorithm's "threads" parameter; ValueError for an
         algorithm that declares none (LinLog runs on one thread).
     progress: draw a progress bar on the standard error stream.
@@ -148,20 +156,21 @@ def layout(graph, algorithm=DEFAULT_ALGORITHM, *, dim=2, weight=None, pinned=Non
     """
     return _timed_layout(graph, algorithm, dim=dim, weight=weight, pinned=pinned, fixed=fixed,
                          pos=pos, seed=seed, scale=scale, center=center, pack=pack,
-                         no_overlap=no_overlap, sizes=sizes, threads=threads,
+                         no_overlap=no_overlap, sizes=sizes, boxes=boxes, threads=threads,
                          progress=progress, on_progress=on_progress,
                          positions_every=positions_every, **parameters)[0]
 
 
-def remove_overlap(graph, pos, sizes=None, *, pinned=None, fixed=None, margin=0.0, threads=None,
-                   progress=False):
+def remove_overlap(graph, pos, sizes=None, *, boxes=None, pinned=None, fixed=None, margin=0.0,
+                   threads=None, progress=False):
     """`pos` with nodes moved as little as they can so that no two discs of
     `sizes` (see velto.layout; None: a quarter of the median edge length
-    each) overlap, keeping the drawing's shape ("Overlap Removal", PRISM):
-    `margin` is the gap kept between discs, in layout units; pinned (or
-    fixed) nodes stay. 2D positions; the result in the type of velto.layout's."""
-    return layout(graph, "Overlap Removal", pos=pos, sizes=sizes, pinned=pinned, fixed=fixed,
-                  pack=False, threads=threads, progress=progress, margin=margin)
+    each), or no two `boxes` (see velto.layout), overlap, keeping the
+    drawing's shape ("Overlap Removal", PRISM): `margin` is the gap kept
+    between them, in layout units; pinned (or fixed) nodes stay. 2D
+    positions; the result in the type of velto.layout's."""
+    return layout(graph, "Overlap Removal", pos=pos, sizes=sizes, boxes=boxes, pinned=pinned,
+                  fixed=fixed, pack=False, threads=threads, progress=progress, margin=margin)
 
 
 def linlog_layout(G, *, dim=2, weight=None, pinned=None, pos=None, seed=1, progress=False,
@@ -183,18 +192,25 @@ class _Run:
         self.seed = seed_value(seed)
         self.arrays = to_arrays(graph, weight)
         self.progress = bool(progress)
-        self.radii = None
+        self.radii = self.boxes = None
         self.pack = self.no_overlap = False
 
-    def adjust(self, pack, no_overlap, sizes):
-        """What the runs do to a finished layout: packing, overlap removal of `sizes`."""
+    def adjust(self, pack, no_overlap, sizes, boxes):
+        """What the runs do to a finished layout: packing, overlap removal of
+        the discs of `sizes` or of `boxes`."""
         if no_overlap and self.dim == 3:
             raise ValueError("no_overlap works on 2D layouts only: drop it or dim=3")
+        if sizes is not None and boxes is not None:
+            raise ValueError("sizes and boxes both give the nodes' shapes: give one of them")
+        for given, name, kind, parameter in ((sizes, "sizes", "discs", "node radius"),
+                                             (boxes, "boxes", "boxes", "box half-width")):
+            if given is not None and not no_overlap and parameter not in self.declared:
+                raise ValueError(f"{name} are the {kind} of no_overlap=True ({self.algorithm} has "
+                                 f'no parameter "{parameter}"): give no_overlap=True too')
         if sizes is not None:
-            if not no_overlap and "node radius" not in self.declared:
-                raise ValueError(f"sizes are the discs of no_overlap=True ({self.algorithm} has no "
-                                 'parameter "node radius"): give no_overlap=True too')
             self.radii = radius_array(sizes, self.arrays)
+        if boxes is not None:
+            self.boxes = box_array(boxes, self.arrays)
         self.pack, self.no_overlap = bool(pack), bool(no_overlap)
 
     def positions(self, mask=None, initial=None, on_progress=None, positions_every=0,
@@ -203,9 +219,10 @@ class _Run:
         `units` layout units of the run make one of the radii's."""
         report = None if on_progress is None else self._report(on_progress)
         radii = None if self.radii is None else self.radii * units
+        boxes = None if self.boxes is None else self.boxes * units
         positions, seconds, notes = _velto.layout(
             self.algorithm, self.arrays.node_count, self.arrays.edges, self.arrays.weights, mask,
-            initial, radii, self.assignments, self.seed, self.progress, report,
+            initial, radii, boxes, self.assignments, self.seed, self.progress, report,
             positions_every, self.pack and adjusted, self.no_overlap and adjusted)
         for note in notes:  # as velto-layout warns: values out of range, degenerate positions
             warnings.warn(in_python_spelling(note), RuntimeWarning, stacklevel=4)
@@ -221,7 +238,7 @@ class _Run:
 
 def _timed_layout(graph, algorithm, *, dim=2, weight=None, pinned=None, fixed=None, pos=None,
                   seed=1, scale=None, center=None, pack=True, no_overlap=False, sizes=None,
-                  threads=None, progress=False, on_progress=None, positions_every=0,
+                  boxes=None, threads=None, progress=False, on_progress=None, positions_every=0,
                   **parameters):
     """layout(), and the seconds the algorithm itself ran (for benchmarks)."""
     _check_callback(on_progress, positions_every)
@@ -231,7 +248,7 @@ def _timed_layout(graph, algorithm, *, dim=2, weight=None, pinned=None, fixed=No
     # An algorithm that adjusts a layout (it requires one) works in the units
     # of pos, and packing after it would redo what it was asked to do.
     adjusts = run.declared.get("initial layout", {}).get("mandatory", False)
-    run.adjust(pack and not adjusts, no_overlap, sizes)
+    run.adjust(pack and not adjusts, no_overlap, sizes, boxes)
     mask = None
     if pinned is not None:
         if pos is None:
@@ -336,7 +353,9 @@ def _keywords(declared):
 
 
 def _keyword_names(declared):
-    return ", ".join(k if k.isidentifier() else repr(k) for k in _keywords(declared)) or "none"
+    # One keyword may fill several parameters (boxes: the box's sides and offset).
+    names = dict.fromkeys(_keywords(declared))
+    return ", ".join(k if k.isidentifier() else repr(k) for k in names) or "none"
 
 
 def _load_default_plugins():

@@ -394,17 +394,50 @@ def node_values(given, arrays, keyword):
     return values
 
 
-def radius_array(sizes, arrays):
-    """(n,) float64 disc radii from `sizes` (one number for every node, or
-    see node_values), each finite and 0 or more."""
-    one = isinstance(sizes, numbers.Real) and not isinstance(sizes, (bool, np.bool_))
-    values = [sizes] * arrays.node_count if one else node_values(sizes, arrays, "sizes")
-    radii = np.empty(arrays.node_count)
+def _sizes(given, arrays, keyword, refusal):
+    """(n,) float64 from one number for every node (or see node_values),
+    each finite and 0 or more; `refusal(node, value)` says why one is not."""
+    one = isinstance(given, numbers.Real) and not isinstance(given, (bool, np.bool_))
+    values = [given] * arrays.node_count if one else node_values(given, arrays, keyword)
+    sizes = np.empty(arrays.node_count)
     for i, v in enumerate(values):
         ok = isinstance(v, numbers.Real) and not isinstance(v, (bool, np.bool_)) and \
             math.isfinite(v) and v >= 0
         if not ok:
-            raise ValueError(f"node {arrays.node_name(i)} has the size {v!r}: sizes are radii, "
-                             "finite numbers 0 or more")
-        radii[i] = v
-    return radii
+            raise ValueError(refusal(arrays.node_name(i), v))
+        sizes[i] = v
+    return sizes
+
+
+def radius_array(sizes, arrays):
+    """(n,) float64 disc radii from `sizes` (one number for every node, or
+    see node_values), each finite and 0 or more."""
+    return _sizes(sizes, arrays, "sizes", lambda node, v: f"node {node} has the size {v!r}: sizes "
+                  "are radii, finite numbers 0 or more")
+
+
+def box_array(boxes, arrays):
+    """(n, 4) float64 from `boxes`, (half_widths, half_heights) or
+    (half_widths, half_heights, offsets): each node's box half-width and
+    half-height (one number for every node, or see node_values; finite, 0
+    or more) and the x, y offset of its centre from the node (offsets: see
+    node_values, each two finite numbers; none: 0, 0)."""
+    if not isinstance(boxes, tuple) or len(boxes) not in (2, 3):
+        raise TypeError("boxes takes (half_widths, half_heights) or (half_widths, half_heights, "
+                        f"offsets), not {type(boxes).__name__}")
+    array = np.zeros((arrays.node_count, 4))
+    for column, side in enumerate(("half-width", "half-height")):
+        array[:, column] = _sizes(boxes[column], arrays, "boxes",
+                                  lambda node, v, side=side: f"the box {side} of node {node} is "
+                                  f"{v!r}; box sizes must be finite and 0 or more")
+    if len(boxes) == 3:
+        for i, v in enumerate(node_values(boxes[2], arrays, "boxes")):
+            try:
+                offset = np.asarray(v, dtype=np.float64)
+            except (TypeError, ValueError):
+                offset = None
+            if offset is None or offset.shape != (2,) or not np.isfinite(offset).all():
+                raise ValueError(f"the box offset of node {arrays.node_name(i)} is {v!r}; "
+                                 "offsets are two finite numbers, x and y")
+            array[i, 2:] = offset
+    return array
