@@ -168,7 +168,7 @@ void OverlapRemover::partRemaining() {
 }
 
 bool OverlapRemover::run(RemovalSummary &summary) {
-  summary.pairsBefore = OverlapScan(discs_, margin_).pairs().size();
+  summary.pairsBefore = OverlapScan(discs_, margin_).count();
   summary.pairsAfter = summary.pairsBefore;
   if (summary.pairsBefore == 0) {
     askToGoOn(maxSteps);
@@ -215,7 +215,7 @@ bool OverlapRemover::run(RemovalSummary &summary) {
     if (!discs_.anyFixed()) recentre(startX, startY);
     partRemaining();
   }
-  summary.pairsAfter = OverlapScan(discs_, margin_).pairs().size();
+  summary.pairsAfter = OverlapScan(discs_, margin_).count();
   if (!stopped_ && progress_) progress_->reportProgress(maxSteps, maxSteps);
   return true;
 }

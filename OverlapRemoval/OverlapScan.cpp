@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
 
 namespace overlap {
 
@@ -51,7 +52,7 @@ OverlapScan::OverlapScan(const DiscLayout &discs, double margin)
     c.byCell.push_back(
         {cellKey(cellOf(discs.x[i], minX_, c.cell), cellOf(discs.y[i], minY_, c.cell)), i});
   }
-  for (SizeClass &c : classes_) std::sort(c.byCell.begin(), c.byCell.end());
+  for (SizeClass &c : classes_) tbb::parallel_sort(c.byCell.begin(), c.byCell.end());
 }
 
 unsigned long long OverlapScan::cellKey(long long cx, long long cy) const {
@@ -94,19 +95,29 @@ bool OverlapScan::overlap(unsigned i, unsigned j, double reachI) const {
   return dx * dx + dy * dy < reach * reach;
 }
 
-std::vector<NodePair> OverlapScan::pairs() const {
-  if (classes_.empty()) return {};
+std::vector<std::vector<NodePair>> OverlapScan::pairsPerChunk() const {
   const unsigned n = discs_.size();
-  const unsigned chunks = (n + chunkSize - 1) / chunkSize;
+  const unsigned chunks = classes_.empty() ? 0 : (n + chunkSize - 1) / chunkSize;
   std::vector<std::vector<NodePair>> perChunk(chunks);
   tbb::parallel_for(0u, chunks, [&](unsigned k) {
     for (unsigned i = k * chunkSize; i < std::min(n, (k + 1) * chunkSize); ++i)
       findFor(i, perChunk[k]);
   });
+  return perChunk;
+}
+
+std::vector<NodePair> OverlapScan::pairs() const {
   std::vector<NodePair> all;
-  for (const auto &chunk : perChunk) all.insert(all.end(), chunk.begin(), chunk.end());
-  std::sort(all.begin(), all.end());
+  for (const auto &chunk : pairsPerChunk()) all.insert(all.end(), chunk.begin(), chunk.end());
+  // Every pair once: the order is total, so the parallel sort gives one result.
+  tbb::parallel_sort(all.begin(), all.end());
   return all;
+}
+
+std::size_t OverlapScan::count() const {
+  std::size_t total = 0;
+  for (const auto &chunk : pairsPerChunk()) total += chunk.size();
+  return total;
 }
 
 } // namespace overlap

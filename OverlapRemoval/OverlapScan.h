@@ -22,6 +22,8 @@ class OverlapScan {
 public:
   OverlapScan(const DiscLayout &discs, double margin);
   std::vector<NodePair> pairs() const;
+  /// How many pairs there are, without sorting them.
+  std::size_t count() const;
 
 private:
   struct SizeClass {
@@ -32,6 +34,8 @@ private:
   unsigned long long cellKey(long long cx, long long cy) const;
   long long cellOf(double v, double origin, double cell) const;
   void findFor(unsigned i, std::vector<NodePair> &found) const;
+  /// The pairs of each chunk of discs, found in parallel.
+  std::vector<std::vector<NodePair>> pairsPerChunk() const;
   /// The pair test; `reachI` is i's reach plus half the margin.
   bool overlap(unsigned i, unsigned j, double reachI) const;
 
