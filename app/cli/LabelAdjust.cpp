@@ -47,6 +47,12 @@ bool LabelAdjust::anyPinned(const vlt::BooleanProperty *skip) const {
                      [skip](vlt::node n) { return skip->getNodeValue(n); });
 }
 
+double LabelAdjust::cover() const {
+  double area = 0;
+  for (const Box &box : room_.boxes) area += box.width * box.height;
+  return area / (room_.area.width * room_.area.height);
+}
+
 double LabelAdjust::drawnScale() const {
   return 1 / PictureFrame(document_.graph, layout_, room_.area).scale();
 }

@@ -36,6 +36,13 @@ public:
   bool run(LayoutAdjustment &adjustment, const vlt::BooleanProperty *skip, bool packs,
            float aspect, std::string &problem);
 
+  /// The boxes' area over the area the pictures fit the layout into. From
+  /// MAX_COVER on they cannot all fit at any scale: rounds would only spread
+  /// the drawing into an even mesh of boxes, and labels would be left out
+  /// all the same.
+  double cover() const;
+  static constexpr double MAX_COVER = 1;
+
   /// What the last round's removal did; its time is that of all rounds.
   const OverlapFigures &figures() const { return figures_; }
   unsigned rounds() const { return rounds_; }

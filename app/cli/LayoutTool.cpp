@@ -437,11 +437,10 @@ ExitStatus LayoutTool::layOutAndWrite(const vlt::Plugin &algorithmInfo,
 // positions.
 // With labels, every node is the box of its disc and its label at the
 // pictures' scale (LabelAdjust), rather than its disc.
-bool LayoutTool::adjustLabels(const LayoutOptions &options, GraphDocument &document,
-                              vlt::LayoutProperty &layout, LayoutAdjustment &adjustment,
-                              const vlt::BooleanProperty *skip, bool packs, DrawOptions &draw,
+bool LayoutTool::adjustLabels(const LayoutOptions &options, LabelAdjust &labels,
+                              LayoutAdjustment &adjustment, const vlt::BooleanProperty *skip,
+                              bool packs, DrawOptions &draw,
                               std::optional<RunRecord::Overlaps> &overlaps) {
-  LabelAdjust labels(document, layout, options.draw);
   std::string problem;
   if (!labels.run(adjustment, skip, packs, pictureAspect(options), problem)) return fail(problem);
   draw.nodeRoomScale = labels.nodeRoomScale();
@@ -477,8 +476,14 @@ bool LayoutTool::adjustLayout(const LayoutOptions &options, GraphDocument &docum
   std::string problem;
   if (packs && !adjustment.pack(nullptr, aspect, problem)) return fail(problem);
   if (!options.noOverlap) return true;
-  if (!options.draw.labels.empty())
-    return adjustLabels(options, document, layout, adjustment, skip, packs, draw, overlaps);
+  if (!options.draw.labels.empty()) {
+    LabelAdjust labels(document, layout, options.draw);
+    if (labels.cover() < LabelAdjust::MAX_COVER)
+      return adjustLabels(options, labels, adjustment, skip, packs, draw, overlaps);
+    if (!options.quiet)
+      err_ << TOOL_NAME << ": label adjust: the labels' boxes would cover " << labels.cover()
+           << " times the pictures' frame; moving the discs apart only\n";
+  }
   const LaidOutGraph laidOut{document, layout, false};
   const double scale = NodeSizes::layoutUnitsPerPictureUnit(laidOut);
   const std::vector<double> radii = NodeSizes(document, options.draw.sizeBy).layoutRadii(laidOut);

@@ -16,6 +16,7 @@
 
 class AttributeProperties;
 class GraphDocument;
+class LabelAdjust;
 class LayoutAdjustment;
 struct ReadError;
 
@@ -46,10 +47,9 @@ private:
   bool adjustLayout(const LayoutOptions &options, GraphDocument &document,
                     vlt::LayoutProperty &layout, const vlt::DataSet &parameters, bool is3D,
                     DrawOptions &draw, std::optional<RunRecord::Overlaps> &overlaps);
-  bool adjustLabels(const LayoutOptions &options, GraphDocument &document,
-                    vlt::LayoutProperty &layout, LayoutAdjustment &adjustment,
-                    const vlt::BooleanProperty *skip, bool packs, DrawOptions &draw,
-                    std::optional<RunRecord::Overlaps> &overlaps);
+  bool adjustLabels(const LayoutOptions &options, LabelAdjust &labels,
+                    LayoutAdjustment &adjustment, const vlt::BooleanProperty *skip, bool packs,
+                    DrawOptions &draw, std::optional<RunRecord::Overlaps> &overlaps);
   bool fail(const std::string &message);
   /// One warning line, unless -q asked for errors only.
   void warn(const LayoutOptions &options, const std::string &message);

@@ -117,6 +117,21 @@ TEST(NoOverlap, ReportCountsPairsBeforeAndNoneAfter) {
   EXPECT_GT(lesmis["overlappingPairsBefore"], 0);
 }
 
+// Labels that could not all fit at any scale (football's 115 names in a
+// picture 160 points wide) are not made room for: only the discs are parted.
+TEST(NoOverlap, LabelsTooManyForTheFramePartOnlyTheDiscs) {
+  const ScratchFolder folder;
+  const ProgramResult result =
+      runLayoutProgram({VELTO_EXAMPLES_DIR "/football.graphml", "--labels", "label",
+                        "--no-overlap", "--size", "160x160", "-o", folder.file("out.png")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("times the pictures' frame; moving the discs apart only"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("overlapping pairs of discs before, 0 after"), std::string::npos)
+      << result.err;
+}
+
 TEST(NoOverlap, RefusedFor3DLayouts) {
   const ProgramResult result = runLayoutProgram(
       {VELTO_EXAMPLES_DIR "/football.graphml", "--no-overlap", "-p", "3D layout=true"});
