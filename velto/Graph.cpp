@@ -38,7 +38,10 @@ private:
 };
 
 // Fewer new edges than this per thread are not worth a thread.
-constexpr std::size_t EDGES_PER_PART = std::size_t(1) << 20;
+constexpr std::size_t EDGES_PER_PART = std::size_t(1) << 18;
+// The lists touched this many edges ahead are fetched while the edge at
+// hand is placed: the ends fall anywhere in lists far larger than a cache.
+constexpr std::size_t AHEAD = 16;
 
 /// Runs body(0) .. body(count - 1), each on a thread of its own while
 /// threads can be had, the rest on the calling thread.
@@ -155,6 +158,10 @@ edge Graph::addEdges(std::vector<std::pair<node, node>> ends) {
   runOnThreads(parts, [&](std::size_t part) {
     const auto [begin, end] = partOf(part, parts, added);
     for (std::size_t e = first.id + begin; e < first.id + end; ++e) {
+      if (e + AHEAD < ends_.size()) {
+        __builtin_prefetch(&fresh[ends_[e + AHEAD].first.id]);
+        __builtin_prefetch(&fresh[ends_[e + AHEAD].second.id]);
+      }
       const auto &[source, target] = ends_[e];
       if (parts == 1) {
         ++fresh[source.id];
@@ -170,6 +177,10 @@ edge Graph::addEdges(std::vector<std::pair<node, node>> ends) {
   runOnThreads(parts, [&](std::size_t part) {
     const auto [begin, end] = partOf(part, parts, added);
     for (std::size_t e = first.id + begin; e < first.id + end; ++e) {
+      if (e + AHEAD < ends_.size()) {
+        __builtin_prefetch(&slices_[ends_[e + AHEAD].first.id]);
+        __builtin_prefetch(&slices_[ends_[e + AHEAD].second.id]);
+      }
       const auto &[source, target] = ends_[e];
       const auto place = [&](node v) {
         Slice &slice = slices_[v.id];
@@ -197,15 +208,25 @@ edge Graph::addEdges(std::vector<std::pair<node, node>> ends) {
 }
 
 void Graph::makeRoom(const std::vector<std::uint32_t> &needed) {
+  const auto lacks = [&](std::size_t v) {
+    return slices_[v].size + std::uint64_t{needed[v]} > slices_[v].room;
+  };
   std::uint64_t growth = 0;
   for (std::size_t v = 0; v < slices_.size(); ++v)
-    if (slices_[v].size + std::uint64_t{needed[v]} > slices_[v].room)
-      growth += slices_[v].size + std::uint64_t{needed[v]};
+    if (lacks(v)) growth += slices_[v].size + std::uint64_t{needed[v]};
   if (growth == 0) return;
-  pool_.reserve(pool_.size() + growth);
-  for (std::size_t v = 0; v < slices_.size(); ++v)
-    if (slices_[v].size + std::uint64_t{needed[v]} > slices_[v].room)
-      moveSlice(static_cast<unsigned>(v), slices_[v].size + needed[v]);
+  std::uint64_t at = pool_.size();
+  pool_.resize(at + growth);
+  for (std::size_t v = 0; v < slices_.size(); ++v) {
+    if (!lacks(v)) continue;
+    Slice &slice = slices_[v];
+    std::copy_n(pool_.begin() + static_cast<std::ptrdiff_t>(slice.start), slice.size,
+                pool_.begin() + static_cast<std::ptrdiff_t>(at));
+    abandoned_ += slice.room;
+    slice.start = at;
+    slice.room = slice.size + needed[v];
+    at += slice.room;
+  }
   compactIfWasteful();
 }
 

@@ -60,6 +60,15 @@ vlt::node GraphDocument::addNewNode(std::string_view id) {
   return created;
 }
 
+vlt::node GraphDocument::addNewNodes(std::size_t count) {
+  const vlt::node first(graph.nodeCount());
+  if (count == 0) return first;
+  nodeIds.resize(nodeIds.size() + count);
+  graph.addNodes(static_cast<unsigned>(count));
+  nodeCapacity_ = std::max<std::size_t>(nodeCapacity_, graph.nodeCount());
+  return first;
+}
+
 void GraphDocument::reserveNodes(std::size_t count) {
   nodeIds.reserve(nodeIds.size() + count);
   graph.reserve(static_cast<unsigned>(count), 0);

@@ -32,6 +32,9 @@ public:
   /// Adds a node whose identifier the caller knows to be new, because it keeps
   /// a faster lookup of its own; the index takes the node in on the next lookup.
   vlt::node addNewNode(std::string_view id);
+  /// Adds `count` nodes whose identifiers the caller knows to be new and
+  /// writes into nodeIds (empty until then) before any lookup; returns the first.
+  vlt::node addNewNodes(std::size_t count);
   /// Makes room for this many more nodes, so a reader that knows the count
   /// pays for one allocation (and fails at once if memory is short).
   void reserveNodes(std::size_t count);

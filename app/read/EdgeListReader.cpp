@@ -98,14 +98,46 @@ public:
       if (ends_.size() >= MAX_EDGES) throw ReadFailure(line, 0, tooManyEdgesMessage(MAX_EDGES + 1));
       const vlt::node source = node(edge.ends[0], parsed, line);
       const vlt::node target = node(edge.ends[1], parsed, line);
-      const std::size_t index = ends_.size();
       ends_.emplace_back(source, target);
-      if (edge.weighted) weights().setNumber(index, edge.weight);
-      for (std::size_t c = 0; c < columns_.size(); ++c) {
-        const std::string_view text = parsed.attributes[i * columns_.size() + c];
-        if (!text.empty()) columns_[c].add(index, text);
-      }
+      addValues(parsed, i, ends_.size() - 1);
     }
+  }
+
+  /// Adds the edges of the stretches of a block, their nodes made on the
+  /// threads of `arena`, as add() would one stretch after the other; false,
+  /// with nothing added, when one stretch holds an error or an identifier
+  /// that is no plain integer, or when the block's values do not suit
+  /// NodeLookup::mapIntegers.
+  bool addInParallel(const std::vector<ParsedEdges> &stretches, tbb::task_arena &arena) {
+    std::vector<std::size_t> firstEdge(stretches.size() + 1, 0);
+    for (std::size_t s = 0; s < stretches.size(); ++s) {
+      if (stretches[s].error || !stretches[s].texts.empty()) return false;
+      firstEdge[s + 1] = firstEdge[s] + stretches[s].edges.size();
+    }
+    const std::size_t count = firstEdge.back();
+    if (ends_.size() + count > MAX_EDGES) return false;
+    const auto eachStretch = [&](auto &&body) {
+      arena.execute([&] {
+        tbb::parallel_for(std::size_t(0), stretches.size(), [&](std::size_t s) {
+          const std::vector<ParsedEdges::Edge> &edges = stretches[s].edges;
+          for (std::size_t i = 0; i < edges.size(); ++i) body(edges[i], firstEdge[s] + i);
+        });
+      });
+    };
+    values_.resize(2 * count);
+    eachStretch([&](const ParsedEdges::Edge &edge, std::size_t e) {
+      values_[2 * e] = edge.ends[0].value;
+      values_[2 * e + 1] = edge.ends[1].value;
+    });
+    const std::size_t base = ends_.size();
+    ends_.resize(base + count);
+    if (!nodes_.mapIntegers(values_, std::span(ends_).subspan(base), MAX_NODES, arena)) {
+      ends_.resize(base);
+      return false;
+    }
+    for (std::size_t s = 0; s < stretches.size(); ++s)
+      addValues(stretches[s], base + firstEdge[s]);
+    return true;
   }
 
   std::size_t edgeCount() const { return ends_.size(); }
@@ -118,6 +150,20 @@ public:
   }
 
 private:
+  /// The weight and the header's columns of edge `i` of `parsed`, which is edge `index`.
+  void addValues(const ParsedEdges &parsed, std::size_t i, std::size_t index) {
+    const ParsedEdges::Edge &edge = parsed.edges[i];
+    if (edge.weighted) weights().setNumber(index, edge.weight);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      const std::string_view text = parsed.attributes[i * columns_.size() + c];
+      if (!text.empty()) columns_[c].add(index, text);
+    }
+  }
+  /// addValues for every edge of `parsed`, the first of which is edge `first`.
+  void addValues(const ParsedEdges &parsed, std::size_t first) {
+    for (std::size_t i = 0; i < parsed.edges.size(); ++i) addValues(parsed, i, first + i);
+  }
+
   vlt::node node(const ParsedEdges::End &end, const ParsedEdges &parsed, std::size_t line) {
     if (end.text != ParsedEdges::End::INTEGER) {
       const std::string_view id = parsed.texts[end.text];
@@ -148,6 +194,8 @@ private:
   GraphDocument &document_;
   NodeLookup nodes_;
   std::vector<std::pair<vlt::node, vlt::node>> ends_;
+  /// The ends of a block, as values and then as node ids.
+  std::vector<std::uint32_t> values_;
   std::vector<HeaderColumn> columns_;
   AttributeColumn *weights_ = nullptr;
   std::size_t reservedEdges_ = 0;
@@ -212,6 +260,11 @@ public:
   BlockParser(const EdgeListLayout &layout, const EdgeListOptions &options)
       : parser_(layout), options_(options), arena_(vlt::arenaConcurrency(options.threads)) {}
 
+  /// The threads that parse, for the work that follows on the parsed stretches.
+  tbb::task_arena &arena() { return arena_; }
+  /// Whether to share out more than the parsing.
+  bool parallel() const { return options_.threads != 1; }
+
   /// The stretches of `block`, parsed.
   std::vector<ParsedEdges> &parse(std::string_view block) {
     const std::size_t most =
@@ -261,6 +314,21 @@ private:
   std::vector<ParsedEdges> stretches_;
 };
 
+/// Adds the stretches' edges one after the other, and throws the first
+/// error; the first stretch begins `lineOffset` lines into the file.
+void addInTurn(const std::vector<ParsedEdges> &stretches, std::size_t lineOffset,
+               EdgeAssembler &assembler) {
+  for (const ParsedEdges &stretch : stretches) {
+    assembler.add(stretch, lineOffset);
+    if (stretch.error) {
+      ReadError error = *stretch.error;
+      error.line += lineOffset;
+      throw ReadFailure(error.line, error.column, error.message);
+    }
+    lineOffset += stretch.lines;
+  }
+}
+
 } // namespace
 
 void EdgeListReader::read(GraphDocument &document) {
@@ -280,16 +348,9 @@ void EdgeListReader::read(GraphDocument &document) {
       if (!haveLayout) continue;
       parser.emplace(layout, options_);
     }
-    std::size_t lineOffset = firstLine - 1;
-    for (const ParsedEdges &stretch : parser->parse(block)) {
-      assembler.add(stretch, lineOffset);
-      if (stretch.error) {
-        ReadError error = *stretch.error;
-        error.line += lineOffset;
-        throw ReadFailure(error.line, error.column, error.message);
-      }
-      lineOffset += stretch.lines;
-    }
+    const std::vector<ParsedEdges> &stretches = parser->parse(block);
+    if (!parser->parallel() || !assembler.addInParallel(stretches, parser->arena()))
+      addInTurn(stretches, firstLine - 1, assembler);
     // The first block tells how many bytes an edge takes: room for all of
     // them at once keeps the edge array from growing (and its copies) twice.
     if (!reserved && total > 0 && blocks.bytesRead() > 0) {

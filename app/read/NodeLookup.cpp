@@ -1,12 +1,27 @@
 #include "NodeLookup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <functional>
+#include <tbb/parallel_for.h>
 
 namespace {
 
 std::uint64_t hashOf(std::string_view id) { return std::hash<std::string_view>()(id); }
+
+/// mapIntegers cuts its ends into chunks of this many; any cut gives the same nodes.
+constexpr std::size_t CHUNK = std::size_t(1) << 16;
+
+/// Runs body(begin, end, chunk) on every chunk of `count` items, on the threads of `arena`.
+template <typename Body> void eachChunk(tbb::task_arena &arena, std::size_t count, Body &&body) {
+  const std::size_t chunks = (count + CHUNK - 1) / CHUNK;
+  arena.execute([&] {
+    tbb::parallel_for(std::size_t(0), chunks, [&](std::size_t chunk) {
+      body(chunk * CHUNK, std::min(count, (chunk + 1) * CHUNK), chunk);
+    });
+  });
+}
 
 } // namespace
 
@@ -88,4 +103,63 @@ void NodeLookup::growTable() {
     while (table_[i].node != vlt::INVALID_ID) i = (i + 1) & mask;
     table_[i] = slot;
   }
+}
+
+// Two passes over the ends on every thread around one on a single thread:
+// the ends whose values have no node yet are picked out (with the largest
+// value, which must suit the dense table); the picked ends then make their
+// nodes in file order, on one thread, which costs little as few ends name a
+// node that no earlier block named; and every end takes its node's id while
+// the new nodes get their identifiers.
+bool NodeLookup::mapIntegers(std::span<const std::uint32_t> values,
+                             std::span<std::pair<vlt::node, vlt::node>> edges,
+                             std::uint64_t maxNodes, tbb::task_arena &arena) {
+  const std::size_t chunks = (values.size() + CHUNK - 1) / CHUNK;
+  std::vector<std::uint32_t> largest(chunks, 0);
+  std::vector<std::vector<std::uint32_t>> picked(chunks);
+  eachChunk(arena, values.size(), [&](std::size_t begin, std::size_t end, std::size_t chunk) {
+    std::uint32_t most = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::uint32_t value = values[i];
+      most = std::max(most, value);
+      if (value >= dense_.size() || dense_[value] == vlt::INVALID_ID)
+        picked[chunk].push_back(value);
+    }
+    largest[chunk] = most;
+  });
+  const std::uint64_t existing = document_.graph.nodeCount();
+  std::size_t pickedCount = 0;
+  for (const std::vector<std::uint32_t> &values : picked) pickedCount += values.size();
+  const std::uint32_t most = chunks ? *std::max_element(largest.begin(), largest.end()) : 0;
+  if (!table_.empty() || most >= denseLimit() || existing + pickedCount > maxNodes) return false;
+  if (most >= dense_.size())
+    dense_.resize(std::max<std::size_t>(most + 1, std::min(2 * dense_.size(), denseLimit())),
+                  vlt::INVALID_ID);
+  std::vector<std::uint32_t> made; // the values of the new nodes, in order
+  for (const std::vector<std::uint32_t> &values : picked)
+    for (const std::uint32_t value : values)
+      if (dense_[value] == vlt::INVALID_ID) {
+        dense_[value] = static_cast<std::uint32_t>(existing + made.size());
+        made.push_back(value);
+      }
+  const vlt::node first = document_.addNewNodes(made.size());
+  // One pass for both: the edges' chunks first, then the new nodes'.
+  const std::size_t edgeChunks = (edges.size() + CHUNK - 1) / CHUNK;
+  const std::size_t idChunks = (made.size() + CHUNK - 1) / CHUNK;
+  arena.execute([&] {
+    tbb::parallel_for(std::size_t(0), edgeChunks + idChunks, [&](std::size_t chunk) {
+      if (chunk < edgeChunks) {
+        for (std::size_t e = chunk * CHUNK; e < std::min(edges.size(), (chunk + 1) * CHUNK); ++e)
+          edges[e] = {vlt::node(dense_[values[2 * e]]), vlt::node(dense_[values[2 * e + 1]])};
+        return;
+      }
+      const std::size_t begin = (chunk - edgeChunks) * CHUNK;
+      char digits[16];
+      for (std::size_t k = begin; k < std::min(made.size(), begin + CHUNK); ++k) {
+        auto [last, ec] = std::to_chars(digits, digits + sizeof digits, made[k]);
+        document_.nodeIds[first.id + k].assign(digits, last);
+      }
+    });
+  });
+  return true;
 }

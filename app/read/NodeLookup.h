@@ -1,7 +1,10 @@
 #pragma once
 // Fast identifier-to-node lookups for readers that look up every edge end.
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <tbb/task_arena.h>
+#include <utility>
 #include <vector>
 
 #include "GraphDocument.h"
@@ -34,6 +37,17 @@ public:
   }
   /// Makes a node that find() did not find.
   vlt::node add(std::string_view id);
+  /// Finds the nodes of `edges`, whose ends `values` holds, two an edge,
+  /// as plain decimal integer identifiers in file order, and makes the nodes
+  /// not seen yet in the order that their first ends come in: what
+  /// findInteger() and add() give one end at a time, on the threads of
+  /// `arena`. False, with no node made, when a value is beyond what the
+  /// dense table may hold, when nodes are already hashed or when the nodes
+  /// could exceed `maxNodes`: the caller then goes one end at a time, and
+  /// meets the case where it arises.
+  bool mapIntegers(std::span<const std::uint32_t> values,
+                   std::span<std::pair<vlt::node, vlt::node>> edges, std::uint64_t maxNodes,
+                   tbb::task_arena &arena);
 
 private:
   vlt::node findHashed(std::string_view id) const;

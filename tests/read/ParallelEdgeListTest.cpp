@@ -117,6 +117,12 @@ const std::vector<Input> &inputs() {
       {"HeaderColumnsMissing",
        "from,to\n" + manyLines(
                          700, [](int i) { return n(i) + ',' + n(i) + '\n'; }, "9\n")},
+      {"NewNodesInEveryBlockThenOneBeyondTheDenseTable",
+       manyLines(700,
+                 [](int i) {
+                   return n(i * i % 2003) + ' ' + n((i * 31 + 7) % (i + 1)) +
+                          (i == 400 ? "\n5000000 1\n" : "\n");
+                 })},
       {"ErrorsInTwoPlacesFirstWins",
        manyLines(
            300, [](int i) { return n(i) + ' ' + n(i) + '\n'; }, "1 2 bad\n") +
@@ -167,6 +173,7 @@ TEST(ParallelEdgeListInputs, ReadAsIntended) {
   EXPECT_EQ(result("FieldBeyondTheBound").error, "301:3: field longer than 65536 bytes");
   EXPECT_EQ(result("HeaderColumnsMissing").error,
             "702:1: expected the source and target columns that the header names");
+  EXPECT_EQ(result("NewNodesInEveryBlockThenOneBeyondTheDenseTable").ends.size(), 701u);
   EXPECT_EQ(result("ErrorsInTwoPlacesFirstWins").error,
             "301:5: bad number 'bad' for the edge weight");
 }
