@@ -13,6 +13,7 @@ constexpr double OVERSHOOT = 0.05;
 /// Without a line to guess from (the first round, or one as steep as
 /// g(s) = s), the next round sizes its boxes this many times larger.
 constexpr double JUMP = 1.5;
+/// A line steeper than this meets g(s) = s too far out to trust.
 constexpr double MAX_SLOPE = 0.95;
 /// A round fits when it is drawn at least this much below its boxes' scale:
 /// the offsets of the boxes are floats.
@@ -90,7 +91,8 @@ bool LabelAdjust::run(LayoutAdjustment &adjustment, const vlt::BooleanProperty *
     if (!runRound(adjustment, skip, packs, aspect, scale, problem)) return false;
     seconds += figures_.seconds;
     const double drawn = drawnScale(), ratio = drawn / scale;
-    const bool fit = ratio * (1 + SLACK) <= 1;
+    // Boxes already apart at the scale they are drawn at fit as they are.
+    const bool fit = ratio * (1 + SLACK) <= 1 || (figures_.pairsBefore == 0 && ratio <= 1);
     if (fit ? scale < upper : upper == INFINITY && ratio < nearest) {
       best = layout_;
       bestFigures = figures_;

@@ -14,15 +14,14 @@
 /// Overlap removal in which every node is the box of its disc and its label
 /// (PictureWriter::nodeRoom), in layout units at the scale the pictures draw
 /// the result at. Removal spreads the drawing and the pictures then fit it
-/// to their frame, which shrinks it: so the scale is found by rounds, each
-/// from the same start, the boxes sized at the scale the previous round was
-/// drawn at (and a little more), until the drawing of a round is drawn at
-/// most at the scale its boxes were sized for; its labels then fit their
-/// boxes. Rounds converge when the drawing's extent comes from its
-/// long-range shape rather than from its boxes: on les misérables and
-/// football in three or four. A frame too small for its labels at any scale
-/// stops after MAX_ROUNDS, and the pictures leave out the labels that do not
-/// fit. Each round costs one overlap removal (and one packing).
+/// to their frame, which shrinks it: so the scale is found in rounds, each a
+/// removal from the same start, until a round is drawn at no larger a scale
+/// than its boxes were sized for, when its labels fit their boxes; then the
+/// smallest such scale is narrowed down by bisection (see run). Les
+/// misérables and football take six rounds. Labels too many for the frame at
+/// any scale end after MAX_ROUNDS with the round that came nearest, and the
+/// pictures leave out the labels that do not fit. Each round costs one
+/// overlap removal (and one packing).
 class LabelAdjust {
 public:
   static constexpr unsigned MAX_ROUNDS = 10;
@@ -46,7 +45,7 @@ public:
   /// What the last round's removal did; its time is that of all rounds.
   const OverlapFigures &figures() const { return figures_; }
   unsigned rounds() const { return rounds_; }
-  /// Whether the labels fit at the scale of the last round.
+  /// Whether the labels fit at the scale of the round kept.
   bool fits() const { return fits_; }
   /// Layout units per picture unit at unit 1 at which the discs were sized,
   /// for DrawOptions::nodeRoomScale.
