@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
 #include <vector>
 
 namespace {
@@ -14,6 +17,9 @@ namespace {
 constexpr double SQUARE_OVERFLOW = 1.8e19;
 /// An edge must span this many float steps to be drawn without visible rounding.
 constexpr double RESOLVED_STEPS = 1000;
+/// Fewer nodes or edges than this are checked on the calling thread: a
+/// small graph starts no thread that would outlive its run.
+constexpr std::size_t PARALLEL_ITEMS = std::size_t(1) << 16;
 
 /// A position as bits that are equal exactly when the coordinates compare
 /// equal: +0.0f turns -0 into 0. NaN coordinates never compare equal, and
@@ -36,7 +42,7 @@ std::string numberText(double value) {
 std::string sharedPointWarning(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
                                bool is3D) {
   // Sorted, equal positions are neighbours: for millions of nodes a sort
-  // is several times faster than a hash map of the positions.
+  // (on every thread) is several times faster than a hash map of the positions.
   std::vector<PointKey> keys;
   keys.reserve(graph.nodeCount());
   for (vlt::node n : graph.nodes()) {
@@ -45,7 +51,10 @@ std::string sharedPointWarning(const vlt::Graph &graph, const vlt::LayoutPropert
     if (!std::isnan(p.x()) && !std::isnan(p.y()) && !std::isnan(z))
       keys.push_back(PointKey::of(p.x(), p.y(), z));
   }
-  std::sort(keys.begin(), keys.end());
+  if (keys.size() < PARALLEL_ITEMS)
+    std::sort(keys.begin(), keys.end());
+  else
+    tbb::parallel_sort(keys.begin(), keys.end());
   unsigned shared = 0, points = 0;
   for (std::size_t i = 0; i < keys.size();) {
     std::size_t j = i + 1;
@@ -63,16 +72,26 @@ std::string sharedPointWarning(const vlt::Graph &graph, const vlt::LayoutPropert
 }
 
 double medianEdgeLength(const vlt::Graph &graph, const vlt::LayoutProperty &layout, bool is3D) {
-  std::vector<double> lengths;
-  lengths.reserve(graph.edgeCount());
-  for (std::uint32_t id = 0; id < graph.edgeCount(); ++id) {
-    const auto &[source, target] = graph.edgeEnds(vlt::edge(id));
-    const vlt::Coord &a = layout.getNodeValue(source), &b = layout.getNodeValue(target);
-    const double dx = double(a.x()) - b.x(), dy = double(a.y()) - b.y();
-    const double dz = is3D ? double(a.z()) - b.z() : 0;
-    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (length > 0) lengths.push_back(length);
-  }
+  // The lengths on every thread (the ends lie anywhere in memory), the
+  // zero ones then dropped in edge order.
+  std::vector<double> lengths(graph.edgeCount());
+  const auto measure = [&](const tbb::blocked_range<std::uint32_t> &range) {
+    for (std::uint32_t id = range.begin(); id < range.end(); ++id) {
+      const auto &[source, target] = graph.edgeEnds(vlt::edge(id));
+      const vlt::Coord &a = layout.getNodeValue(source), &b = layout.getNodeValue(target);
+      const double dx = double(a.x()) - b.x(), dy = double(a.y()) - b.y();
+      const double dz = is3D ? double(a.z()) - b.z() : 0;
+      lengths[id] = std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+  };
+  const tbb::blocked_range<std::uint32_t> all(0, graph.edgeCount());
+  if (graph.edgeCount() < PARALLEL_ITEMS)
+    measure(all);
+  else
+    tbb::parallel_for(all, measure);
+  lengths.erase(
+      std::remove_if(lengths.begin(), lengths.end(), [](double length) { return !(length > 0); }),
+      lengths.end());
   if (lengths.empty()) return 0;
   const auto middle = lengths.begin() + lengths.size() / 2;
   std::nth_element(lengths.begin(), middle, lengths.end());

@@ -59,8 +59,7 @@ template <typename Body> void runOnThreads(std::size_t count, Body &&body) {
 }
 
 /// Items [first, second) of part `part` of `parts` of `count` items.
-std::pair<std::size_t, std::size_t> partOf(std::size_t part, std::size_t parts,
-                                           std::size_t count) {
+std::pair<std::size_t, std::size_t> partOf(std::size_t part, std::size_t parts, std::size_t count) {
   return {count * part / parts, count * (part + 1) / parts};
 }
 
@@ -198,8 +197,8 @@ edge Graph::addEdges(std::vector<std::pair<node, node>> ends) {
       const auto [begin, end] = partOf(part, parts, nodes_.size());
       for (std::size_t v = begin; v < end; ++v) {
         if (fresh[v] < 2) continue;
-        const auto last = pool_.begin() + static_cast<std::ptrdiff_t>(slices_[v].start +
-                                                                       slices_[v].size);
+        const auto last =
+            pool_.begin() + static_cast<std::ptrdiff_t>(slices_[v].start + slices_[v].size);
         std::sort(last - fresh[v], last, [](edge a, edge b) { return a.id < b.id; });
       }
     });
@@ -238,9 +237,7 @@ void Graph::reserve(unsigned nodes, unsigned edges) {
 
 Iterator<node> *Graph::allNodes() const { return new SpanIterator<node>(nodes_); }
 Iterator<edge> *Graph::allEdges() const { return new EdgeRangeIterator(edgeCount()); }
-Iterator<edge> *Graph::incidentEdges(node n) const {
-  return new SpanIterator<edge>(incidence(n));
-}
+Iterator<edge> *Graph::incidentEdges(node n) const { return new SpanIterator<edge>(incidence(n)); }
 
 void Graph::attach(PropertyInterface *p) { properties_.push_back(p); }
 

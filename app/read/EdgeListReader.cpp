@@ -135,8 +135,7 @@ public:
       ends_.resize(base);
       return false;
     }
-    for (std::size_t s = 0; s < stretches.size(); ++s)
-      addValues(stretches[s], base + firstEdge[s]);
+    for (std::size_t s = 0; s < stretches.size(); ++s) addValues(stretches[s], base + firstEdge[s]);
     return true;
   }
 

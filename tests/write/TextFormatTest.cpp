@@ -2,6 +2,7 @@
 #include <bit>
 #include <gtest/gtest.h>
 
+#include "ExactNumberText.h"
 #include "GraphReader.h"
 #include "ProgramRun.h"
 #include "WriteTestSupport.h"
@@ -98,6 +99,28 @@ TEST(TextFormats, CsvQuotesOnlyIdentifiersThatNeedIt) {
       writeAndRead(folder.path("q.tsv"), OutputFormat::TSV, *document, *layout, false);
   EXPECT_EQ(tsv.substr(0, tsv.find('\n', 9) + 1), "id\tx\ty\tz\nplain\t0\t0\t0\n");
   EXPECT_EQ(readPositionTable(tsv, '\t').ids, document->nodeIds);
+}
+
+// Rows are made in pieces on several threads: past a whole batch of them
+// they still come in node order, each as one thread would write it.
+TEST(TextFormats, CsvOfManyNodesKeepsTheirOrder) {
+  ScratchFolder folder;
+  GraphDocument document;
+  constexpr std::size_t nodes = 530000;
+  const vlt::node first = document.addNewNodes(nodes);
+  vlt::LayoutProperty layout(&document.graph);
+  std::string expected = "id,x,y,z\n";
+  for (std::size_t i = 0; i < nodes; ++i) {
+    document.nodeIds[first.id + i] =
+        i % 1000 == 7 ? "a,\"" + std::to_string(i) : "n" + std::to_string(i);
+    const vlt::Coord position(float(i) * 0.25f, -float(i % 977), float(i % 3));
+    layout.setNodeValue(vlt::node(first.id + unsigned(i)), position);
+    expected += (i % 1000 == 7 ? "\"a,\"\"" + std::to_string(i) + '"' : "n" + std::to_string(i)) +
+                ',' + floatText(position.x()) + ',' + floatText(position.y()) + ',' +
+                floatText(position.z()) + '\n';
+  }
+  EXPECT_EQ(writeAndRead(folder.path("many.csv"), OutputFormat::CSV, document, layout, true),
+            expected);
 }
 
 /// Formats that carry attributes: what must come back, and what the ids become.
