@@ -38,6 +38,76 @@ template <class Body> void forEachChunk(std::size_t items, std::size_t size, Bod
                     [&](std::size_t c) { body(c, c * size, std::min(items, (c + 1) * size)); });
 }
 
+// The arcs of a level as the arc loop reads them.
+template <unsigned D> struct Arcs {
+  const double *positions;
+  const std::uint32_t *neighbour;
+  const float *weight;
+  std::uint64_t count;
+
+  // Neighbours lie anywhere in memory: their positions are asked for some
+  // arcs ahead, so that the waits for memory overlap.
+  void prefetch(std::uint64_t arc) const {
+    if (arc + prefetchArcs < count)
+      __builtin_prefetch(positions + std::size_t{neighbour[arc + prefetchArcs]} * D);
+  }
+};
+
+/// What the arcs of one node add up to: sum t (p_u - p_v) per axis with
+/// t = w |p_u - p_v|^(a - 2), sum |t|, and the lengths and number of the
+/// arcs whose ends are apart.
+struct ArcPull {
+  double force[3] = {0, 0, 0};
+  double factors = 0;
+  double length = 0;
+  double count = 0;
+};
+
+// Four arcs at a time in float vector registers (every x86-64 and ARM64
+// has them), the differences taken in double first; the lanes are added in
+// a fixed order at the end.
+using Lanes = float __attribute__((vector_size(4 * sizeof(float))));
+using LaneMask = std::int32_t __attribute__((vector_size(4 * sizeof(float))));
+constexpr unsigned laneCount = sizeof(Lanes) / sizeof(float);
+
+double laneSum(Lanes v) { return (double(v[0]) + double(v[1])) + (double(v[2]) + double(v[3])); }
+
+/// The pull of arcs [first, last) on p under linear attraction (t = w / d).
+/// Ends so near that float cannot tell them apart pull nowhere, as ends on
+/// one spot.
+template <unsigned D>
+ArcPull linearPull(const double *p, const Arcs<D> &arcs, std::uint64_t first, std::uint64_t last) {
+  Lanes force[D] = {}, factors = {}, length = {}, count = {};
+  const Lanes one = {1, 1, 1, 1};
+  const LaneMask noSign = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+  for (std::uint64_t j = first; j < last; j += laneCount) {
+    // Lanes past the row stay at distance 0 and weight 0.
+    Lanes d[D] = {}, weight = {};
+    for (unsigned l = 0; l < laneCount && j + l < last; ++l) {
+      arcs.prefetch(j + l);
+      const double *q = arcs.positions + std::size_t{arcs.neighbour[j + l]} * D;
+      for (unsigned k = 0; k < D; ++k) d[k][l] = static_cast<float>(p[k] - q[k]);
+      weight[l] = arcs.weight[j + l];
+    }
+    Lanes d2 = {};
+    for (unsigned k = 0; k < D; ++k) d2 += d[k] * d[k];
+    const LaneMask apart = d2 > std::numeric_limits<float>::min();
+    Lanes distance;
+    for (unsigned l = 0; l < laneCount; ++l) distance[l] = std::sqrt(d2[l]);
+    const Lanes t = (Lanes)((LaneMask)(weight / distance) & apart);
+    for (unsigned k = 0; k < D; ++k) force[k] += t * d[k];
+    factors += (Lanes)((LaneMask)t & noSign);
+    length += (Lanes)((LaneMask)distance & apart);
+    count += (Lanes)((LaneMask)one & apart);
+  }
+  ArcPull pull;
+  for (unsigned k = 0; k < D; ++k) pull.force[k] = laneSum(force[k]);
+  pull.factors = laneSum(factors);
+  pull.length = laneSum(length);
+  pull.count = laneSum(count);
+  return pull;
+}
+
 } // namespace
 
 const double LevelRefiner::farthest = std::numeric_limits<float>::max() / 64;
@@ -165,7 +235,7 @@ LevelRefiner::evaluateWith(const std::vector<double> &pos, const std::vector<dou
   const std::uint64_t *rowStart = level_.offset.data();
   const std::uint32_t *neighbours = level_.neighbour.data();
   const float *edgeWeights = level_.edgeWeight.data();
-  const std::uint64_t arcEnd = level_.arcCount();
+  const Arcs<D> arcs{at, neighbours, edgeWeights, level_.arcCount()};
   // The repulsion goes through the points in tree order, where nearby
   // points share a walk, and lands at each node's place.
   const std::vector<std::uint32_t> &order = tree_.order();
@@ -188,24 +258,27 @@ LevelRefiner::evaluateWith(const std::vector<double> &pos, const std::vector<dou
       const double *pu = at + std::size_t{u} * D;
       double g[D] = {};
       double h = 0;
-      const std::uint64_t rowEnd = rowStart[u + 1];
-      for (std::uint64_t j = rowStart[u]; j < rowEnd; ++j) {
-        // Neighbours lie anywhere in memory: their positions are asked for
-        // some arcs ahead, so that the waits for memory overlap.
-        if (j + prefetchArcs < arcEnd)
-          __builtin_prefetch(at + std::size_t{neighbours[j + prefetchArcs]} * D);
-        const double *pv = at + std::size_t{neighbours[j]} * D;
-        double d2 = 0;
-        for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - pv[k]) * (pu[k] - pv[k]);
-        // Ends on one spot pull nowhere.
-        if (!(d2 > 0)) continue;
-        const double d = std::sqrt(d2);
-        s.edgeLength += d;
-        s.edgeCount += 1;
-        const double w = edgeWeights[j];
-        const double t = LinearAttraction ? w / d : w * std::pow(d, a - 2);
-        for (unsigned k = 0; k < D; ++k) g[k] += t * (pu[k] - pv[k]);
-        h += std::fabs(t) * attrCurvature;
+      if constexpr (LinearAttraction) {
+        const ArcPull pull = linearPull<D>(pu, arcs, rowStart[u], rowStart[u + 1]);
+        for (unsigned k = 0; k < D; ++k) g[k] = pull.force[k];
+        h = pull.factors * attrCurvature;
+        s.edgeLength += pull.length;
+        s.edgeCount += pull.count;
+      } else {
+        for (std::uint64_t j = rowStart[u]; j < rowStart[u + 1]; ++j) {
+          arcs.prefetch(j);
+          const double *pv = at + std::size_t{neighbours[j]} * D;
+          double d2 = 0;
+          for (unsigned k = 0; k < D; ++k) d2 += (pu[k] - pv[k]) * (pu[k] - pv[k]);
+          // Ends on one spot pull nowhere.
+          if (!(d2 > 0)) continue;
+          const double d = std::sqrt(d2);
+          s.edgeLength += d;
+          s.edgeCount += 1;
+          const double t = edgeWeights[j] * std::pow(d, a - 2);
+          for (unsigned k = 0; k < D; ++k) g[k] += t * (pu[k] - pv[k]);
+          h += std::fabs(t) * attrCurvature;
+        }
       }
       const double wu = level_.nodeWeight[u];
       if (wu != 0) {
