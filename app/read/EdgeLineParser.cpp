@@ -16,6 +16,7 @@ void ParsedEdges::clear() {
   attributes.clear();
   scratch.clear();
   error.reset();
+  weighted = false;
   lines = 0;
 }
 
@@ -79,6 +80,7 @@ void EdgeLineParser::parseLine(std::string_view line, std::size_t lineNumber, Pa
         throw ReadFailure(lineNumber, few[2].column,
                           "bad number '" + std::string(few[2].text) + "' for the edge weight");
       edge.weighted = true;
+      out.weighted = true;
     }
     out.edges.push_back(edge);
     return;

@@ -31,6 +31,8 @@ struct ParsedEdges {
     bool weighted;
   };
   std::vector<Edge> edges;
+  /// Whether an edge has a weight.
+  bool weighted = false;
   std::vector<std::string_view> texts;
   /// With a header, the fields of its attribute columns, that many per edge
   /// (empty where a line has none).

@@ -160,6 +160,7 @@ private:
   }
   /// addValues for every edge of `parsed`, the first of which is edge `first`.
   void addValues(const ParsedEdges &parsed, std::size_t first) {
+    if (!parsed.weighted && columns_.empty()) return;
     for (std::size_t i = 0; i < parsed.edges.size(); ++i) addValues(parsed, i, first + i);
   }
 

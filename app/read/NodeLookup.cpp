@@ -75,13 +75,11 @@ vlt::node NodeLookup::findHashed(std::string_view id) const {
 vlt::node NodeLookup::add(std::string_view id) {
   std::uint32_t value = 0;
   const bool dense = integerId(id, value) && value < denseLimit();
-  if (dense && value >= dense_.size())
-    dense_.resize(std::max<std::size_t>(value + 1, std::min(2 * dense_.size(), denseLimit())),
-                  vlt::INVALID_ID);
+  if (dense) growDense(value);
   if (!dense && 2 * (tableCount_ + 1) > table_.size()) growTable();
   const vlt::node created = document_.addNewNode(id);
   if (dense) {
-    dense_[value] = created.id;
+    setDense(value, created.id);
     return created;
   }
   const std::uint64_t hash = hashOf(id);
@@ -91,6 +89,14 @@ vlt::node NodeLookup::add(std::string_view id) {
   table_[i] = Slot{static_cast<std::uint32_t>(hash >> 32), created.id};
   ++tableCount_;
   return created;
+}
+
+void NodeLookup::growDense(std::uint32_t value) {
+  if (value < dense_.size()) return;
+  dense_.resize(
+      std::max<std::size_t>(std::size_t{value} + 1, std::min(2 * dense_.size(), denseLimit())),
+      vlt::INVALID_ID);
+  named_.resize((dense_.size() + 63) / 64, 0);
 }
 
 void NodeLookup::growTable() {
@@ -122,8 +128,7 @@ bool NodeLookup::mapIntegers(std::span<const std::uint32_t> values,
     for (std::size_t i = begin; i < end; ++i) {
       const std::uint32_t value = values[i];
       most = std::max(most, value);
-      if (value >= dense_.size() || dense_[value] == vlt::INVALID_ID)
-        picked[chunk].push_back(value);
+      if (!isNamed(value)) picked[chunk].push_back(value);
     }
     largest[chunk] = most;
   });
@@ -132,14 +137,17 @@ bool NodeLookup::mapIntegers(std::span<const std::uint32_t> values,
   for (const std::vector<std::uint32_t> &values : picked) pickedCount += values.size();
   const std::uint32_t most = chunks ? *std::max_element(largest.begin(), largest.end()) : 0;
   if (!table_.empty() || most >= denseLimit() || existing + pickedCount > maxNodes) return false;
-  if (most >= dense_.size())
-    dense_.resize(std::max<std::size_t>(most + 1, std::min(2 * dense_.size(), denseLimit())),
-                  vlt::INVALID_ID);
+  growDense(most);
+  // Room for every node the values up to the largest may make, at once: in
+  // most files the first block names nodes all over, and the identifiers
+  // of all the nodes then move no more as they grow.
+  if (const std::size_t room = document_.nodeIds.capacity(); most >= room)
+    document_.reserveNodes(std::max<std::size_t>(std::size_t{most} + 1, 2 * room) - existing);
   std::vector<std::uint32_t> made; // the values of the new nodes, in order
   for (const std::vector<std::uint32_t> &values : picked)
     for (const std::uint32_t value : values)
-      if (dense_[value] == vlt::INVALID_ID) {
-        dense_[value] = static_cast<std::uint32_t>(existing + made.size());
+      if (!isNamed(value)) {
+        setDense(value, static_cast<std::uint32_t>(existing + made.size()));
         made.push_back(value);
       }
   const vlt::node first = document_.addNewNodes(made.size());

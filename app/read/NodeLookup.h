@@ -56,7 +56,21 @@ private:
 
   GraphDocument &document_;
   std::size_t denseValues_;
+  /// Makes the dense table hold `value`, growing it geometrically.
+  void growDense(std::uint32_t value);
+  /// Gives `value` its node in the dense table.
+  void setDense(std::uint32_t value, std::uint32_t node) {
+    dense_[value] = node;
+    named_[value / 64] |= std::uint64_t{1} << (value % 64);
+  }
+  /// Whether `value` has a node in the dense table: a bit read where the
+  /// table itself would be a cache miss.
+  bool isNamed(std::uint32_t value) const {
+    return value / 64 < named_.size() && (named_[value / 64] >> (value % 64) & 1) != 0;
+  }
+
   std::vector<std::uint32_t> dense_; // node id by integer value
+  std::vector<std::uint64_t> named_; // a bit for each value of the dense table
   struct Slot {
     std::uint32_t tag = 0;
     std::uint32_t node = vlt::INVALID_ID;
