@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 namespace linlog {
 
@@ -18,7 +19,9 @@ constexpr std::size_t widestChunk = 256;
 constexpr std::size_t repulsionChunk = 256;
 // How many arcs ahead the arc loop asks for a neighbour's position.
 constexpr std::uint64_t prefetchArcs = 24;
-// Nodes between two words to the host within one evaluation.
+// Nodes per thread between two words to the host within one evaluation:
+// slices of about the same time on any number of threads, and few enough
+// that the threads rarely wait for each other at a slice's end.
 constexpr std::size_t sliceNodes = 32768;
 
 // Per-node step factors: start, growth, shrinking and bounds.
@@ -177,7 +180,8 @@ bool LevelRefiner::inSlices(std::size_t items, std::size_t chunk, bool askFirst,
                             const Evaluation &call, Body &&body) const {
   // Slices of whole chunks, with a word to the host between them, so that a
   // stop is seen within a fraction of a second even on one thread.
-  const std::size_t slice = std::max<std::size_t>(1, sliceNodes / chunk) * chunk;
+  const std::size_t slice =
+      std::max<std::size_t>(1, sliceNodes * tbb::this_task_arena::max_concurrency() / chunk) * chunk;
   for (std::size_t first = 0; first < items; first += slice) {
     if ((first > 0 || askFirst) && call.keepGoing != nullptr &&
         !(*call.keepGoing)(call.iteration))

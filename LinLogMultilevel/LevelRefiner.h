@@ -63,8 +63,8 @@ public:
 
   /// Moves the positions (x[u * dim + k]) of the movable nodes. `keepGoing`
   /// is asked after every iteration with the number done, and within an
-  /// iteration of a large level every 32,768 nodes with the number done
-  /// before it; false stops the refinement and keeps the positions of the
+  /// iteration of a large level every 32,768 nodes per thread with the
+  /// number done before it; false stops the refinement and keeps the positions of the
   /// last accepted step.
   RefineOutcome refine(std::vector<double> &positions,
                        const std::function<bool(unsigned)> &keepGoing);
