@@ -1,5 +1,7 @@
 #include "LevelRefiner.h"
 
+#include "DescentHistory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -24,14 +26,12 @@ constexpr std::uint64_t prefetchArcs = 24;
 // that the threads rarely wait for each other at a slice's end.
 constexpr std::size_t sliceNodes = 32768;
 
-// Per-node step factors: start, growth, shrinking and bounds.
-constexpr double initialGain = 0.5;
-constexpr double gainRise = 1.2;
-constexpr double gainFall = 0.8;
-constexpr double largestGain = 8.0;
-constexpr double smallestGain = 0.01;
-// The share of the last move that the next one keeps.
-constexpr double momentum = 0.5;
+// Moves (and gradient changes) that shape the next direction.
+constexpr unsigned historyPairs = 3;
+// A step that lowers the energy by less than this share of its natural
+// unit (LevelRefiner::refine) ends a level.
+// (Measured: 1e-6 stops grids early, in their slow bending modes.)
+constexpr double leastGain = 1e-7;
 
 std::size_t chunkCount(std::size_t items, std::size_t size) { return (items + size - 1) / size; }
 
@@ -312,15 +312,11 @@ LevelRefiner::evaluateWith(const std::vector<double> &pos, const std::vector<dou
         for (unsigned k = 0; k < D; ++k) nd[k] = 0;
       if (call.gradient != nullptr)
         for (unsigned k = 0; k < D; ++k) (*call.gradient)[std::size_t{u} * D + k] = g[k];
+      if (call.inverseCurvature != nullptr) (*call.inverseCurvature)[u] = finite ? 1 / h : 0;
       const double *od = &oldDir[std::size_t{u} * D];
-      double along = 0, ahead = 0;
-      for (unsigned k = 0; k < D; ++k) {
-        if (!std::isfinite(g[k])) continue;
-        along += g[k] * od[k];
-        ahead += g[k] * nd[k];
-      }
-      slopeOld_[u] = along;
-      slopeNew_[u] = ahead;
+      double along = 0;
+      for (unsigned k = 0; k < D; ++k)
+        if (std::isfinite(g[k])) along += g[k] * od[k];
       s.alongOld += along;
     }
     chunkSlopes_[c] = s;
@@ -339,41 +335,6 @@ LevelRefiner::evaluateWith(const std::vector<double> &pos, const std::vector<dou
     total.edgeCount += s.edgeCount;
   }
   return total;
-}
-
-void LevelRefiner::adaptGains(bool afterStep, const std::vector<double> &dir, Slopes &slopes) {
-  const std::size_t n = level_.nodeCount();
-  const unsigned dim = settings_.dim;
-  const std::size_t chunks = chunkCount(n, chunk_);
-  const double keep = afterStep ? momentum : 0.0;
-  chunkSums_.assign(2 * chunks, 0.0);
-  forEachChunk(n, chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
-    double ahead = 0, squares = 0;
-    for (std::size_t u = begin; u < end; ++u) {
-      if (level_.fixed[u]) continue;
-      // A node whose energy still falls along its last move steps farther
-      // next time; one that went past its lowest point steps shorter.
-      if (afterStep)
-        gain_[u] = slopeOld_[u] < 0 ? std::min(gain_[u] * gainRise, largestGain)
-                                    : std::max(gain_[u] * gainFall, smallestGain);
-      // The move keeps part of the last one, so that nodes that drift
-      // together (a cluster moving as a whole) speed up.
-      ahead += keep * slopeOld_[u] + gain_[u] * slopeNew_[u];
-      for (unsigned k = 0; k < dim; ++k) {
-        double &v = velocity_[u * dim + k];
-        v = keep * v + gain_[u] * dir[u * dim + k];
-        squares += v * v;
-      }
-    }
-    chunkSums_[2 * c] = ahead;
-    chunkSums_[2 * c + 1] = squares;
-  });
-  slopes.alongNew = 0;
-  slopes.dirSquares = 0;
-  for (std::size_t c = 0; c < chunks; ++c) {
-    slopes.alongNew += chunkSums_[2 * c];
-    slopes.dirSquares += chunkSums_[2 * c + 1];
-  }
 }
 
 double LevelRefiner::extent(const std::vector<double> &pos) {
@@ -462,16 +423,20 @@ double LevelRefiner::scalingTerms(const std::vector<double> &pos) {
   return total;
 }
 
-double LevelRefiner::rescale(std::vector<double> &positions) {
-  const double a = settings_.attrExponent;
-  const std::size_t n = level_.nodeCount();
-  if (settings_.repuExponent != 0 || !(a > 0) || movable_ < double(n) || n < 2) return 1;
+double LevelRefiner::pairWeight() const {
   double weight = 0, squares = 0;
   for (double w : level_.nodeWeight) {
     weight += w;
     squares += w * w;
   }
-  const double pairs = settings_.repuFactor * 0.5 * (weight * weight - squares);
+  return settings_.repuFactor * 0.5 * (weight * weight - squares);
+}
+
+double LevelRefiner::rescale(std::vector<double> &positions) {
+  const double a = settings_.attrExponent;
+  const std::size_t n = level_.nodeCount();
+  if (settings_.repuExponent != 0 || !(a > 0) || movable_ < double(n) || n < 2) return 1;
+  const double pairs = pairWeight();
   const double growing = scalingTerms(positions);
   const double scale = std::pow(pairs / (a * growing), 1 / a);
   if (!(pairs > 0) || !(growing > 0) || !std::isfinite(scale) || !(scale > 0)) return 1;
@@ -489,9 +454,6 @@ double LevelRefiner::rescale(std::vector<double> &positions) {
 std::vector<double> LevelRefiner::gradient(const std::vector<double> &positions) {
   const std::size_t values = std::size_t{level_.nodeCount()} * settings_.dim;
   std::vector<double> result(values, 0.0), none(values, 0.0), dir(values, 0.0);
-  gain_.assign(level_.nodeCount(), initialGain);
-  slopeOld_.assign(level_.nodeCount(), 0.0);
-  slopeNew_.assign(level_.nodeCount(), 0.0);
   Evaluation call;
   call.gradient = &result;
   evaluate(positions, none, dir, call);
@@ -505,40 +467,50 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
     outcome.converged = true;
     return outcome;
   }
-  const std::size_t values = std::size_t{level_.nodeCount()} * settings_.dim;
-  std::vector<double> trial(positions);
-  std::vector<double> dir(values, 0.0);
-  std::vector<double> nextDir(values, 0.0);
-  gain_.assign(level_.nodeCount(), initialGain);
-  slopeOld_.assign(level_.nodeCount(), 0.0);
-  slopeNew_.assign(level_.nodeCount(), 0.0);
-  velocity_.assign(values, 0.0);
+  const std::size_t n = level_.nodeCount();
+  const std::size_t values = n * settings_.dim;
+  // The accepted point's gradient and inverse curvatures, and the same at
+  // the trial point; the evaluation's own (preconditioned) direction is
+  // not needed beside them.
+  std::vector<double> trial(positions), gradient(values, 0.0), trialGradient(values, 0.0);
+  std::vector<double> curvature(n, 0.0), trialCurvature(n, 0.0);
+  std::vector<double> steepest(values, 0.0), dir(values, 0.0);
+  DescentHistory history(values, settings_.dim, chunk_, historyPairs);
+  const double energyUnit = settings_.repuExponent == 0 ? pairWeight() : 0;
   rescale(positions);
   Evaluation call;
   call.keepGoing = &keepGoing;
-  Slopes current = evaluate(positions, velocity_, dir, call);
+  // Evaluates the accepted positions afresh (the start, after a rescale).
+  auto evaluateHere = [&] {
+    call.gradient = &gradient;
+    call.inverseCurvature = &curvature;
+    return evaluate(positions, dir, steepest, call);
+  };
+  Slopes current = evaluateHere();
   if (current.interrupted) {
     outcome.completed = false;
     return outcome;
   }
-  adaptGains(false, dir, current);
   double alpha = 1.0;
+  history.direction(gradient, curvature, dir);
   for (unsigned it = 1; it <= settings_.maxIterations; ++it) {
-    if (!(current.alongNew < 0)) {
-      // The kept share of the last move points uphill: start afresh.
-      std::fill(velocity_.begin(), velocity_.end(), 0.0);
-      std::fill(slopeOld_.begin(), slopeOld_.end(), 0.0);
-      adaptGains(false, dir, current);
+    double descent = -history.dot(gradient, dir);
+    if (!(descent > 0)) {
+      // The recent moves bend the direction uphill: start afresh.
+      history.clear();
+      history.direction(gradient, curvature, dir);
+      descent = -history.dot(gradient, dir);
     }
-    const double descent = -current.alongNew;
     if (!(descent > 0)) {
       outcome.converged = true;
       break;
     }
     const double side = extent(positions);
     const double cap = side > 0 ? 0.25 * side : std::numeric_limits<double>::infinity();
-    step(positions, velocity_, alpha, cap, trial);
-    Slopes next = evaluate(trial, velocity_, nextDir, call);
+    step(positions, dir, alpha, cap, trial);
+    call.gradient = &trialGradient;
+    call.inverseCurvature = &trialCurvature;
+    Slopes next = evaluate(trial, dir, steepest, call);
     // A stop within the evaluation leaves the last accepted positions.
     if (next.interrupted) {
       outcome.completed = false;
@@ -550,34 +522,41 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
     const double secant = descent + slope > 0 ? descent / (descent + slope) : 2.0;
     outcome.iterations = it;
     if (slope < descent) {
-      const double moved = alpha * std::sqrt(current.dirSquares);
+      // The whole step, before the step factor shortened it: its length
+      // is the estimate of the distance to the minimum.
+      const double wholeStep = history.record(positions, trial, gradient, trialGradient) / alpha;
+      // The energy fell by about the mean slope along the step times its length.
+      const double gain = 0.5 * alpha * (descent - slope);
       positions.swap(trial);
-      dir.swap(nextDir);
-      adaptGains(true, dir, next);
+      gradient.swap(trialGradient);
+      curvature.swap(trialCurvature);
       current = next;
       alpha = std::min(1.0, alpha * 1.5);
       const double edgeLength =
           current.edgeCount > 0 ? current.edgeLength / current.edgeCount : side;
-      if (moved / std::sqrt(std::max(movable_, 1.0)) < settings_.tolerance * edgeLength) {
+      // With logarithmic repulsion the energy's natural unit is K, what a
+      // doubling of the layout's size changes in the repulsion (ln 2 x K):
+      // a step that gains less than `leastGain` of it ends the level too.
+      if (wholeStep / std::sqrt(std::max(movable_, 1.0)) < settings_.tolerance * edgeLength ||
+          (energyUnit > 0 && gain < leastGain * energyUnit)) {
         outcome.converged = true;
         break;
       }
       // The size drifts fastest in a level's first iterations: it is set
-      // exactly after iterations 1, 2, 4, 8, ..., and the directions are
-      // taken afresh at the rescaled layout, the momentum scaled with it
-      // (a restart would cost the long, slow modes of meshes).
+      // exactly after iterations 1, 2, 4, 8, ..., the recent moves scaled
+      // with it (a restart would cost the long, slow modes of meshes).
       if ((it & (it - 1)) == 0) {
         const double scale = rescale(positions);
         if (scale != 1) {
-          for (double &v : velocity_) v *= scale;
-          current = evaluate(positions, velocity_, dir, call);
+          history.rescale(scale);
+          current = evaluateHere();
           if (current.interrupted) {
             outcome.completed = false;
             break;
           }
-          adaptGains(true, dir, current);
         }
       }
+      history.direction(gradient, curvature, dir);
     } else {
       alpha *= std::clamp(secant, 0.1, 0.5);
     }

@@ -21,8 +21,8 @@ struct RefineSettings {
   /// Barnes-Hut opening angle: a cell narrower than theta x its distance acts as one body.
   double theta = 1.0;
   unsigned maxIterations = 100;
-  /// Converged when an accepted step moves the nodes by less than this
-  /// fraction of the mean edge length (root mean square).
+  /// Converged when an accepted step, at its whole length, moves the nodes
+  /// by less than this fraction of the mean edge length (root mean square).
   double tolerance = 1e-3;
 };
 
@@ -35,24 +35,26 @@ struct RefineOutcome {
 };
 
 /// Minimises the LinLog energy of one level from given positions by
-/// preconditioned gradient descent, every node's direction computed from
-/// the same positions (Jacobi), so all nodes are computed in parallel. A
-/// node's direction is its negative energy gradient divided by the mean
-/// absolute curvature of its terms (for LinLog's own exponents the repulsion
-/// curvature is the divisor of the LinLog engine). Each node scales its
-/// direction by a gain of its own, which grows while the node's energy keeps
-/// falling along its moves and shrinks when a move overshoots, and keeps a
-/// share of its last move (momentum), so that clusters drifting as a whole
-/// speed up. After each trial step the slope of the energy along the move,
-/// measured at the new positions, accepts the step (the energy fell, as far
-/// as a quadratic along the move says) or rejects it and shrinks a global
-/// step factor. The size of the whole layout, the slowest mode of such a
-/// descent, is set exactly (rescale) at the start, after iterations 1, 2, 4,
-/// 8, ... and at the end. Converged when an accepted step moves the nodes by
-/// less than `tolerance` mean edge lengths. Repulsion by Barnes-Hut on a tree rebuilt
-/// every iteration. Every sum has a fixed order over chunks that depend on
-/// the level only, so the result does not depend on the thread count.
-/// One iteration is O(n log n + m); buffers are allocated once per level.
+/// limited-memory quasi-Newton descent (DescentHistory), every node's
+/// gradient computed from the same positions (Jacobi), so all nodes are
+/// computed in parallel. The starting inverse Hessian is the diagonal of the
+/// nodes' mean absolute curvatures (for LinLog's own exponents the
+/// repulsion curvature is the divisor of the LinLog engine); the recent
+/// moves turn it into steps along the layout's collective modes (a group
+/// drawing together, a cluster drifting as a whole). After each trial step
+/// the slope of the energy along the move, measured at the new positions,
+/// accepts the step (the energy fell, as far as a quadratic along the move
+/// says) or rejects it and shrinks a global step factor. The size of the
+/// whole layout is set exactly (rescale) at the start, after iterations 1,
+/// 2, 4, 8, ... and at the end. Converged when an accepted step, at its
+/// whole length, would move the nodes by less than `tolerance` mean edge
+/// lengths, or (logarithmic repulsion) lowers the energy by less than a
+/// 10^7th of K, the sum of all pairs' weight products times the repulsion
+/// factor. Repulsion by
+/// Barnes-Hut on a tree rebuilt every iteration. Every sum has a fixed order
+/// over chunks that depend on the level only, so the result does not depend
+/// on the thread count. One iteration is O(n log n + m); buffers are
+/// allocated once per level.
 class LevelRefiner {
 public:
   /// No coordinate goes beyond this: sums of positions (barycentres, offsets)
@@ -88,8 +90,6 @@ public:
 private:
   struct Slopes {
     double alongOld = 0; // gradient . previous directions
-    double alongNew = 0; // gradient . new directions
-    double dirSquares = 0;
     double edgeLength = 0;
     double edgeCount = 0;
     bool interrupted = false; // the host asked to stop within the evaluation
@@ -99,8 +99,9 @@ private:
     /// Asked between slices of a large level with `iteration`; null: never asked.
     const std::function<bool(unsigned)> *keepGoing = nullptr;
     unsigned iteration = 0;
-    /// Receives the energy gradient when not null.
+    /// Receive the energy gradient and each node's inverse curvature when not null.
     std::vector<double> *gradient = nullptr;
+    std::vector<double> *inverseCurvature = nullptr;
   };
   Slopes evaluate(const std::vector<double> &pos, const std::vector<double> &oldDir,
                   std::vector<double> &newDir, const Evaluation &call);
@@ -113,9 +114,10 @@ private:
   template <class Body>
   bool inSlices(std::size_t items, std::size_t chunk, bool askFirst, const Evaluation &call,
                 Body &&body) const;
-  void adaptGains(bool afterStep, const std::vector<double> &dir, Slopes &slopes);
   void computeBarycentre(const std::vector<double> &pos);
   double extent(const std::vector<double> &pos);
+  /// K: the repulsion factor times the sum of all pairs' weight products.
+  double pairWeight() const;
   /// Attraction and gravitation at `pos`, the terms that scale by s^a.
   double scalingTerms(const std::vector<double> &pos);
   void step(const std::vector<double> &from, const std::vector<double> &dir, double alpha,
@@ -129,10 +131,6 @@ private:
   std::vector<double> chunkSums_; // barycentre and gravitation sums per chunk
   double movable_ = 0;
   std::size_t chunk_ = 256;      // nodes per chunk of every parallel loop
-  std::vector<double> gain_;     // per-node step factor
-  std::vector<double> velocity_; // the latest move, before the global step factor
-  std::vector<double> slopeOld_; // per node: gradient . previous direction
-  std::vector<double> slopeNew_; // per node: gradient . new direction
   double barycentre_[3] = {0, 0, 0};
   double barycentrePull_[3] = {0, 0, 0}; // sum_v w_v |p_v - b|^(a-2) (b - p_v) x gravFactor
   double weightSum_ = 0;

@@ -1,6 +1,7 @@
 // The pieces of the multilevel minimiser: the refinement's gradient is the
-// gradient of the energy it is scored by, and coarsening keeps the weights
-// and the fixed nodes as the energy needs them.
+// gradient of the energy it is scored by, its quasi-Newton history keeps the
+// secant condition and a downhill direction, and coarsening keeps the
+// weights and the fixed nodes as the energy needs them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <random>
 
 #include <LinLogEnergy/LinLogEnergy.h>
+#include <LinLogMultilevel/DescentHistory.h>
 #include <LinLogMultilevel/GraphCoarsener.h>
 #include <LinLogMultilevel/LevelEnergy.h>
 #include <LinLogMultilevel/LevelRefiner.h>
@@ -269,6 +271,97 @@ TEST(MultilevelInternals, CoarseningKeepsWeightsAndFixedNodes) {
     }
     // Only the fixed nodes (one in fifty) may be left beside a few dozen others.
     EXPECT_LE(level.nodeCount(), 40u + graph.nodeCount() / 50) << c.name;
+  }
+}
+
+// On a quadratic energy (a random positive definite Hessian that couples
+// all coordinates) the history's direction is the textbook limited-memory
+// BFGS one: it maps the newest gradient change back onto the newest move
+// (the secant condition), also after the layout was scaled; it points
+// downhill for any gradient; a pair along which the energy does not curve
+// upwards changes nothing; without pairs it is the diagonal start.
+TEST(MultilevelInternals, DescentHistoryIsQuasiNewton) {
+  struct Case {
+    unsigned dim, nodes, pairs, moves;
+    std::size_t chunkNodes;
+  };
+  const Case cases[] = {{2, 5, 3, 2, 2}, {2, 5, 3, 7, 2}, {3, 4, 5, 4, 1}, {2, 300, 3, 9, 16}};
+  for (const Case &c : cases) {
+    const std::size_t values = std::size_t{c.dim} * c.nodes;
+    std::mt19937_64 rng(values + c.moves);
+    std::normal_distribution<double> normal;
+    // A = B^T B + I: positive definite, no zero off the diagonal.
+    std::vector<double> b(values * values), hessian(values * values, 0.0);
+    for (double &x : b) x = normal(rng) / std::sqrt(double(values));
+    for (std::size_t i = 0; i < values; ++i)
+      for (std::size_t j = 0; j < values; ++j) {
+        for (std::size_t k = 0; k < values; ++k) hessian[i * values + j] += b[k * values + i] * b[k * values + j];
+        if (i == j) hessian[i * values + j] += 1;
+      }
+    auto gradientAt = [&](const std::vector<double> &x) {
+      std::vector<double> g(values, 0.0);
+      for (std::size_t i = 0; i < values; ++i)
+        for (std::size_t j = 0; j < values; ++j) g[i] += hessian[i * values + j] * x[j];
+      return g;
+    };
+    std::vector<double> inverseCurvature(c.nodes, 0.0);
+    for (unsigned u = 0; u < c.nodes; ++u) {
+      double mean = 0;
+      for (unsigned k = 0; k < c.dim; ++k) mean += hessian[(u * c.dim + k) * (values + 1)] / c.dim;
+      inverseCurvature[u] = 1 / mean;
+    }
+    const std::string what = std::to_string(c.dim) + "D, " + std::to_string(c.nodes) +
+                             " nodes, " + std::to_string(c.moves) + " moves";
+    linlog::DescentHistory history(values, c.dim, c.chunkNodes, c.pairs);
+    std::vector<double> direction, g = gradientAt(randomPositions(values, 3));
+    history.direction(g, inverseCurvature, direction);
+    for (std::size_t i = 0; i < values; ++i)
+      EXPECT_NEAR(direction[i], -g[i] * inverseCurvature[i / c.dim], 1e-12) << what;
+
+    std::vector<double> from = randomPositions(values, 4), to, move(values), change(values);
+    for (unsigned m = 0; m < c.moves; ++m) {
+      to = randomPositions(values, 10 + m);
+      history.record(from, to, gradientAt(from), gradientAt(to));
+      const auto gFrom = gradientAt(from), gTo = gradientAt(to);
+      for (std::size_t i = 0; i < values; ++i) {
+        move[i] = to[i] - from[i];
+        change[i] = gTo[i] - gFrom[i];
+      }
+      from = to;
+    }
+    EXPECT_EQ(history.size(), std::min(c.pairs, c.moves)) << what;
+    auto secantError = [&](double scale) {
+      std::vector<double> scaledChange(values);
+      for (std::size_t i = 0; i < values; ++i) scaledChange[i] = change[i] / scale;
+      history.direction(scaledChange, inverseCurvature, direction);
+      double worst = 0;
+      for (std::size_t i = 0; i < values; ++i)
+        worst = std::max(worst, std::fabs(direction[i] + scale * move[i]) / (1 + scale * std::fabs(move[i])));
+      return worst;
+    };
+    EXPECT_LT(secantError(1), 1e-4) << what;
+    for (unsigned trial = 0; trial < 20; ++trial) {
+      g = randomPositions(values, 100 + trial);
+      for (double &x : g) x -= 10;
+      history.direction(g, inverseCurvature, direction);
+      EXPECT_LT(history.dot(g, direction), 0) << what << ": uphill";
+    }
+    // Downhill curvature along a move: the pair is left out.
+    std::vector<double> before, back(from);
+    history.direction(g, inverseCurvature, before);
+    for (std::size_t i = 0; i < values; ++i) back[i] += move[i];
+    const auto gFrom = gradientAt(from);
+    std::vector<double> falling(values);
+    for (std::size_t i = 0; i < values; ++i) falling[i] = gFrom[i] - change[i];
+    history.record(from, back, gFrom, falling);
+    history.direction(g, inverseCurvature, direction);
+    // (A full history gives the oldest pair's slot to it, and loses that pair.)
+    if (c.moves < c.pairs) {
+      EXPECT_EQ(direction, before) << what;
+    }
+    // The layout scaled by 3: moves three times longer, gradient changes a third.
+    history.rescale(3);
+    EXPECT_LT(secantError(3), 1e-4) << what << ", rescaled";
   }
 }
 
