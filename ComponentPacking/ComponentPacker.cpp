@@ -108,47 +108,74 @@ double ComponentPacker::nodeSpacing(const std::vector<unsigned> &placed) const {
   return *middle;
 }
 
+// What the grid of single nodes holds in each place, about its node: the
+// union of the singles' shapes; and its steps. Discs are spaced as the
+// drawing spaces its nodes (with at least a quarter of a disc between two),
+// on a square grid. Boxes are what the drawing keeps apart, so their grid is
+// the largest box with a quarter of its shorter side between two: label
+// boxes, wide and low, then lie in rows a line apart, their nodes in columns.
+// Alone, the singles are one gap apart.
+ComponentPacker::GridCell ComponentPacker::gridCell(const std::vector<unsigned> &singles,
+                                                    const std::vector<unsigned> &placed,
+                                                    double gap) const {
+  GridCell cell{{INFINITY, INFINITY, -INFINITY, -INFINITY}, 0, 0};
+  for (unsigned v : singles) {
+    const Footprint shape = Polyomino::around(discs_, v, 0);
+    cell.shape.left = std::min(cell.shape.left, shape.left);
+    cell.shape.bottom = std::min(cell.shape.bottom, shape.bottom);
+    cell.shape.right = std::max(cell.shape.right, shape.right);
+    cell.shape.top = std::max(cell.shape.top, shape.top);
+  }
+  const double width = cell.shape.right - cell.shape.left;
+  const double height = cell.shape.top - cell.shape.bottom;
+  if (!discs_.boxes()) {
+    cell.pitchX = placed.empty() ? gap + width : std::max(nodeSpacing(placed), 1.25 * width);
+    cell.pitchY = cell.pitchX;
+  } else {
+    const double apart = placed.empty() ? gap : std::min(width, height) / 4;
+    cell.pitchX = width + apart;
+    cell.pitchY = height + apart;
+  }
+  for (double *pitch : {&cell.pitchX, &cell.pitchY})
+    if (!(*pitch > 0)) *pitch = gap > 0 ? gap : 1;
+  return cell;
+}
+
 // Single nodes in rows under the pieces or in columns to their right, in id
-// order, spaced as the drawing spaces its nodes (with at least a quarter of
-// a disc between two); alone, on a grid one gap plus one disc apart.
+// order, on the grid of gridCell; alone, centred where they were.
 void ComponentPacker::gridSingles(const std::vector<unsigned> &pieces, double gap, double aspect) {
   std::vector<unsigned> singles;
-  double widest = 0;
   for (unsigned c = 0; c < components_.count(); ++c)
-    if (components_.members(c).size() == 1) {
-      singles.push_back(components_.members(c)[0]);
-      widest = std::max(widest, 2 * discs_.radius[singles.back()]);
-    }
+    if (components_.members(c).size() == 1) singles.push_back(components_.members(c)[0]);
   if (singles.empty()) return;
   std::vector<unsigned> placed;
   for (unsigned c : pieces)
     placed.insert(placed.end(), components_.members(c).begin(), components_.members(c).end());
-  double pitch = placed.empty() ? gap + widest : std::max(nodeSpacing(placed), 1.25 * widest);
-  if (!(pitch > 0)) pitch = gap > 0 ? gap : 1;
+  const GridCell cell = gridCell(singles, placed, gap);
   const double count = static_cast<double>(singles.size());
-  Extent box{0, 0, 0, 0};
-  if (!placed.empty())
-    box = extentOf(discs_, placed, 0);
-  else
-    box = extentOf(discs_, singles, 0);
+  // Places on the grid's rows per place on its columns, for a block as
+  // long as it is high.
+  const double squareness = cell.pitchY / cell.pitchX;
+  const Extent box = extentOf(discs_, placed.empty() ? singles : placed, 0);
 
   unsigned columns;
   bool below = true;
   if (placed.empty()) {
-    columns = static_cast<unsigned>(std::ceil(std::sqrt(count * aspect)));
+    columns = static_cast<unsigned>(std::ceil(std::sqrt(count * aspect * squareness)));
   } else {
     // A square block below the drawing or to its right (narrower or lower
     // where the drawing is smaller than that), whichever keeps the shape
     // nearer aspect.
-    const unsigned side = static_cast<unsigned>(std::ceil(std::sqrt(count)));
-    const unsigned wide = std::max(1u, static_cast<unsigned>(box.width / pitch) + 1);
-    const unsigned tall = std::max(1u, static_cast<unsigned>(box.height / pitch) + 1);
-    const unsigned belowColumns = std::min(wide, side);
+    const unsigned sideColumns = static_cast<unsigned>(std::ceil(std::sqrt(count * squareness)));
+    const unsigned sideRows = static_cast<unsigned>(std::ceil(std::sqrt(count / squareness)));
+    const unsigned wide = std::max(1u, static_cast<unsigned>(box.width / cell.pitchX) + 1);
+    const unsigned tall = std::max(1u, static_cast<unsigned>(box.height / cell.pitchY) + 1);
+    const unsigned belowColumns = std::min(wide, sideColumns);
     const unsigned belowRows = static_cast<unsigned>(std::ceil(count / belowColumns));
-    const unsigned rightRows = std::min(tall, side);
+    const unsigned rightRows = std::min(tall, sideRows);
     const unsigned rightColumns = static_cast<unsigned>(std::ceil(count / rightRows));
-    const double belowHeight = box.height + gap + belowRows * pitch;
-    const double rightWidth = box.width + gap + rightColumns * pitch;
+    const double belowHeight = box.height + gap + belowRows * cell.pitchY;
+    const double rightWidth = box.width + gap + rightColumns * cell.pitchX;
     const double belowCost = std::max(box.width / aspect, belowHeight);
     const double rightCost = std::max(rightWidth / aspect, box.height);
     below = belowCost <= rightCost;
@@ -156,23 +183,23 @@ void ComponentPacker::gridSingles(const std::vector<unsigned> &pieces, double ga
   }
   columns = std::clamp(columns, 1u, static_cast<unsigned>(singles.size()));
   const unsigned rows = static_cast<unsigned>(std::ceil(count / columns));
-  const double gridWidth = (columns - 1) * pitch, gridHeight = (rows - 1) * pitch;
-  const double half = widest / 2;
+  const double gridWidth = (columns - 1) * cell.pitchX, gridHeight = (rows - 1) * cell.pitchY;
+  // The middle of a place's shape, from its node.
+  const double middleX = (cell.shape.left + cell.shape.right) / 2;
+  const double middleY = (cell.shape.bottom + cell.shape.top) / 2;
   double left, top;
-  if (placed.empty()) {
-    left = box.left + box.width / 2 - gridWidth / 2;
-    top = box.bottom + box.height / 2 + gridHeight / 2;
-  } else if (below) {
-    left = box.left + box.width / 2 - gridWidth / 2;
-    top = box.bottom - gap - half;
+  if (placed.empty() || below) {
+    left = box.left + box.width / 2 - gridWidth / 2 - middleX;
+    top = placed.empty() ? box.bottom + box.height / 2 + gridHeight / 2 - middleY
+                         : box.bottom - gap - cell.shape.top;
   } else {
-    left = box.left + box.width + gap + half;
-    top = box.bottom + box.height / 2 + gridHeight / 2;
+    left = box.left + box.width + gap - cell.shape.left;
+    top = box.bottom + box.height / 2 + gridHeight / 2 - middleY;
   }
   for (std::size_t k = 0; k < singles.size(); ++k) {
     const unsigned v = singles[k];
-    discs_.x[v] = static_cast<float>(left + static_cast<double>(k % columns) * pitch);
-    discs_.y[v] = static_cast<float>(top - static_cast<double>(k / columns) * pitch);
+    discs_.x[v] = static_cast<float>(left + static_cast<double>(k % columns) * cell.pitchX);
+    discs_.y[v] = static_cast<float>(top - static_cast<double>(k / columns) * cell.pitchY);
   }
 }
 

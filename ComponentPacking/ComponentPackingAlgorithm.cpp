@@ -10,6 +10,7 @@
 #include <velto/Release.h>
 
 #include <OverlapRemoval/DiscLayout.h>
+#include <OverlapRemoval/NodeShapeParameters.h>
 
 #include "ComponentPacker.h"
 
@@ -20,21 +21,19 @@ namespace {
 // an algorithm, which reads this table.
 const char *const paramHelp[] = {
     "The layout to pack; each component keeps its inner layout and only moves as a whole.",
-    "The radius of each node's disc, 0 or more. Without it every node gets a quarter of the "
-    "median edge length.",
     "The gap left between components and the pitch of the grid of single nodes, in median edge "
     "lengths (in node diameters for a graph without edges); 0 or more.",
     "The width of the packed drawing divided by its height; greater than 0.",
 };
 
 // The length `spacing` is counted in: the median edge length, else the mean
-// node diameter, else 1.
+// node diameter (the side of the square around a box), else 1.
 double spacingUnit(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
                    const overlap::DiscLayout &discs) {
   const double median = overlap::DiscLayout::medianEdgeLength(graph, layout);
   if (median > 0) return median;
   double diameters = 0;
-  for (double r : discs.radius) diameters += 2 * r;
+  for (unsigned v = 0; v < discs.size(); ++v) diameters += 2 * discs.reach(v);
   return diameters > 0 ? diameters / discs.size() : 1;
 }
 
@@ -43,9 +42,9 @@ double spacingUnit(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
 ComponentPackingAlgorithm::ComponentPackingAlgorithm(const vlt::PluginContext *context)
     : vlt::LayoutAlgorithm(context) {
   addInParameter<vlt::LayoutProperty *>("initial layout", paramHelp[0], "", true);
-  addInParameter<vlt::DoubleProperty *>("node radius", paramHelp[1], "", false);
-  addInParameter<float>("spacing", paramHelp[2], "1.0", true);
-  addInParameter<float>("aspect ratio", paramHelp[3], "1.0", true);
+  overlap::NodeShapeParameters::declare(*this);
+  addInParameter<float>("spacing", paramHelp[1], "1.0", true);
+  addInParameter<float>("aspect ratio", paramHelp[2], "1.0", true);
 }
 
 std::string ComponentPackingAlgorithm::name() const { return "Component Packing"; }
@@ -63,12 +62,10 @@ bool ComponentPackingAlgorithm::run() {
   if (!graph) return fail("graph is Null");
   if (!result) return fail("layout result is null");
   vlt::LayoutProperty *initial = nullptr;
-  vlt::DoubleProperty *radii = nullptr;
   float spacing = 1.0f;
   float aspect = 1.0f;
   if (dataSet) {
     dataSet->get("initial layout", initial);
-    dataSet->get("node radius", radii);
     dataSet->get("spacing", spacing);
     dataSet->get("aspect ratio", aspect);
   }
@@ -77,8 +74,8 @@ bool ComponentPackingAlgorithm::run() {
   // would be read out of its bounds.
   if (initial->getGraph() != graph)
     return fail("\"initial layout\" does not belong to the graph being laid out");
-  if (radii && radii->getGraph() != graph)
-    return fail("\"node radius\" does not belong to the graph being laid out");
+  const overlap::NodeShapeParameters shapes(dataSet);
+  if (const std::string problem = shapes.problem(*graph); !problem.empty()) return fail(problem);
   if (result->getGraph() != graph)
     return fail("the result layout does not belong to the graph being laid out");
   if (!(spacing >= 0) || !std::isfinite(spacing))
@@ -89,7 +86,7 @@ bool ComponentPackingAlgorithm::run() {
 
   overlap::DiscLayout discs;
   std::string error;
-  if (!discs.read(*graph, *initial, radii, nullptr, error)) return fail(error);
+  if (!shapes.read(*graph, *initial, nullptr, discs, error)) return fail(error);
   *result = *initial;
   // The packing is one step: a stop before it keeps the layout as it came.
   const vlt::ProgressState state =

@@ -7,13 +7,18 @@
 /// moves each connected component of an existing layout as a whole, without
 /// changing its inner layout, so that the components lie close together
 /// without overlapping, largest first, in the shape asked for; single nodes
-/// go on a grid beside them. z is kept.
+/// go on a grid beside them. Nodes are discs, or boxes beside them (a disc
+/// and its label), packed by their own shapes; the shape parameters are
+/// those of "Overlap Removal", checked alike. z is kept.
 ///
-/// Parameter        | Type            | Default
-/// "initial layout" | LayoutProperty  | must be set: the layout to pack
-/// "node radius"    | DoubleProperty  | none (every node a quarter of the median edge length)
-/// "spacing"        | float           | 1.0 (the gap between components, in median edge lengths)
-/// "aspect ratio"   | float           | 1.0 (width / height of the packed drawing)
+/// Parameter         | Type            | Default
+/// "initial layout"  | LayoutProperty  | must be set: the layout to pack
+/// "node radius"     | DoubleProperty  | none (every node a quarter of the median edge length)
+/// "box half-width"  | DoubleProperty  | none (nodes are discs); with "box half-height"
+/// "box half-height" | DoubleProperty  | none; the nodes are then boxes, not discs
+/// "box offset"      | LayoutProperty  | none (each box centred on its node)
+/// "spacing"         | float           | 1.0 (the gap between components, in median edge lengths)
+/// "aspect ratio"    | float           | 1.0 (width / height of the packed drawing)
 ///
 /// Cost: O(n + m) plus the packing, about O(k r^2 c) for k components on
 /// rings up to r cells, c cells each.

@@ -21,15 +21,25 @@ int cellIndex(double offset, double side) {
 
 } // namespace
 
+Footprint Polyomino::around(const overlap::DiscLayout &discs, unsigned v, double grow) {
+  if (!discs.boxes()) {
+    const double reach = discs.radius[v] + grow;
+    return {-reach, -reach, reach, reach};
+  }
+  const double halfWidth = discs.halfWidth[v] + grow, halfHeight = discs.halfHeight[v] + grow;
+  return {discs.offsetX[v] - halfWidth, discs.offsetY[v] - halfHeight, discs.offsetX[v] + halfWidth,
+          discs.offsetY[v] + halfHeight};
+}
+
 void Polyomino::extent(const overlap::DiscLayout &discs, const std::vector<unsigned> &members,
                        double gap, double &left, double &bottom, double &width, double &height) {
   double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   for (unsigned v : members) {
-    const double reach = discs.radius[v] + gap / 2;
-    minX = std::min(minX, discs.x[v] - reach);
-    minY = std::min(minY, discs.y[v] - reach);
-    maxX = std::max(maxX, discs.x[v] + reach);
-    maxY = std::max(maxY, discs.y[v] + reach);
+    const Footprint shape = around(discs, v, gap / 2);
+    minX = std::min(minX, discs.x[v] + shape.left);
+    minY = std::min(minY, discs.y[v] + shape.bottom);
+    maxX = std::max(maxX, discs.x[v] + shape.right);
+    maxY = std::max(maxY, discs.y[v] + shape.top);
   }
   left = minX;
   bottom = minY;
@@ -47,9 +57,10 @@ Polyomino::Polyomino(const overlap::DiscLayout &discs, const std::vector<unsigne
   std::vector<Point> corners, hull;
   corners.reserve(4 * members.size());
   for (unsigned v : members) {
-    const double reach = discs.radius[v] + gap / 2;
-    for (double dx : {-reach, reach})
-      for (double dy : {-reach, reach}) corners.emplace_back(discs.x[v] + dx, discs.y[v] + dy);
+    const Footprint shape = around(discs, v, gap / 2);
+    for (double dx : {shape.left, shape.right})
+      for (double dy : {shape.bottom, shape.top})
+        corners.emplace_back(discs.x[v] + dx, discs.y[v] + dy);
   }
   CGAL::convex_hull_2(corners.begin(), corners.end(), std::back_inserter(hull));
   // Per row, the x range of the hull within the row's band: the corners in

@@ -13,8 +13,15 @@ struct Cell {
   auto operator<=>(const Cell &) const = default;
 };
 
-/// The cells of side `side` that the convex hull of a component's node discs
-/// (each grown by `gap` / 2, as squares) touches, on a grid whose cell (0, 0)
+/// The rectangle a node's shape takes up, about the node (Polyomino::around)
+/// or in the plane.
+struct Footprint {
+  double left, bottom, right, top;
+};
+
+/// The cells of side `side` that the convex hull of a component's node
+/// shapes (discs as their squares, or boxes at their offsets; each grown by
+/// `gap` / 2 on every side) touches, on a grid whose cell (0, 0)
 /// starts at the component's lower left corner. The hull rather than the
 /// cells of the discs and edges alone: a piece packed into the holes of a
 /// mesh or inside a cycle would read as part of the component around it. The
@@ -30,7 +37,10 @@ public:
   double left() const { return left_; }
   double bottom() const { return bottom_; }
 
-  /// The lower left corner and size of the discs of `members`, each grown by `gap` / 2.
+  /// Where the shape of node v, grown by `grow` on every side, reaches
+  /// about the node: the square around its disc, or its box at its offset.
+  static Footprint around(const overlap::DiscLayout &discs, unsigned v, double grow);
+  /// The lower left corner and size of the shapes of `members`, each grown by `gap` / 2.
   static void extent(const overlap::DiscLayout &discs, const std::vector<unsigned> &members,
                      double gap, double &left, double &bottom, double &width, double &height);
 

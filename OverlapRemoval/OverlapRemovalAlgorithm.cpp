@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <string>
-#include <utility>
 #include <tbb/task_arena.h>
 #include <velto/ArenaConcurrency.h>
 #include <velto/BooleanProperty.h>
@@ -14,6 +13,7 @@
 #include <velto/Release.h>
 
 #include "DiscLayout.h"
+#include "NodeShapeParameters.h"
 #include "OverlapRemover.h"
 
 namespace {
@@ -23,13 +23,6 @@ namespace {
 // an algorithm, which reads this table.
 const char *const paramHelp[] = {
     "The layout to adjust; its nodes move as little as the discs need.",
-    ("The radius of each node's disc, 0 or more. Without it every node gets a quarter of the "
-     "median edge length."),
-    ("Half the width of each node's box, 0 or more; with \"box half-height\" the nodes are "
-     "boxes rather than discs."),
-    "Half the height of each node's box, 0 or more; goes with \"box half-width\".",
-    ("Where each node's box is centred, from the node (x and y); without it on the node. A "
-     "node's disc with its label to the right makes a box centred right of the node."),
     "The gap kept between any two discs or boxes, in layout units.",
     "Nodes set to true keep their positions; the others move around them.",
     "The number of threads; 0 uses every hardware thread. The result is the same for any number.",
@@ -42,39 +35,15 @@ unsigned firstNodeOffPlane(const vlt::Graph &graph, const vlt::LayoutProperty &l
   return graph.nodeCount();
 }
 
-/// The nodes' shapes as the parameters give them: discs of `radii`, or boxes
-/// of `widths` and `heights` at `offsets`; what is wrong with them, or "".
-std::string shapeProblem(const vlt::Graph &graph, const vlt::DoubleProperty *radii,
-                         const vlt::DoubleProperty *widths, const vlt::DoubleProperty *heights,
-                         const vlt::LayoutProperty *offsets) {
-  const std::pair<const vlt::PropertyInterface *, const char *> given[] = {
-      {radii, "node radius"},
-      {widths, "box half-width"},
-      {heights, "box half-height"},
-      {offsets, "box offset"}};
-  for (const auto &[property, name] : given)
-    if (property && property->getGraph() != &graph)
-      return std::string("\"") + name + "\" does not belong to the graph being laid out";
-  if (!widths != !heights)
-    return "\"box half-width\" and \"box half-height\" go together: give both or neither";
-  if (offsets && !widths) return "\"box offset\" places boxes: give the box sizes too";
-  if (radii && widths)
-    return "\"node radius\" and the box sizes both give the nodes' shapes: give one of them";
-  return "";
-}
-
 } // namespace
 
 OverlapRemovalAlgorithm::OverlapRemovalAlgorithm(const vlt::PluginContext *context)
     : vlt::LayoutAlgorithm(context) {
   addInParameter<vlt::LayoutProperty *>("initial layout", paramHelp[0], "", true);
-  addInParameter<vlt::DoubleProperty *>("node radius", paramHelp[1], "", false);
-  addInParameter<vlt::DoubleProperty *>("box half-width", paramHelp[2], "", false);
-  addInParameter<vlt::DoubleProperty *>("box half-height", paramHelp[3], "", false);
-  addInParameter<vlt::LayoutProperty *>("box offset", paramHelp[4], "", false);
-  addInParameter<float>("margin", paramHelp[5], "0", true);
-  addInParameter<vlt::BooleanProperty *>("skip nodes", paramHelp[6], "", false);
-  addInParameter<unsigned int>("threads", paramHelp[7], "0", true);
+  overlap::NodeShapeParameters::declare(*this);
+  addInParameter<float>("margin", paramHelp[1], "0", true);
+  addInParameter<vlt::BooleanProperty *>("skip nodes", paramHelp[2], "", false);
+  addInParameter<unsigned int>("threads", paramHelp[3], "0", true);
 }
 
 std::string OverlapRemovalAlgorithm::name() const { return "Overlap Removal"; }
@@ -92,17 +61,11 @@ bool OverlapRemovalAlgorithm::run() {
   if (!graph) return fail("graph is Null");
   if (!result) return fail("layout result is null");
   vlt::LayoutProperty *initial = nullptr;
-  vlt::DoubleProperty *radii = nullptr, *widths = nullptr, *heights = nullptr;
-  vlt::LayoutProperty *offsets = nullptr;
   vlt::BooleanProperty *skipNodes = nullptr;
   float margin = 0;
   unsigned int threads = 0;
   if (dataSet) {
     dataSet->get("initial layout", initial);
-    dataSet->get("node radius", radii);
-    dataSet->get("box half-width", widths);
-    dataSet->get("box half-height", heights);
-    dataSet->get("box offset", offsets);
     dataSet->get("margin", margin);
     dataSet->get("skip nodes", skipNodes);
     dataSet->get("threads", threads);
@@ -112,9 +75,8 @@ bool OverlapRemovalAlgorithm::run() {
   // would be read out of its bounds.
   if (initial->getGraph() != graph)
     return fail("\"initial layout\" does not belong to the graph being laid out");
-  if (const std::string problem = shapeProblem(*graph, radii, widths, heights, offsets);
-      !problem.empty())
-    return fail(problem);
+  const overlap::NodeShapeParameters shapes(dataSet);
+  if (const std::string problem = shapes.problem(*graph); !problem.empty()) return fail(problem);
   if (skipNodes && skipNodes->getGraph() != graph)
     return fail("\"skip nodes\" does not belong to the graph being laid out");
   if (result->getGraph() != graph)
@@ -127,9 +89,7 @@ bool OverlapRemovalAlgorithm::run() {
 
   overlap::DiscLayout discs;
   std::string error;
-  if (!discs.read(*graph, *initial, radii, skipNodes, error) ||
-      (widths && !discs.readBoxes(*graph, *widths, *heights, offsets, error)))
-    return fail(error);
+  if (!shapes.read(*graph, *initial, skipNodes, discs, error)) return fail(error);
   *result = *initial;
   overlap::RemovalSummary summary;
   tbb::task_arena arena(vlt::arenaConcurrency(threads));

@@ -50,46 +50,48 @@ bool LayoutAdjustment::runAdjusting(const vlt::Plugin &algorithm, vlt::DataSet &
 }
 
 bool LayoutAdjustment::pack(const vlt::DoubleProperty *radii, float aspect, std::string &problem) {
+  return packWith(discShapes(radii), aspect, problem);
+}
+
+bool LayoutAdjustment::pack(const NodeBoxes &boxes, float aspect, std::string &problem) {
+  return packWith(boxShapes(boxes), aspect, problem);
+}
+
+bool LayoutAdjustment::packWith(const ShapeSetter &shape, float aspect, std::string &problem) {
   vlt::DataSet parameters;
   const vlt::Plugin *algorithm = withDefaults(PACKING, parameters, problem);
   if (!algorithm) return false;
-  if (radii) parameters.set("node radius", const_cast<vlt::DoubleProperty *>(radii));
+  shape(parameters);
   parameters.set("aspect ratio", aspect);
   return runAdjusting(*algorithm, parameters, problem);
 }
 
-bool LayoutAdjustment::pack(const NodeBoxes &boxes, float aspect, std::string &problem) {
-  vlt::DoubleProperty radii(&graph_, "node radius");
-  for (unsigned v = 0; v < graph_.nodeCount(); ++v) {
-    const vlt::node n(v);
-    const vlt::Coord offset = boxes.offset.getNodeValue(n);
-    radii.setNodeValue(n, std::hypot(std::abs(offset.x()) + boxes.halfWidth.getNodeValue(n),
-                                     std::abs(offset.y()) + boxes.halfHeight.getNodeValue(n)));
-  }
-  return pack(&radii, aspect, problem);
+LayoutAdjustment::ShapeSetter LayoutAdjustment::discShapes(const vlt::DoubleProperty *radii) {
+  return [radii](vlt::DataSet &parameters) {
+    if (radii) parameters.set("node radius", const_cast<vlt::DoubleProperty *>(radii));
+  };
+}
+
+LayoutAdjustment::ShapeSetter LayoutAdjustment::boxShapes(const NodeBoxes &boxes) {
+  return [&boxes](vlt::DataSet &parameters) {
+    parameters.set("box half-width", const_cast<vlt::DoubleProperty *>(&boxes.halfWidth));
+    parameters.set("box half-height", const_cast<vlt::DoubleProperty *>(&boxes.halfHeight));
+    parameters.set("box offset", const_cast<vlt::LayoutProperty *>(&boxes.offset));
+  };
 }
 
 bool LayoutAdjustment::removeOverlaps(const vlt::DoubleProperty *radii,
                                       const vlt::BooleanProperty *skip, OverlapFigures &figures,
                                       std::string &problem) {
-  const auto discs = [radii](vlt::DataSet &parameters) {
-    if (radii) parameters.set("node radius", const_cast<vlt::DoubleProperty *>(radii));
-  };
-  return removeOverlapsOf(discs, skip, figures, problem);
+  return removeOverlapsOf(discShapes(radii), skip, figures, problem);
 }
 
 bool LayoutAdjustment::removeOverlaps(const NodeBoxes &boxes, const vlt::BooleanProperty *skip,
                                       OverlapFigures &figures, std::string &problem) {
-  const auto shapes = [&boxes](vlt::DataSet &parameters) {
-    parameters.set("box half-width", const_cast<vlt::DoubleProperty *>(&boxes.halfWidth));
-    parameters.set("box half-height", const_cast<vlt::DoubleProperty *>(&boxes.halfHeight));
-    parameters.set("box offset", const_cast<vlt::LayoutProperty *>(&boxes.offset));
-  };
-  return removeOverlapsOf(shapes, skip, figures, problem);
+  return removeOverlapsOf(boxShapes(boxes), skip, figures, problem);
 }
 
-bool LayoutAdjustment::removeOverlapsOf(const std::function<void(vlt::DataSet &)> &shape,
-                                        const vlt::BooleanProperty *skip,
+bool LayoutAdjustment::removeOverlapsOf(const ShapeSetter &shape, const vlt::BooleanProperty *skip,
                                         OverlapFigures &figures, std::string &problem) {
   const std::vector<vlt::Coord> before(layout_.nodeValues().begin(), layout_.nodeValues().end());
   const double unit = medianEdgeLength(graph_, layout_);

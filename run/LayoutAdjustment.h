@@ -22,7 +22,7 @@ struct OverlapFigures {
   double seconds = 0;
 };
 
-/// Nodes as boxes for overlap removal, in layout units: half sides and the
+/// Nodes as boxes for the adjustments, in layout units: half sides and the
 /// offset of each box's centre from its node (properties of the graph).
 struct NodeBoxes {
   const vlt::DoubleProperty &halfWidth, &halfHeight;
@@ -43,7 +43,7 @@ public:
   /// a disc of `radii` (null: the algorithm's default). False with a one-line
   /// `problem` when the algorithm is missing or fails.
   bool pack(const vlt::DoubleProperty *radii, float aspect, std::string &problem);
-  /// The same, each node the smallest disc around it that holds its box.
+  /// The same with every node one of `boxes` rather than a disc.
   bool pack(const NodeBoxes &boxes, float aspect, std::string &problem);
   /// Moves nodes so that no two discs of `radii` (null: the algorithm's
   /// default) overlap; nodes of `skip` (may be null) stay. False with a
@@ -55,13 +55,18 @@ public:
                       OverlapFigures &figures, std::string &problem);
 
 private:
+  /// Sets the nodes' shapes in an adjusting algorithm's parameters.
+  using ShapeSetter = std::function<void(vlt::DataSet &)>;
+  static ShapeSetter discShapes(const vlt::DoubleProperty *radii);
+  static ShapeSetter boxShapes(const NodeBoxes &boxes);
+
   static const vlt::Plugin *withDefaults(const char *name, vlt::DataSet &parameters,
                                          std::string &problem);
   bool runAdjusting(const vlt::Plugin &algorithm, vlt::DataSet &parameters, std::string &problem);
-  /// Runs overlap removal with the nodes' shapes set by `shape` in its parameters.
-  bool removeOverlapsOf(const std::function<void(vlt::DataSet &)> &shape,
-                        const vlt::BooleanProperty *skip, OverlapFigures &figures,
-                        std::string &problem);
+  /// Runs packing or overlap removal with the nodes' shapes set by `shape`.
+  bool packWith(const ShapeSetter &shape, float aspect, std::string &problem);
+  bool removeOverlapsOf(const ShapeSetter &shape, const vlt::BooleanProperty *skip,
+                        OverlapFigures &figures, std::string &problem);
 
   vlt::Graph &graph_;
   vlt::LayoutProperty &layout_;

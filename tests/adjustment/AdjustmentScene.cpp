@@ -1,6 +1,7 @@
 #include "AdjustmentScene.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <velto/LayoutAlgorithm.h>
 #include <velto/PluginLister.h>
@@ -91,4 +92,39 @@ std::string AdjustmentScene::firstOverlap(double margin) const {
                std::to_string(d) + " apart, less than " + std::to_string(reach);
     }
   return "";
+}
+
+const std::vector<BadInput> &badShapes() {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  static const std::vector<BadInput> cases{
+      {[](AdjustmentScene &s) { s.radius.setNodeValue(vlt::node(1), -0.5); },
+       "the radius of node 1 is -0.5; radii must be finite and 0 or more"},
+      {[nan](AdjustmentScene &s) { s.radius.setNodeValue(vlt::node(2), nan); },
+       "the radius of node 2 is not a number; radii must be finite and 0 or more"},
+      {[](AdjustmentScene &s) { s.radius.setNodeValue(vlt::node(0), INFINITY); },
+       "the radius of node 0 is inf; radii must be finite and 0 or more"},
+      {[](AdjustmentScene &s) {
+         s.makeBoxes();
+         s.halfWidth.setNodeValue(vlt::node(1), -0.5);
+       },
+       "the box half-width of node 1 is -0.5; box sizes must be finite and 0 or more"},
+      {[nan](AdjustmentScene &s) {
+         s.makeBoxes();
+         s.halfHeight.setNodeValue(vlt::node(2), nan);
+       },
+       "the box half-height of node 2 is not a number; box sizes must be finite and 0 or more"},
+      {[](AdjustmentScene &s) {
+         s.makeBoxes();
+         s.offset.setNodeValue(vlt::node(0), vlt::Coord(INFINITY, 0));
+       },
+       "the box offset of node 0 is not finite"},
+      {[](AdjustmentScene &s) { s.parameters.set("box half-width", &s.halfWidth); },
+       "\"box half-width\" and \"box half-height\" go together: give both or neither"},
+      {[](AdjustmentScene &s) {
+         s.makeBoxes();
+         s.parameters.set("node radius", &s.radius);
+       },
+       "\"node radius\" and the box sizes both give the nodes' shapes: give one of them"},
+  };
+  return cases;
 }

@@ -2,6 +2,7 @@
 // A graph with a drawing, node radii and fixed nodes, and a run of one of
 // the adjustment algorithms ("Overlap Removal", "Component Packing")
 // through the host's registry, their libraries loaded once per process.
+#include <functional>
 #include <string>
 #include <vector>
 #include <velto/BooleanProperty.h>
@@ -44,8 +45,17 @@ struct AdjustmentScene {
   /// The first pair of discs (or boxes) of the result closer than `margin`
   /// (both fixed left out), by comparing every pair; "" when none.
   std::string firstOverlap(double margin) const;
-
-private:
-  /// Why the boxes of i and j are closer than `margin`, "" when they are not.
+  /// Why the boxes of i and j in the result are closer than `margin`, "" when they are not.
   std::string boxOverlap(unsigned i, unsigned j, double margin) const;
 };
+
+/// A way to spoil the input of a scene of three nodes, and the message the
+/// adjustment refuses it with.
+struct BadInput {
+  std::function<void(AdjustmentScene &)> spoil;
+  std::string message;
+};
+
+/// Bad radii, box sizes and offsets, and shape parameters that do not go
+/// together: both adjustments refuse them alike.
+const std::vector<BadInput> &badShapes();

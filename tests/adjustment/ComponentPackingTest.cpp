@@ -1,7 +1,7 @@
 // "Component Packing" through the host's registry: every component moves as
-// a whole, no two components touch (discs or edges), single nodes end beside
-// the rest, a connected graph is left alone, and the packed drawing takes the
-// shape asked for.
+// a whole, no two components touch (discs or boxes, and edges), single
+// nodes end beside the rest, a connected graph is left alone, and the packed
+// drawing takes the shape asked for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,12 +71,32 @@ const Drawing drawings[] = {
      }},
 };
 
-class ComponentPackingDrawings : public testing::TestWithParam<Drawing> {};
+/// A drawing, its nodes discs or the boxes of AdjustmentScene::makeBoxes.
+struct Shaped {
+  Drawing drawing;
+  bool boxes;
+};
+
+std::vector<Shaped> shaped() {
+  std::vector<Shaped> all;
+  for (bool boxes : {false, true})
+    for (const Drawing &d : drawings) all.push_back({d, boxes});
+  return all;
+}
+
+class ComponentPackingDrawings : public testing::TestWithParam<Shaped> {};
 
 TEST_P(ComponentPackingDrawings, ComponentsMoveWholeAndApart) {
   ASSERT_EQ(adjustmentLoadErrors(), "");
   AdjustmentScene s;
-  GetParam().build(s);
+  GetParam().drawing.build(s);
+  if (GetParam().boxes) {
+    // Boxes wide beside their nodes and a small gap, as labels give: packed
+    // by the nodes alone they would run into each other.
+    for (unsigned v = 0; v < s.graph.nodeCount(); ++v) s.radius.setNodeValue(vlt::node(v), 0.5);
+    s.makeBoxes();
+    s.parameters.set("spacing", 0.1f);
+  }
   ASSERT_TRUE(s.run("Component Packing")) << s.progress.getErrorMessage();
   const std::vector<unsigned> of = componentOf(s.graph);
   const unsigned n = s.graph.nodeCount();
@@ -91,7 +111,9 @@ TEST_P(ComponentPackingDrawings, ComponentsMoveWholeAndApart) {
     for (unsigned j = i + 1; j < n; ++j) {
       if (of[i] == of[j]) continue;
       const vlt::Coord a = s.after(i), b = s.after(j);
-      EXPECT_GE(std::hypot(a.x() - b.x(), a.y() - b.y()), 0.2) << i << " " << j;
+      const double apart = std::hypot(a.x() - b.x(), a.y() - b.y());
+      EXPECT_EQ(s.boxes ? s.boxOverlap(i, j, 0) : "", "");
+      EXPECT_TRUE(s.boxes || apart >= 0.2) << i << " and " << j << " are " << apart << " apart";
     }
   for (unsigned e = 0; e < s.graph.edgeCount(); ++e)
     for (unsigned f = e + 1; f < s.graph.edgeCount(); ++f) {
@@ -117,18 +139,25 @@ TEST_P(ComponentPackingDrawings, ComponentsMoveWholeAndApart) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ComponentPackingDrawings, testing::ValuesIn(drawings),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ComponentPackingDrawings, testing::ValuesIn(shaped()),
+                         [](const auto &info) {
+                           return std::string(info.param.drawing.name) +
+                                  (info.param.boxes ? "Boxes" : "Discs");
+                         });
 
-// One component is left exactly where it was, alone or beside single nodes.
+// One component is left exactly where it was, alone or beside single nodes,
+// discs or boxes.
 TEST(ComponentPacking, LargestComponentKeepsItsPlace) {
-  for (unsigned singles : {0u, 5u}) {
-    AdjustmentScene s;
-    ring(s, 20, 3, -1, 2);
-    for (unsigned i = 0; i < singles; ++i) s.add(3, -1, 0.1);
-    ASSERT_TRUE(s.run("Component Packing")) << s.progress.getErrorMessage();
-    for (unsigned v = 0; v < 20; ++v) EXPECT_EQ(s.after(v), s.before(v)) << singles << " " << v;
-  }
+  for (bool boxes : {false, true})
+    for (unsigned singles : {0u, 5u}) {
+      AdjustmentScene s;
+      ring(s, 20, 3, -1, 2);
+      for (unsigned i = 0; i < singles; ++i) s.add(3, -1, 0.1);
+      if (boxes) s.makeBoxes();
+      ASSERT_TRUE(s.run("Component Packing")) << s.progress.getErrorMessage();
+      for (unsigned v = 0; v < 20; ++v)
+        EXPECT_EQ(s.after(v), s.before(v)) << boxes << " " << singles << " " << v;
+    }
 }
 
 // Small pieces are packed around a ring, never into it: inside, they would
@@ -150,30 +179,38 @@ TEST(ComponentPacking, NothingIsPackedInsideAnotherComponent) {
   }
 }
 
-// Single nodes stand on a grid of equal steps, in rows and columns.
+// Single nodes stand on a grid of equal steps, in rows and columns; boxes
+// as wide as label boxes lie closer in height than in width.
 TEST(ComponentPacking, SingleNodesFormAGrid) {
-  for (unsigned singles : {1u, 7u, 40u}) {
-    AdjustmentScene s;
-    ring(s, 30, 0, 0, 5);
-    std::mt19937 rng(singles);
-    std::uniform_real_distribution<double> at(-5, 5);
-    for (unsigned i = 0; i < singles; ++i) s.add(at(rng), at(rng), 0.1);
-    ASSERT_TRUE(s.run("Component Packing")) << s.progress.getErrorMessage();
-    std::vector<float> xs, ys;
-    for (unsigned v = 30; v < s.graph.nodeCount(); ++v) {
-      xs.push_back(s.after(v).x());
-      ys.push_back(s.after(v).y());
+  for (bool boxes : {false, true})
+    for (unsigned singles : {1u, 7u, 40u}) {
+      AdjustmentScene s;
+      ring(s, 30, 0, 0, 5);
+      std::mt19937 rng(singles);
+      std::uniform_real_distribution<double> at(-5, 5);
+      for (unsigned i = 0; i < singles; ++i) s.add(at(rng), at(rng), 0.1);
+      if (boxes) s.makeBoxes();
+      ASSERT_TRUE(s.run("Component Packing")) << s.progress.getErrorMessage();
+      std::vector<float> xs, ys;
+      for (unsigned v = 30; v < s.graph.nodeCount(); ++v) {
+        xs.push_back(s.after(v).x());
+        ys.push_back(s.after(v).y());
+      }
+      for (std::vector<float> *axis : {&xs, &ys}) {
+        std::sort(axis->begin(), axis->end());
+        axis->erase(std::unique(axis->begin(), axis->end(),
+                                [](float a, float b) { return std::abs(a - b) < 1e-4; }),
+                    axis->end());
+        for (std::size_t k = 2; k < axis->size(); ++k)
+          EXPECT_NEAR((*axis)[k] - (*axis)[k - 1], (*axis)[1] - (*axis)[0], 1e-4) << singles;
+      }
+      EXPECT_LE(xs.size() * ys.size(), singles + xs.size()) << singles << " nodes, not a grid";
+      if (boxes && xs.size() > 1 && ys.size() > 1) {
+        EXPECT_LT(ys[1] - ys[0], xs[1] - xs[0]) << singles;
+      }
+      for (unsigned i = 30; boxes && i < s.graph.nodeCount(); ++i)
+        for (unsigned j = i + 1; j < s.graph.nodeCount(); ++j) EXPECT_EQ(s.boxOverlap(i, j, 0), "");
     }
-    for (std::vector<float> *axis : {&xs, &ys}) {
-      std::sort(axis->begin(), axis->end());
-      axis->erase(std::unique(axis->begin(), axis->end(),
-                              [](float a, float b) { return std::abs(a - b) < 1e-4; }),
-                  axis->end());
-      for (std::size_t k = 2; k < axis->size(); ++k)
-        EXPECT_NEAR((*axis)[k] - (*axis)[k - 1], (*axis)[1] - (*axis)[0], 1e-4) << singles;
-    }
-    EXPECT_LE(xs.size() * ys.size(), singles + xs.size()) << singles << " nodes, not a grid";
-  }
 }
 
 TEST(ComponentPacking, PackedDrawingTakesTheAspectRatioAskedFor) {
@@ -208,6 +245,13 @@ TEST(ComponentPacking, BadParametersAreRefusedWithTheirReason) {
     spoil(s.parameters);
     EXPECT_FALSE(s.run("Component Packing"));
     EXPECT_EQ(s.progress.getErrorMessage(), message);
+  }
+  for (const BadInput &bad : badShapes()) {
+    AdjustmentScene s;
+    ring(s, 3, 0, 0, 1);
+    bad.spoil(s);
+    EXPECT_FALSE(s.run("Component Packing"));
+    EXPECT_EQ(s.progress.getErrorMessage(), bad.message);
   }
 }
 

@@ -161,48 +161,17 @@ TEST(OverlapRemoval, StopKeepsPositionsAndCancelFails) {
 }
 
 TEST(OverlapRemoval, BadInputsAreRefusedWithTheirReason) {
-  struct Bad {
-    std::function<void(AdjustmentScene &)> spoil;
-    std::string message;
-  };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const Bad cases[] = {
-      {[](AdjustmentScene &s) { s.radius.setNodeValue(vlt::node(1), -0.5); },
-       "the radius of node 1 is -0.5; radii must be finite and 0 or more"},
-      {[nan](AdjustmentScene &s) { s.radius.setNodeValue(vlt::node(2), nan); },
-       "the radius of node 2 is not a number; radii must be finite and 0 or more"},
-      {[](AdjustmentScene &s) { s.radius.setNodeValue(vlt::node(0), INFINITY); },
-       "the radius of node 0 is inf; radii must be finite and 0 or more"},
+  std::vector<BadInput> cases{
       {[](AdjustmentScene &s) { s.parameters.set("margin", -1.0f); },
        "\"margin\" must be a finite number, 0 or more, not -1.000000"},
       {[](AdjustmentScene &s) { s.start.setNodeValue(vlt::node(2), vlt::Coord(0, 0, 1)); },
        "Overlap Removal works on 2D layouts, and node 2 has z = 1.000000"},
       {[nan](AdjustmentScene &s) { s.start.setNodeValue(vlt::node(1), vlt::Coord(nan, 0)); },
        "node 1 has no finite position in the layout"},
-      {[](AdjustmentScene &s) {
-         s.makeBoxes();
-         s.halfWidth.setNodeValue(vlt::node(1), -0.5);
-       },
-       "the box half-width of node 1 is -0.5; box sizes must be finite and 0 or more"},
-      {[nan](AdjustmentScene &s) {
-         s.makeBoxes();
-         s.halfHeight.setNodeValue(vlt::node(2), nan);
-       },
-       "the box half-height of node 2 is not a number; box sizes must be finite and 0 or more"},
-      {[](AdjustmentScene &s) {
-         s.makeBoxes();
-         s.offset.setNodeValue(vlt::node(0), vlt::Coord(INFINITY, 0));
-       },
-       "the box offset of node 0 is not finite"},
-      {[](AdjustmentScene &s) { s.parameters.set("box half-width", &s.halfWidth); },
-       "\"box half-width\" and \"box half-height\" go together: give both or neither"},
-      {[](AdjustmentScene &s) {
-         s.makeBoxes();
-         s.parameters.set("node radius", &s.radius);
-       },
-       "\"node radius\" and the box sizes both give the nodes' shapes: give one of them"},
   };
-  for (const Bad &bad : cases) {
+  cases.insert(cases.end(), badShapes().begin(), badShapes().end());
+  for (const BadInput &bad : cases) {
     AdjustmentScene s;
     for (int i = 0; i < 3; ++i) s.add(i * 0.1, 0, 1);
     bad.spoil(s);
