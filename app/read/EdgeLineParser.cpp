@@ -14,6 +14,7 @@ void ParsedEdges::clear() {
   edges.clear();
   texts.clear();
   attributes.clear();
+  attributeNumbers.clear();
   scratch.clear();
   error.reset();
   weighted = false;
@@ -95,10 +96,15 @@ void EdgeLineParser::parseLine(std::string_view line, std::size_t lineNumber, Pa
   for (const auto &[index, name] : header.attributes) {
     if (index >= fields.size()) {
       out.attributes.emplace_back();
+      out.attributeNumbers.emplace_back();
       continue;
     }
     checkFieldLength(fields[index], lineNumber);
     out.attributes.push_back(fields[index].text);
+    double number = 0;
+    out.attributeNumbers.push_back(parseDouble(fields[index].text, number)
+                                       ? std::optional<double>(number)
+                                       : std::nullopt);
   }
   out.edges.push_back(edge);
 }

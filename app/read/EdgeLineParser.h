@@ -37,6 +37,9 @@ struct ParsedEdges {
   /// With a header, the fields of its attribute columns, that many per edge
   /// (empty where a line has none).
   std::vector<std::string_view> attributes;
+  /// Each of `attributes` as a number, where it reads as one (on the
+  /// parsing threads, so that adding the edges need not read them again).
+  std::vector<std::optional<double>> attributeNumbers;
   Scratch scratch;
   /// The first line that could not be read ends the stretch.
   std::optional<ReadError> error;

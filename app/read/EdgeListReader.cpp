@@ -18,7 +18,6 @@
 #include "EdgeListSyntax.h"
 #include "GraphLimits.h"
 #include "NodeLookup.h"
-#include "NumberText.h"
 #include "ReadFailure.h"
 #include "ReadProgress.h"
 #include "TextBlocks.h"
@@ -35,10 +34,10 @@ public:
 
   void reserve(std::size_t edges) { column_->reserve(edges); }
 
-  void add(std::size_t edge, std::string_view text) {
-    double number = 0;
-    if (column_->kind() == AttributeColumn::Kind::Number && parseDouble(text, number)) {
-      column_->setNumber(edge, number);
+  /// `number` is `text` as a number, if it reads as one.
+  void add(std::size_t edge, std::string_view text, std::optional<double> number) {
+    if (column_->kind() == AttributeColumn::Kind::Number && number) {
+      column_->setNumber(edge, *number);
       return;
     }
     column_->convertToText();
@@ -154,8 +153,9 @@ private:
     const ParsedEdges::Edge &edge = parsed.edges[i];
     if (edge.weighted) weights().setNumber(index, edge.weight);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-      const std::string_view text = parsed.attributes[i * columns_.size() + c];
-      if (!text.empty()) columns_[c].add(index, text);
+      const std::size_t field = i * columns_.size() + c;
+      const std::string_view text = parsed.attributes[field];
+      if (!text.empty()) columns_[c].add(index, text, parsed.attributeNumbers[field]);
     }
   }
   /// addValues for every edge of `parsed`, the first of which is edge `first`.
