@@ -115,6 +115,18 @@ def test_boxes_part_like_discs():
     assert no_two_boxes_overlap(as_array(G, centred), np.array([[1.0, 0.3, 0, 0]] * len(G)))
 
 
+def test_boxes_are_packed_by_their_own_shape():
+    G = many_components()
+    wide = np.array([[2.5, 0.5, 2.0, 0.0]] * len(G))
+    packed = as_array(G, velto.layout(G, no_overlap=True,
+                                      boxes=(2.5, 0.5, {v: (2.0, 0.0) for v in G})))
+    assert no_two_boxes_overlap(packed, wide)
+    # The isolated nodes' boxes, wide and low, lie in rows closer than a
+    # box is wide, not as far apart as the disc around a box would be.
+    rows = np.unique(np.round(packed[[G.degree(v) == 0 for v in G], 1], 4))
+    assert len(rows) > 1 and np.diff(rows).max() < 2 * 2.5
+
+
 @pytest.mark.parametrize("keywords, error, message", [
     ({"no_overlap": True, "sizes": -1.0}, ValueError, "has the size -1.0: sizes are radii"),
     ({"no_overlap": True, "sizes": [float("nan")] * 34}, ValueError, "has the size nan"),

@@ -123,7 +123,8 @@ def layout(graph, algorithm=DEFAULT_ALGORITHM, *, dim=2, weight=None, pinned=Non
         adjusts pos. pack=False keeps the raw result.
     no_overlap: after the layout, nodes moved apart until no two discs of
         `sizes` overlap ("Overlap Removal", as velto-layout --no-overlap;
-        2D only), the components then packed again.
+        2D only), the components then packed again by the same discs or
+        boxes.
     sizes: the disc radius of each node in layout units (one number for
         all, a node attribute name, a dict node -> radius or a sequence of
         one number per node), for no_overlap
