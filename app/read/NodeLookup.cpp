@@ -4,6 +4,8 @@
 #include <atomic>
 #include <charconv>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <tbb/parallel_for.h>
 
 namespace {
@@ -134,18 +136,24 @@ bool NodeLookup::mapIntegers(std::span<const std::uint32_t> values,
   });
   const std::uint64_t existing = document_.graph.nodeCount();
   std::size_t pickedCount = 0;
-  for (const std::vector<std::uint32_t> &values : picked) pickedCount += values.size();
+  for (const std::vector<std::uint32_t> &chunkValues : picked) pickedCount += chunkValues.size();
   const std::uint32_t most = chunks ? *std::max_element(largest.begin(), largest.end()) : 0;
   if (!table_.empty() || most >= denseLimit() || existing + pickedCount > maxNodes) return false;
   growDense(most);
   // Room for every node the values up to the largest may make, at once: in
   // most files the first block names nodes all over, and the identifiers
   // of all the nodes then move no more as they grow.
-  if (const std::size_t room = document_.nodeIds.capacity(); most >= room)
-    document_.reserveNodes(std::max<std::size_t>(std::size_t{most} + 1, 2 * room) - existing);
+  if (const std::size_t room = document_.nodeIds.capacity(); most >= room) {
+    try {
+      document_.reserveNodes(std::max<std::size_t>(std::size_t{most} + 1, 2 * room) - existing);
+    } catch (const std::bad_alloc &) {
+      // Only room ahead: the nodes will find their room as they come, if at all.
+    } catch (const std::length_error &) {
+    }
+  }
   std::vector<std::uint32_t> made; // the values of the new nodes, in order
-  for (const std::vector<std::uint32_t> &values : picked)
-    for (const std::uint32_t value : values)
+  for (const std::vector<std::uint32_t> &chunkValues : picked)
+    for (const std::uint32_t value : chunkValues)
       if (!isNamed(value)) {
         setDense(value, static_cast<std::uint32_t>(existing + made.size()));
         made.push_back(value);
