@@ -111,10 +111,11 @@ double ComponentPacker::nodeSpacing(const std::vector<unsigned> &placed) const {
 // What the grid of single nodes holds in each place, about its node: the
 // union of the singles' shapes; and its steps. Discs are spaced as the
 // drawing spaces its nodes (with at least a quarter of a disc between two),
-// on a square grid. Boxes are what the drawing keeps apart, so their grid is
-// the largest box with a quarter of its shorter side between two: label
-// boxes, wide and low, then lie in rows a line apart, their nodes in columns.
-// Alone, the singles are one gap apart.
+// on a square grid. Boxes are what the drawing keeps apart, so their grid's
+// steps are the largest box's sides with a quarter of each between two:
+// label boxes, wide and low, then lie in rows a line apart, their nodes in
+// columns (and a label a quarter too long for its box still clears the
+// next). Alone, the singles are one gap apart.
 ComponentPacker::GridCell ComponentPacker::gridCell(const std::vector<unsigned> &singles,
                                                     const std::vector<unsigned> &placed,
                                                     double gap) const {
@@ -132,9 +133,8 @@ ComponentPacker::GridCell ComponentPacker::gridCell(const std::vector<unsigned> 
     cell.pitchX = placed.empty() ? gap + width : std::max(nodeSpacing(placed), 1.25 * width);
     cell.pitchY = cell.pitchX;
   } else {
-    const double apart = placed.empty() ? gap : std::min(width, height) / 4;
-    cell.pitchX = width + apart;
-    cell.pitchY = height + apart;
+    cell.pitchX = placed.empty() ? gap + width : 1.25 * width;
+    cell.pitchY = placed.empty() ? gap + height : 1.25 * height;
   }
   for (double *pitch : {&cell.pitchX, &cell.pitchY})
     if (!(*pitch > 0)) *pitch = gap > 0 ? gap : 1;
