@@ -11,8 +11,10 @@
 #include <LinLogModel/EnergyFactors.h>
 #include <LinLogModel/LinLogWeights.h>
 
+#include "ArcSampler.h"
 #include "LevelEnergy.h"
 #include "LevelRefiner.h"
+#include "SeededHash.h"
 
 namespace linlog {
 
@@ -23,20 +25,23 @@ namespace {
 constexpr double leastShrink = 0.05;
 // What an arc costs in an iteration, in nodes: a node's Barnes-Hut walk
 // visits about a hundred cells, an arc is one distance (measured: an edge,
-// two arcs, costs about a 25th of a node). The coarse levels of graphs
-// without much locality keep about as many arcs as the finest one on far
-// fewer nodes, and their budgets count those arcs.
+// two arcs, costs about a 25th of a node). Coarse levels still hold up to
+// `coarseArcsPerNode` arcs a node, and their budgets count those arcs.
 constexpr double arcCost = 1.0 / 50;
+
+// The coarse levels of graphs without much locality would keep nearly all
+// the arcs of the finest one on far fewer nodes (a random graph of 1M
+// nodes: 3.5M edges on 8,400 nodes): their light edges are thinned to
+// about this many arcs a node (ArcSampler), unbiased in the attraction.
+// Measured on planted partitions over five seeds: at 32 the silhouettes of
+// the groups fall by 0.003 (10k and 100k nodes, 20 groups), at 16 the
+// energy rises by up to 0.1 %; at 128 levels of up to a few thousand nodes
+// stay whole and the larger ones keep energy and silhouette within the
+// seeds' spread.
+constexpr double coarseArcsPerNode = 128;
 
 double iterationCost(const LevelGraph &level) {
   return level.nodeCount() + arcCost * static_cast<double>(level.arcCount());
-}
-
-std::uint64_t splitMix(std::uint64_t x) {
-  x += 0x9e3779b97f4a7c15ULL;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-  return x ^ (x >> 31);
 }
 
 // A number in [-1, 1) that depends only on its arguments, never on the
@@ -304,10 +309,15 @@ bool MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,
   }
   // A layout to start from is refined where it stands: coarse levels would
   // move whole clusters of it by an energy that only approximates its own.
+  // Each level is coarsened from the whole one above it, not its thinned
+  // copy, so that the clusters follow the graph's own edges.
+  LevelGraph whole;
   while (!settings_.fromStartPositions && levels_.back().nodeCount() > coarsestNodes) {
-    Coarsening step = GraphCoarsener::coarsen(levels_.back());
+    Coarsening step = GraphCoarsener::coarsen(levels_.size() > 1 ? whole : levels_.back());
     const double before = levels_.back().nodeCount();
     if (step.coarse.nodeCount() > (1 - leastShrink) * before) break;
+    whole = step.coarse;
+    ArcSampler::thin(step.coarse, levels_.size(), coarseArcsPerNode);
     parents_.push_back(std::move(step.parent));
     levels_.push_back(std::move(step.coarse));
     // Coarsening a large graph takes a while: the host hears of it.
