@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 #include <tbb/parallel_sort.h>
 #include <vector>
 
@@ -71,27 +71,47 @@ std::string sharedPointWarning(const vlt::Graph &graph, const vlt::LayoutPropert
          " shared with other nodes";
 }
 
-double medianEdgeLength(const vlt::Graph &graph, const vlt::LayoutProperty &layout, bool is3D) {
-  // The lengths on every thread (the ends lie anywhere in memory), the
-  // zero ones then dropped in edge order.
-  std::vector<double> lengths(graph.edgeCount());
-  const auto measure = [&](const tbb::blocked_range<std::uint32_t> &range) {
+double edgeLength(const vlt::Graph &graph, const vlt::LayoutProperty &layout, bool is3D,
+                  std::uint32_t id) {
+  const auto &[source, target] = graph.edgeEnds(vlt::edge(id));
+  const vlt::Coord &a = layout.getNodeValue(source), &b = layout.getNodeValue(target);
+  const double dx = double(a.x()) - b.x(), dy = double(a.y()) - b.y();
+  const double dz = is3D ? double(a.z()) - b.z() : 0;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+/// Whether the median of the edges' nonzero lengths is below `bound`: it is
+/// when more than half of them are. Counted on every thread (the ends lie
+/// anywhere in memory), and without keeping the lengths.
+bool medianEdgeLengthBelow(const vlt::Graph &graph, const vlt::LayoutProperty &layout, bool is3D,
+                           double bound) {
+  struct Counts {
+    std::uint64_t positive = 0, below = 0;
+  };
+  const auto count = [&](const tbb::blocked_range<std::uint32_t> &range, Counts counts) {
     for (std::uint32_t id = range.begin(); id < range.end(); ++id) {
-      const auto &[source, target] = graph.edgeEnds(vlt::edge(id));
-      const vlt::Coord &a = layout.getNodeValue(source), &b = layout.getNodeValue(target);
-      const double dx = double(a.x()) - b.x(), dy = double(a.y()) - b.y();
-      const double dz = is3D ? double(a.z()) - b.z() : 0;
-      lengths[id] = std::sqrt(dx * dx + dy * dy + dz * dz);
+      const double length = edgeLength(graph, layout, is3D, id);
+      counts.positive += length > 0 ? 1 : 0;
+      counts.below += length > 0 && length < bound ? 1 : 0;
     }
+    return counts;
   };
   const tbb::blocked_range<std::uint32_t> all(0, graph.edgeCount());
-  if (graph.edgeCount() < PARALLEL_ITEMS)
-    measure(all);
-  else
-    tbb::parallel_for(all, measure);
-  lengths.erase(
-      std::remove_if(lengths.begin(), lengths.end(), [](double length) { return !(length > 0); }),
-      lengths.end());
+  const Counts counts = graph.edgeCount() < PARALLEL_ITEMS
+                            ? count(all, Counts{})
+                            : tbb::parallel_reduce(all, Counts{}, count, [](Counts a, Counts b) {
+                                return Counts{a.positive + b.positive, a.below + b.below};
+                              });
+  // The median is the length at index positive / 2 in ascending order.
+  return counts.positive > 0 && counts.below > counts.positive / 2;
+}
+
+double medianEdgeLength(const vlt::Graph &graph, const vlt::LayoutProperty &layout, bool is3D) {
+  std::vector<double> lengths;
+  lengths.reserve(graph.edgeCount());
+  for (std::uint32_t id = 0; id < graph.edgeCount(); ++id)
+    if (const double length = edgeLength(graph, layout, is3D, id); length > 0)
+      lengths.push_back(length);
   if (lengths.empty()) return 0;
   const auto middle = lengths.begin() + lengths.size() / 2;
   std::nth_element(lengths.begin(), middle, lengths.end());
@@ -111,6 +131,8 @@ std::string precisionWarning(const vlt::Graph &graph, const vlt::LayoutProperty 
     return "coordinates reach " + numberText(largest) + ", beyond " + numberText(SQUARE_OVERFLOW) +
            " where a squared distance overflows a float";
   const double step = largest * std::numeric_limits<float>::epsilon();
+  // The median itself, which takes every length at once, only for the warning.
+  if (!medianEdgeLengthBelow(graph, layout, is3D, RESOLVED_STEPS * step)) return "";
   const double median = medianEdgeLength(graph, layout, is3D);
   if (median > 0 && median < RESOLVED_STEPS * step)
     return "the median edge length " + numberText(median) + " is less than " +
