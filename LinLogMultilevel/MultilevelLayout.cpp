@@ -441,16 +441,17 @@ void MultilevelLayout::prolong(std::size_t level, const std::vector<double> &coa
 
 unsigned MultilevelLayout::iterationBudget(std::size_t level) const {
   // The finest level decides the energy, and quasi-Newton steps there pay
-  // most; the coarser levels only arrange it and iterate less the larger
-  // they are. Small levels get a share of a fixed number of
-  // node-iterations, so that a small graph is refined to its convergence.
+  // most; the coarser levels arrange it and iterate less the larger they
+  // are. Small levels, where groups and branches find their places, get a
+  // share of a fixed number of node-iterations, so that a small graph is
+  // refined to its convergence.
   const double q = settings_.quality;
   const double n = iterationCost(levels_[level]);
   // A layout refined where it stands has no coarse levels to shape it.
   const double finest = settings_.fromStartPositions ? 50 * q : 40 * q;
   const double byDepth =
       level == 0 ? finest : 10 * q * std::sqrt(iterationCost(levels_[0]) / n);
-  const double bySize = 5e4 * q / n;
+  const double bySize = 2e5 * q / n;
   return static_cast<unsigned>(std::min(500 * q, std::max(byDepth, bySize)));
 }
 

@@ -491,7 +491,8 @@ void printTable(const std::vector<std::string> &graphs, unsigned seeds,
   const unsigned cores = std::thread::hardware_concurrency();
   std::cout << "\nLinLog Multilevel at its declared defaults (seed 1 unless said), " << cores
             << " hardware threads; seconds of the layout run; peak memory of the process; "
-               "8x: quality 16 (eight times the declared 2); own geometry: the graph's own "
+               "8x: quality 16 (eight times the declared 2); above best: seed 1 (the worst seed) above the "
+               "lowest energy of 8x and all seeds; own geometry: the graph's own "
                "coordinates scaled to their best size; silhouette of the planted groups as "
                "velto-layout --report measures it, over seeds 1 to "
             << seeds
@@ -499,7 +500,7 @@ void printTable(const std::vector<std::string> &graphs, unsigned seeds,
                "layout's best size) and "
                "silhouette; Graphviz sfdp's time as the reference of the machine's load.\n\n";
   std::cout << "| graph | nodes | edges | 1 thread s | " << cores
-            << " threads s | speed-up | peak MiB | energy | energy 8x | above 8x | own geometry | "
+            << " threads s | speed-up | peak MiB | energy | energy 8x | above best | own geometry | "
                "silhouette min–max | same 1 / all | graph-tool s | graph-tool energy | "
                "graph-tool silhouette | graph-tool peak MiB | Graphviz sfdp s |\n";
   std::cout << "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|:-:|:-:|--:|--:|--:|--:|--:|\n";
@@ -513,19 +514,24 @@ void printTable(const std::vector<std::string> &graphs, unsigned seeds,
     if (!one && !all) continue;
     const Result &o = one ? *one : none, &a = all ? *all : none, &any = one ? *one : *all;
     const Result *eight = find(g, "ml8x"), *gt = find(g, "graph-tool"), *gv = find(g, "graphviz");
-    double lo = INFINITY, hi = -INFINITY;
+    // The lowest energy of eight times the work and of every seed is the
+    // reference; the worst seed is measured against it.
+    double lo = INFINITY, hi = -INFINITY, best = eight ? eight->energy : NAN, worst = -INFINITY;
     for (unsigned seed = 1; seed <= seeds; ++seed)
-      if (const Result *r = find(g, "ml:" + std::to_string(seed));
-          r && !std::isnan(r->silhouette)) {
-        lo = std::min(lo, r->silhouette);
-        hi = std::max(hi, r->silhouette);
+      if (const Result *r = find(g, "ml:" + std::to_string(seed))) {
+        best = std::min(best, r->energy);
+        worst = std::max(worst, r->energy);
+        if (!std::isnan(r->silhouette)) {
+          lo = std::min(lo, r->silhouette);
+          hi = std::max(hi, r->silhouette);
+        }
       }
-    const double best = eight ? std::min(eight->energy, a.energy) : NAN;
     std::cout << "| " << g << " | " << any.nodes << " | " << any.edges << " | "
               << fixed(o.seconds, 2) << " | " << fixed(a.seconds, 2) << " | "
               << fixed(o.seconds / a.seconds, 1) << " | " << fixed(a.peakMiB, 0) << " | "
               << energyText(a.energy) << " | " << energyText(eight ? eight->energy : NAN) << " | "
-              << fixed(100 * (a.energy - best) / std::fabs(best), 2) << " % | "
+              << fixed(100 * (a.energy - best) / std::fabs(best), 2) << " % ("
+              << fixed(100 * (worst - best) / std::fabs(best), 2) << " %) | "
               << energyText(o.geometry) << " | "
               << (lo <= hi ? fixed(lo, 3) + "–" + fixed(hi, 3) : "–") << " | "
               << (one && all ? (one->hash == all->hash ? "yes" : "NO") : "–") << " | "
