@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <tbb/task_arena.h>
 #include <utility>
 
 #include <LinLogMultilevel/ArcSampler.h>
@@ -127,7 +128,7 @@ TEST(ArcSampler, ThinnedLevelStaysAGraphWithinItsBudget) {
 }
 
 // Over many salts the total attraction weight averages out to what it was,
-// and one salt always gives the same level.
+// and one salt always gives the same level, on any number of threads.
 TEST(ArcSampler, ThinningIsUnbiasedAndDeterministic) {
   const LevelGraph before = levelOf(
       200, complete(200, [](std::uint32_t u, std::uint32_t v) { return float(1 + (u * v) % 9); }));
@@ -146,6 +147,12 @@ TEST(ArcSampler, ThinningIsUnbiasedAndDeterministic) {
   linlog::ArcSampler::thin(other, 6, 10);
   EXPECT_EQ(arcsOf(once), arcsOf(again));
   EXPECT_NE(arcsOf(once), arcsOf(other));
+  // Nor does the thread count change it.
+  for (int threads : {1, 3, 8}) {
+    LevelGraph level = before;
+    tbb::task_arena(threads).execute([&] { linlog::ArcSampler::thin(level, 5, 10); });
+    EXPECT_EQ(arcsOf(level), arcsOf(once)) << threads << " threads";
+  }
 }
 
 } // namespace
