@@ -310,14 +310,19 @@ bool MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,
   // A layout to start from is refined where it stands: coarse levels would
   // move whole clusters of it by an energy that only approximates its own.
   // Each level is coarsened from the whole one above it, not its thinned
-  // copy, so that the clusters follow the graph's own edges.
+  // copy, so that the clusters follow the graph's own edges; only a level
+  // that is thinned keeps a whole copy, until the next one is built.
   LevelGraph whole;
   while (!settings_.fromStartPositions && levels_.back().nodeCount() > coarsestNodes) {
-    Coarsening step = GraphCoarsener::coarsen(levels_.size() > 1 ? whole : levels_.back());
+    Coarsening step = GraphCoarsener::coarsen(whole.nodeCount() > 0 ? whole : levels_.back());
     const double before = levels_.back().nodeCount();
     if (step.coarse.nodeCount() > (1 - leastShrink) * before) break;
-    whole = step.coarse;
-    ArcSampler::thin(step.coarse, levels_.size(), coarseArcsPerNode);
+    whole = LevelGraph{};
+    const double arcs = coarseArcsPerNode * step.coarse.nodeCount();
+    if (ArcSampler::threshold(step.coarse, arcs) > 0) {
+      whole = step.coarse;
+      ArcSampler::thin(step.coarse, levels_.size(), coarseArcsPerNode);
+    }
     parents_.push_back(std::move(step.parent));
     levels_.push_back(std::move(step.coarse));
     // Coarsening a large graph takes a while: the host hears of it.
