@@ -30,7 +30,9 @@ const char *const paramHelp[] = {
 // node diameter (the side of the square around a box), else 1.
 double spacingUnit(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
                    const overlap::DiscLayout &discs) {
-  const double median = overlap::DiscLayout::medianEdgeLength(graph, layout);
+  const double median = discs.measuredMedian >= 0
+                            ? discs.measuredMedian
+                            : overlap::DiscLayout::medianEdgeLength(graph, layout);
   if (median > 0) return median;
   double diameters = 0;
   for (unsigned v = 0; v < discs.size(); ++v) diameters += 2 * discs.reach(v);

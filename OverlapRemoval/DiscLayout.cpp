@@ -1,9 +1,14 @@
 #include "DiscLayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <numeric>
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
 #include <utility>
 
 namespace overlap {
@@ -17,6 +22,14 @@ std::string numberText(double value) {
   return text;
 }
 
+// Lengths are counted by their sign, exponent and first four mantissa bits.
+constexpr int lengthBucketShift = 48;
+constexpr std::size_t lengthBucketCount = std::size_t{1} << (64 - lengthBucketShift);
+
+std::size_t lengthBucket(double length) {
+  return static_cast<std::size_t>(std::bit_cast<std::uint64_t>(length) >> lengthBucketShift);
+}
+
 } // namespace
 
 bool DiscLayout::anyFixed() const {
@@ -24,24 +37,55 @@ bool DiscLayout::anyFixed() const {
 }
 
 double DiscLayout::medianEdgeLength(const vlt::Graph &graph, const vlt::LayoutProperty &layout) {
-  std::vector<double> lengths;
-  lengths.reserve(graph.edgeCount());
-  for (unsigned e = 0; e < graph.edgeCount(); ++e) {
-    const auto &[s, t] = graph.edgeEnds(vlt::edge(e));
-    const vlt::Coord a = layout.getNodeValue(s), b = layout.getNodeValue(t);
-    const double length = std::hypot(double(a.x()) - b.x(), double(a.y()) - b.y());
-    if (length > 0 && std::isfinite(length)) lengths.push_back(length);
-  }
-  if (lengths.empty()) return 0;
-  auto middle = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2);
-  std::nth_element(lengths.begin(), middle, lengths.end());
+  const auto &ends = graph.allEdgeEnds();
+  const std::vector<vlt::Coord> &positions = layout.nodeValues();
+  auto lengthOf = [&](std::size_t e) {
+    const vlt::Coord &a = positions[ends[e].first.id], &b = positions[ends[e].second.id];
+    return std::hypot(double(a.x()) - b.x(), double(a.y()) - b.y());
+  };
+  // Positive finite doubles order as their bit patterns do: counting the
+  // lengths by their top bits finds the bucket that holds the median and its
+  // rank there, and only that bucket's lengths are gathered and ordered. The
+  // counts are whole numbers, so the result is the same on any thread count.
+  const tbb::blocked_range<std::size_t> edges(0, ends.size());
+  tbb::enumerable_thread_specific<std::vector<std::uint64_t>> counting(
+      std::vector<std::uint64_t>(lengthBucketCount, 0));
+  tbb::parallel_for(edges, [&](const tbb::blocked_range<std::size_t> &range) {
+    std::vector<std::uint64_t> &counts = counting.local();
+    for (std::size_t e = range.begin(); e < range.end(); ++e)
+      if (const double length = lengthOf(e); length > 0 && std::isfinite(length))
+        ++counts[lengthBucket(length)];
+  });
+  std::vector<std::uint64_t> counts(lengthBucketCount, 0);
+  for (const std::vector<std::uint64_t> &local : counting)
+    for (std::size_t b = 0; b < lengthBucketCount; ++b) counts[b] += local[b];
+  const std::uint64_t measured = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
+  if (measured == 0) return 0;
+  std::uint64_t rank = measured / 2;
+  std::size_t bucket = 0;
+  for (; rank >= counts[bucket]; ++bucket) rank -= counts[bucket];
+  tbb::enumerable_thread_specific<std::vector<double>> gathering;
+  tbb::parallel_for(edges, [&](const tbb::blocked_range<std::size_t> &range) {
+    std::vector<double> &local = gathering.local();
+    for (std::size_t e = range.begin(); e < range.end(); ++e)
+      if (const double length = lengthOf(e);
+          length > 0 && std::isfinite(length) && lengthBucket(length) == bucket)
+        local.push_back(length);
+  });
+  std::vector<double> inBucket;
+  inBucket.reserve(counts[bucket]);
+  for (const std::vector<double> &local : gathering)
+    inBucket.insert(inBucket.end(), local.begin(), local.end());
+  auto middle = inBucket.begin() + static_cast<std::ptrdiff_t>(rank);
+  std::nth_element(inBucket.begin(), middle, inBucket.end());
   return *middle;
 }
 
-// Without edges to measure by, a radius that gives each node the share of
-// the drawing's box it would have on a square grid; 1 when the box is a point.
-double DiscLayout::uniformRadius(const vlt::Graph &graph, const vlt::LayoutProperty &layout) {
-  const double median = medianEdgeLength(graph, layout);
+// A quarter of the edges' `median` length; without edges to measure by, a
+// radius that gives each node the share of the drawing's box it would have
+// on a square grid; 1 when the box is a point.
+double DiscLayout::uniformRadius(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
+                                 double median) {
   if (median > 0) return median / 4;
   double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
   for (vlt::node n : graph.nodes()) {
@@ -62,7 +106,8 @@ bool DiscLayout::read(const vlt::Graph &graph, const vlt::LayoutProperty &layout
   const unsigned n = graph.nodeCount();
   x.resize(n);
   y.resize(n);
-  radius.assign(n, radii ? 0.0 : uniformRadius(graph, layout));
+  measuredMedian = radii ? -1 : medianEdgeLength(graph, layout);
+  radius.assign(n, radii ? 0.0 : uniformRadius(graph, layout, measuredMedian));
   fixed.assign(n, 0);
   for (unsigned i = 0; i < n; ++i) {
     const vlt::Coord p = layout.getNodeValue(vlt::node(i));

@@ -23,11 +23,16 @@ public:
   /// Per node its box's half sides and its centre's offset from the node;
   /// empty while the nodes are discs.
   std::vector<double> halfWidth, halfHeight, offsetX, offsetY;
+  /// The median edge length read() measured to size discs of one radius
+  /// (medianEdgeLength), so that a caller needs not measure it again;
+  /// negative when the radii were given.
+  double measuredMedian = -1;
 
   unsigned size() const { return static_cast<unsigned>(x.size()); }
   bool boxes() const { return !halfWidth.empty(); }
   bool anyFixed() const;
-  /// The median length of the graph's edges of positive length, 0 without any. O(m).
+  /// The median length of the graph's edges of positive length, 0 without
+  /// any. O(m) on all threads of the calling arena, the same on any number.
   static double medianEdgeLength(const vlt::Graph &graph, const vlt::LayoutProperty &layout);
 
   /// Reads the discs of `graph`: centres from `layout`, radii from `radii`
@@ -67,7 +72,8 @@ public:
   void direction(unsigned i, unsigned j, double &ux, double &uy, double &length) const;
 
 private:
-  static double uniformRadius(const vlt::Graph &graph, const vlt::LayoutProperty &layout);
+  static double uniformRadius(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
+                              double median);
 };
 
 } // namespace overlap
