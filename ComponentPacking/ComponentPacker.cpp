@@ -19,8 +19,7 @@ struct Extent {
   double left, bottom, width, height;
 };
 
-Extent extentOf(const overlap::DiscLayout &discs, const std::vector<unsigned> &members,
-                double gap) {
+Extent extentOf(const overlap::DiscLayout &discs, std::span<const unsigned> members, double gap) {
   Extent e{};
   Polyomino::extent(discs, members, gap, e.left, e.bottom, e.width, e.height);
   return e;
@@ -66,7 +65,7 @@ void ComponentPacker::packPieces(const std::vector<unsigned> &pieces, double gap
   PolyominoPacker packer(aspect);
   double keepX = 0, keepY = 0;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
-    const std::vector<unsigned> &members = components_.members(pieces[k]);
+    const std::span<const unsigned> members = components_.members(pieces[k]);
     const Polyomino piece(discs_, members, side, gap);
     const Cell corner = packer.place(piece);
     double dx = corner.column * side - piece.left(), dy = corner.row * side - piece.bottom();

@@ -31,7 +31,7 @@ Footprint Polyomino::around(const overlap::DiscLayout &discs, unsigned v, double
           discs.offsetY[v] + halfHeight};
 }
 
-void Polyomino::extent(const overlap::DiscLayout &discs, const std::vector<unsigned> &members,
+void Polyomino::extent(const overlap::DiscLayout &discs, std::span<const unsigned> members,
                        double gap, double &left, double &bottom, double &width, double &height) {
   double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   for (unsigned v : members) {
@@ -47,7 +47,7 @@ void Polyomino::extent(const overlap::DiscLayout &discs, const std::vector<unsig
   height = maxY - minY;
 }
 
-Polyomino::Polyomino(const overlap::DiscLayout &discs, const std::vector<unsigned> &members,
+Polyomino::Polyomino(const overlap::DiscLayout &discs, std::span<const unsigned> members,
                      double side, double gap)
     : side_(side) {
   double width, height;

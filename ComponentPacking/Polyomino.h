@@ -1,5 +1,6 @@
 #pragma once
 // The grid cells one component of a drawing claims.
+#include <span>
 #include <vector>
 
 #include <OverlapRemoval/DiscLayout.h>
@@ -29,7 +30,7 @@ struct Footprint {
 /// cells. O(p log p + rows h) for p member nodes and h hull corners.
 class Polyomino {
 public:
-  Polyomino(const overlap::DiscLayout &discs, const std::vector<unsigned> &members, double side,
+  Polyomino(const overlap::DiscLayout &discs, std::span<const unsigned> members, double side,
             double gap);
   const std::vector<Cell> &cells() const { return cells_; }
   int columns() const { return columns_; }
@@ -41,7 +42,7 @@ public:
   /// about the node: the square around its disc, or its box at its offset.
   static Footprint around(const overlap::DiscLayout &discs, unsigned v, double grow);
   /// The lower left corner and size of the shapes of `members`, each grown by `gap` / 2.
-  static void extent(const overlap::DiscLayout &discs, const std::vector<unsigned> &members,
+  static void extent(const overlap::DiscLayout &discs, std::span<const unsigned> members,
                      double gap, double &left, double &bottom, double &width, double &height);
 
 private:

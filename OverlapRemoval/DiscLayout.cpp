@@ -30,6 +30,10 @@ std::size_t lengthBucket(double length) {
   return static_cast<std::size_t>(std::bit_cast<std::uint64_t>(length) >> lengthBucketShift);
 }
 
+// Edges measured by one task: a small graph is measured on the calling
+// thread alone, waking no worker threads.
+constexpr std::size_t edgesPerTask = 1 << 15;
+
 } // namespace
 
 bool DiscLayout::anyFixed() const {
@@ -47,7 +51,7 @@ double DiscLayout::medianEdgeLength(const vlt::Graph &graph, const vlt::LayoutPr
   // lengths by their top bits finds the bucket that holds the median and its
   // rank there, and only that bucket's lengths are gathered and ordered. The
   // counts are whole numbers, so the result is the same on any thread count.
-  const tbb::blocked_range<std::size_t> edges(0, ends.size());
+  const tbb::blocked_range<std::size_t> edges(0, ends.size(), edgesPerTask);
   tbb::enumerable_thread_specific<std::vector<std::uint64_t>> counting(
       std::vector<std::uint64_t>(lengthBucketCount, 0));
   tbb::parallel_for(edges, [&](const tbb::blocked_range<std::size_t> &range) {
@@ -140,8 +144,8 @@ bool DiscLayout::readBoxes(const vlt::Graph &graph, const vlt::DoubleProperty &h
   offsetY.assign(n, 0);
   for (unsigned i = 0; i < n; ++i) {
     const vlt::node v(i);
-    for (const auto &[side, name] : {std::pair{&halfWidths, "half-width"},
-                                     std::pair{&halfHeights, "half-height"}}) {
+    for (const auto &[side, name] :
+         {std::pair{&halfWidths, "half-width"}, std::pair{&halfHeights, "half-height"}}) {
       const double value = side->getNodeValue(v);
       if (!(value >= 0) || !std::isfinite(value)) {
         error = std::string("the box ") + name + " of node " + std::to_string(i) + " is " +

@@ -32,7 +32,9 @@ const Drawing drawings[] = {
      }},
     // Every length one of three values: the median's bucket holds them all.
     {"FewValues", 150000,
-     [](unsigned k, std::mt19937 &) { return std::pair{float(k % 3 + 1), 0.0f}; }},
+     [](unsigned k, std::mt19937 &) {
+       return std::pair{float(k % 3 + 1), 0.0f};
+     }},
     {"ManyMagnitudes", 120000,
      [](unsigned, std::mt19937 &rng) {
        std::uniform_real_distribution<float> exponent(-30, 30);
@@ -46,8 +48,14 @@ const Drawing drawings[] = {
        if (k % 7 == 0) return std::pair{std::numeric_limits<float>::infinity(), 0.0f};
        return std::pair{u(rng), u(rng)};
      }},
-    {"OnlyZeroLengths", 5000, [](unsigned, std::mt19937 &) { return std::pair{0.0f, 0.0f}; }},
-    {"NoEdges", 0, [](unsigned, std::mt19937 &) { return std::pair{0.0f, 0.0f}; }},
+    {"OnlyZeroLengths", 5000,
+     [](unsigned, std::mt19937 &) {
+       return std::pair{0.0f, 0.0f};
+     }},
+    {"NoEdges", 0,
+     [](unsigned, std::mt19937 &) {
+       return std::pair{0.0f, 0.0f};
+     }},
 };
 
 class EdgeLengthMedian : public testing::TestWithParam<Drawing> {};
