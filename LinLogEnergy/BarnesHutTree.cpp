@@ -199,7 +199,65 @@ template <unsigned D> void sumLogBodies(const float *p, const Bodies<float> &b, 
     out[k] = (double(sum[k][0]) + double(sum[k][1])) + (double(sum[k][2]) + double(sum[k][3]));
 }
 
+// The energy of the bodies with p (relative to the origin), one by one in
+// double: sum_b w_b F(|p - c_b|), F = ln for exponent 0, x^k / k otherwise.
+template <unsigned D, bool LogEnergy>
+double sumEnergy(const double *p, const Bodies<double> &b, double exponent) {
+  double sum = 0;
+  for (std::size_t j = 0; j < b.count; ++j) {
+    double d2 = 0;
+    for (unsigned k = 0; k < D; ++k) {
+      const double d = p[k] - b.centre(k)[j];
+      d2 += d * d;
+    }
+    if (d2 > 0)
+      sum += b.weight()[j] *
+             (LogEnergy ? 0.5 * std::log(d2) : std::pow(d2, 0.5 * exponent) / exponent);
+  }
+  return sum;
+}
+
 } // namespace
+
+template <unsigned D, class List>
+void BarnesHutTree::gatherBodies(std::uint32_t first, std::uint32_t last, double theta2,
+                                 List &bodies) const {
+  // The group's bounding box.
+  double lo[D], hi[D];
+  for (unsigned k = 0; k < D; ++k) lo[k] = hi[k] = points_[3 * std::size_t{first} + k];
+  for (std::uint32_t j = first + 1; j < last; ++j)
+    for (unsigned k = 0; k < D; ++k) {
+      lo[k] = std::min(lo[k], points_[3 * std::size_t{j} + k]);
+      hi[k] = std::max(hi[k], points_[3 * std::size_t{j} + k]);
+    }
+  const std::uint32_t cellEnd = static_cast<std::uint32_t>(cells_.size());
+  bodies.count = 0;
+  for (unsigned k = 0; k < D; ++k) bodies.origin[k] = 0.5 * (lo[k] + hi[k]);
+  for (std::uint32_t i = 0; i < cellEnd;) {
+    const Cell &cell = cells_[i];
+    const bool holdsMember = cell.firstPoint < last && first < cell.firstPoint + cell.pointCount;
+    double d2 = 0;
+    for (unsigned k = 0; k < D; ++k) {
+      const double d = std::max({lo[k] - cell.centre[k], cell.centre[k] - hi[k], 0.0});
+      d2 += d * d;
+    }
+    // Whether the walk takes the cell whole decides at random, as far as
+    // a branch predictor can tell: the cell is written either way and
+    // counted when taken.
+    const bool accepted = !holdsMember && cell.width * cell.width < theta2 * d2;
+    bodies.reserve(1);
+    bodies.put(cell.centre, cell.weight, D);
+    bodies.count += accepted;
+    if (!accepted && cell.leaf) {
+      bodies.reserve(cell.pointCount);
+      for (std::uint32_t j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j) {
+        bodies.put(&points_[3 * std::size_t{j}], pointWeights_[j], D);
+        ++bodies.count;
+      }
+    }
+    i = accepted || cell.leaf ? cell.next : i + 1;
+  }
+}
 
 template <unsigned D>
 void BarnesHutTree::repulsion(std::uint32_t begin, std::uint32_t end, double theta, double exponent,
@@ -220,44 +278,11 @@ void BarnesHutTree::repulsionWith(std::uint32_t begin, std::uint32_t end, double
   if (begin >= end) return;
   const double theta2 = theta * theta;
   const double halfExponentLess1 = 0.5 * exponent - 1;
-  const std::uint32_t cellEnd = static_cast<std::uint32_t>(cells_.size());
   auto group = std::upper_bound(groupStart_.begin(), groupStart_.end(), begin) - 1;
   for (std::uint32_t first = begin; first < end; first = *++group) {
-    // The group, cut to [begin, end), and its bounding box.
+    // The group, cut to [begin, end).
     const std::uint32_t last = std::min(end, group[1]);
-    double lo[D], hi[D];
-    for (unsigned k = 0; k < D; ++k) lo[k] = hi[k] = points_[3 * std::size_t{first} + k];
-    for (std::uint32_t j = first + 1; j < last; ++j)
-      for (unsigned k = 0; k < D; ++k) {
-        lo[k] = std::min(lo[k], points_[3 * std::size_t{j} + k]);
-        hi[k] = std::max(hi[k], points_[3 * std::size_t{j} + k]);
-      }
-    bodies.count = 0;
-    for (unsigned k = 0; k < D; ++k) bodies.origin[k] = 0.5 * (lo[k] + hi[k]);
-    for (std::uint32_t i = 0; i < cellEnd;) {
-      const Cell &cell = cells_[i];
-      const bool holdsMember = cell.firstPoint < last && first < cell.firstPoint + cell.pointCount;
-      double d2 = 0;
-      for (unsigned k = 0; k < D; ++k) {
-        const double d = std::max({lo[k] - cell.centre[k], cell.centre[k] - hi[k], 0.0});
-        d2 += d * d;
-      }
-      // Whether the walk takes the cell whole decides at random, as far as
-      // a branch predictor can tell: the cell is written either way and
-      // counted when taken.
-      const bool accepted = !holdsMember && cell.width * cell.width < theta2 * d2;
-      bodies.reserve(1);
-      bodies.put(cell.centre, cell.weight, D);
-      bodies.count += accepted;
-      if (!accepted && cell.leaf) {
-        bodies.reserve(cell.pointCount);
-        for (std::uint32_t j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j) {
-          bodies.put(&points_[3 * std::size_t{j}], pointWeights_[j], D);
-          ++bodies.count;
-        }
-      }
-      i = accepted || cell.leaf ? cell.next : i + 1;
-    }
+    gatherBodies<D>(first, last, theta2, bodies);
     if constexpr (std::is_same_v<T, float>) bodies.pad(laneCount, D);
     for (std::uint32_t j = first; j < last; ++j) {
       T p[D];
@@ -279,6 +304,30 @@ template void BarnesHutTree::repulsion<2>(std::uint32_t, std::uint32_t, double, 
                                           double *) const;
 template void BarnesHutTree::repulsion<3>(std::uint32_t, std::uint32_t, double, double,
                                           double *) const;
+
+template <unsigned D>
+void BarnesHutTree::energy(std::uint32_t begin, std::uint32_t end, double theta, double exponent,
+                           double *out) const {
+  Bodies<double> &bodies = threadBodies<double>();
+  if (begin >= end) return;
+  auto group = std::upper_bound(groupStart_.begin(), groupStart_.end(), begin) - 1;
+  for (std::uint32_t first = begin; first < end; first = *++group) {
+    const std::uint32_t last = std::min(end, group[1]);
+    gatherBodies<D>(first, last, theta * theta, bodies);
+    for (std::uint32_t j = first; j < last; ++j) {
+      double p[D];
+      for (unsigned k = 0; k < D; ++k) p[k] = points_[3 * std::size_t{j} + k] - bodies.origin[k];
+      out[j - begin] = exponent == 0 ? sumEnergy<D, true>(p, bodies, exponent)
+                                     : sumEnergy<D, false>(p, bodies, exponent);
+    }
+    if (last == end) break;
+  }
+}
+
+template void BarnesHutTree::energy<2>(std::uint32_t, std::uint32_t, double, double,
+                                       double *) const;
+template void BarnesHutTree::energy<3>(std::uint32_t, std::uint32_t, double, double,
+                                       double *) const;
 
 void BarnesHutTree::sortByMortonCode(std::span<const double> positions,
                                      std::span<const double> weights) {

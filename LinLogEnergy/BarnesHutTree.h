@@ -69,6 +69,15 @@ public:
   void repulsion(std::uint32_t begin, std::uint32_t end, double theta, double exponent,
                  double *out) const;
 
+  /// The energy of each sorted point i in [begin, end) with all the others:
+  /// out[i - begin] = sum_b w_b F(|p - c_b|), F(x) = ln x for exponent 0 and
+  /// x^k / k otherwise, with the grouped walk and opening test of
+  /// `repulsion`. Bodies at distance 0 add nothing; the bodies of a walk are
+  /// summed in a fixed order. D is the dimension (2 or 3).
+  template <unsigned D>
+  void energy(std::uint32_t begin, std::uint32_t end, double theta, double exponent,
+              double *out) const;
+
   const std::vector<Cell> &cells() const { return cells_; }
   unsigned dimension() const { return dim_; }
   /// Original index of the i-th point in Morton order.
@@ -77,6 +86,10 @@ public:
 private:
   void sortByMortonCode(std::span<const double> positions, std::span<const double> weights);
   void findGroups();
+  /// Collects, for the points [first, last), the cells accepted from the
+  /// group's bounding box and the points of the leaves opened, in walk order.
+  template <unsigned D, class List>
+  void gatherBodies(std::uint32_t first, std::uint32_t last, double theta2, List &bodies) const;
   template <unsigned D, class T>
   void repulsionWith(std::uint32_t begin, std::uint32_t end, double theta, double exponent,
                      double *out) const;

@@ -1,11 +1,12 @@
 #include "LinLogEnergy.h"
 
-#include <LinLogModel/EnergyKernel.h>
 #include <LinLogModel/ExactEnergy.h>
 #include <LinLogModel/WeightedLayout.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 #include <velto/ArenaConcurrency.h>
 
@@ -35,29 +36,25 @@ std::vector<double> flatPositions(const vlt::LayoutProperty &layout, unsigned n,
   return positions;
 }
 
-/// The repulsion by Barnes-Hut, each node's row in parts of 1024 nodes.
+/// The repulsion by Barnes-Hut, in parts of 1024 points in the tree's order:
+/// nearby points share one walk, and each part reads a run of the tree.
 double treeRepulsion(const WeightedLayout &layout, const EnergyModel &model) {
-  constexpr std::size_t rowsPerPart = 1024;
-  const std::size_t n = layout.nodeCount();
-  const unsigned dim = layout.dim;
+  constexpr std::size_t pointsPerPart = 1024;
   BarnesHutTree tree;
-  tree.build(layout.positions, layout.nodeWeight, dim);
-  const double sum = withKernel(model.repuExponent, [&](auto F) {
-    return parallelParts(ExactEnergy::partCount(n, rowsPerPart), [&](std::size_t c) {
-      double s = 0;
-      for (std::size_t u = c * rowsPerPart; u < std::min(n, (c + 1) * rowsPerPart); ++u) {
-        const double wu = layout.nodeWeight[u];
-        if (wu == 0) continue;
-        const double *pu = layout.at(u);
-        double row = 0;
-        tree.forEachBody(pu, LinLogEnergy::theta, [&](const double *centre, double w) {
-          const double x = WeightedLayout::distance(pu, centre, dim);
-          if (x > 0) row += w * F(x);
-        });
-        s += wu * row;
-      }
-      return s;
-    });
+  tree.build(layout.positions, layout.nodeWeight, layout.dim);
+  const std::vector<std::uint32_t> &order = tree.order();
+  const std::size_t n = order.size();
+  const double sum = parallelParts(ExactEnergy::partCount(n, pointsPerPart), [&](std::size_t c) {
+    const auto begin = static_cast<std::uint32_t>(c * pointsPerPart);
+    const auto end = static_cast<std::uint32_t>(std::min(n, (c + 1) * pointsPerPart));
+    double rows[pointsPerPart];
+    if (layout.dim == 3)
+      tree.energy<3>(begin, end, LinLogEnergy::theta, model.repuExponent, rows);
+    else
+      tree.energy<2>(begin, end, LinLogEnergy::theta, model.repuExponent, rows);
+    double s = 0;
+    for (std::uint32_t i = begin; i < end; ++i) s += layout.nodeWeight[order[i]] * rows[i - begin];
+    return s;
   });
   // Every unordered pair was met from both of its ends.
   return -model.factors.repuFactor * 0.5 * sum;

@@ -184,6 +184,53 @@ TEST_P(BarnesHutTreeTest, GroupRepulsionMatchesBruteForce) {
   }
 }
 
+// The energy of point `p` (an index into s) with every other point,
+// sum w F(d), and its scale, sum |w F(d)|.
+std::pair<double, double> bruteEnergy(const PointSet &s, std::size_t p, double r) {
+  double sum = 0, scale = 0;
+  for (std::size_t j = 0; j < s.weights.size(); ++j) {
+    double d2 = 0;
+    for (unsigned k = 0; k < s.dim; ++k) {
+      const double d = s.positions[p * s.dim + k] - s.positions[j * s.dim + k];
+      d2 += d * d;
+    }
+    if (!(d2 > 0)) continue;
+    const double f = r == 0 ? std::log(std::sqrt(d2)) : std::pow(std::sqrt(d2), r) / r;
+    sum += s.weights[j] * f;
+    scale += std::fabs(s.weights[j] * f);
+  }
+  return {sum, scale};
+}
+
+TEST_P(BarnesHutTreeTest, GroupEnergyMatchesBruteForce) {
+  // Negative weights too: where a cell's weights cancel, its whole weight
+  // at its |w|-weighted centre errs more, most with the growing x^1.
+  PointSet s = makePoints(3000, GetParam(), 5);
+  for (std::size_t i = 0; i < s.weights.size(); i += 7) s.weights[i] = -s.weights[i];
+  const BarnesHutTree tree = buildTree(s);
+  const auto points = static_cast<std::uint32_t>(tree.order().size());
+  struct Case {
+    double exponent, theta, tolerance;
+  };
+  for (const Case c : {Case{0, 0, 1e-12}, Case{1, 0, 1e-12}, Case{-1, 0, 1e-12},
+                       Case{0, 0.25, 1e-3}, Case{1, 0.25, 3e-3}}) {
+    SCOPED_TRACE("exponent " + std::to_string(c.exponent) + ", theta " + std::to_string(c.theta));
+    // Runs that split groups, as the parts of a sum do.
+    for (std::uint32_t begin = 0; begin < points; begin += 45) {
+      const std::uint32_t end = std::min(points, begin + 45);
+      std::vector<double> sums(end - begin);
+      if (s.dim == 3)
+        tree.energy<3>(begin, end, c.theta, c.exponent, sums.data());
+      else
+        tree.energy<2>(begin, end, c.theta, c.exponent, sums.data());
+      for (std::uint32_t i = begin; i < end; i += 11) {
+        const auto [exact, scale] = bruteEnergy(s, tree.order()[i], c.exponent);
+        EXPECT_NEAR(sums[i - begin], exact, c.tolerance * scale);
+      }
+    }
+  }
+}
+
 TEST_P(BarnesHutTreeTest, ThreadCountDoesNotChangeTheTree) {
   // Beyond the size at which subtrees become parallel tasks.
   const PointSet s = makePoints(60000, GetParam(), 3);

@@ -141,15 +141,21 @@ TEST(LinLogEnergy, ThreadCountDoesNotChangeTheValue) {
 }
 
 TEST(LinLogEnergy, TreeSumIsCloseToTheExactOne) {
-  EngineScene s;
-  s.addRandom(linlog::LinLogEnergy::exactNodeLimit + 500, 3, 9);
-  const auto tree = linlog::LinLogEnergy::evaluate(s.graph, s.layout, nullptr, 1, 0, 0.05, false);
-  linlog::EnergyModel m;
-  const auto w = linlog::LinLogWeights::compute(s.graph, nullptr);
-  m.factors = linlog::EnergyFactors::scale(s.graph, w, 1, 0, 0.05);
-  const double exact = bruteEnergy(s, w, m);
-  EXPECT_FALSE(tree.exact);
-  EXPECT_NEAR(tree.total(), exact, 1e-3 * std::fabs(exact));
+  // Uniform in 3D is the worst case measured: there the logarithm is not
+  // harmonic, and the error of taking cells whole does not cancel.
+  for (bool is3D : {false, true}) {
+    EngineScene s;
+    s.addRandom(linlog::LinLogEnergy::exactNodeLimit + 500, 3, 9, is3D);
+    const auto tree =
+        linlog::LinLogEnergy::evaluate(s.graph, s.layout, nullptr, 1, 0, 0.05, is3D);
+    linlog::EnergyModel m;
+    m.dim = is3D ? 3 : 2;
+    const auto w = linlog::LinLogWeights::compute(s.graph, nullptr);
+    m.factors = linlog::EnergyFactors::scale(s.graph, w, 1, 0, 0.05);
+    const double exact = bruteEnergy(s, w, m);
+    EXPECT_FALSE(tree.exact);
+    EXPECT_NEAR(tree.total(), exact, 1e-3 * std::fabs(exact)) << (is3D ? "3D" : "2D");
+  }
 }
 
 TEST(LinLogEnergy, EmptyAndSingleNodeGraphsHaveNoEnergy) {
