@@ -18,7 +18,7 @@ namespace linlog {
 class LinLogEnergy {
 public:
   static constexpr unsigned exactNodeLimit = 10000;
-  static constexpr double theta = 0.25;
+  static constexpr double theta = 0.35;
 
   static EnergyTerms evaluate(const vlt::Graph &graph, const vlt::LayoutProperty &layout,
                               const LinLogWeights &weights, const EnergyModel &model,
