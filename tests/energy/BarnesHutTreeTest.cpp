@@ -110,17 +110,23 @@ TEST_P(BarnesHutTreeTest, SumsMatchBruteForce) {
   }
 }
 
+// The squared distance between points p and j of s.
+double squaredDistance(const PointSet &s, std::size_t p, std::size_t j) {
+  double d2 = 0;
+  for (unsigned k = 0; k < s.dim; ++k) {
+    const double d = s.positions[p * s.dim + k] - s.positions[j * s.dim + k];
+    d2 += d * d;
+  }
+  return d2;
+}
+
 // The repulsion on point `p` (an index into s) by every other point:
 // sum w (p - c) d^(r - 2) per axis, then sum |w| d^(r - 2), and last the
 // scale of the axes' sums, sum |w| d^(r - 1).
 std::vector<double> bruteRepulsion(const PointSet &s, std::size_t p, double r) {
   std::vector<double> sum(s.dim + 2, 0.0);
   for (std::size_t j = 0; j < s.weights.size(); ++j) {
-    double d2 = 0;
-    for (unsigned k = 0; k < s.dim; ++k) {
-      const double d = s.positions[p * s.dim + k] - s.positions[j * s.dim + k];
-      d2 += d * d;
-    }
+    const double d2 = squaredDistance(s, p, j);
     if (!(d2 > 0)) continue;
     const double f = std::pow(d2, 0.5 * r - 1);
     for (unsigned k = 0; k < s.dim; ++k)
@@ -189,11 +195,7 @@ TEST_P(BarnesHutTreeTest, GroupRepulsionMatchesBruteForce) {
 std::pair<double, double> bruteEnergy(const PointSet &s, std::size_t p, double r) {
   double sum = 0, scale = 0;
   for (std::size_t j = 0; j < s.weights.size(); ++j) {
-    double d2 = 0;
-    for (unsigned k = 0; k < s.dim; ++k) {
-      const double d = s.positions[p * s.dim + k] - s.positions[j * s.dim + k];
-      d2 += d * d;
-    }
+    const double d2 = squaredDistance(s, p, j);
     if (!(d2 > 0)) continue;
     const double f = r == 0 ? std::log(std::sqrt(d2)) : std::pow(std::sqrt(d2), r) / r;
     sum += s.weights[j] * f;
