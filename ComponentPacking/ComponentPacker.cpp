@@ -28,7 +28,7 @@ Extent extentOf(const overlap::DiscLayout &discs, std::span<const unsigned> memb
 } // namespace
 
 ComponentPacker::ComponentPacker(const vlt::Graph &graph, overlap::DiscLayout &discs)
-    : graph_(graph), discs_(discs), components_(graph) {}
+    : discs_(discs), components_(graph) {}
 
 std::vector<unsigned> ComponentPacker::piecesLargestFirst() const {
   std::vector<unsigned> pieces;

@@ -42,7 +42,6 @@ private:
                     double gap) const;
   void gridSingles(const std::vector<unsigned> &pieces, double gap, double aspect);
 
-  const vlt::Graph &graph_;
   overlap::DiscLayout &discs_;
   GraphComponents components_;
 };

@@ -21,8 +21,8 @@ namespace {
 // an algorithm, which reads this table.
 const char *const paramHelp[] = {
     "The layout to pack; each component keeps its inner layout and only moves as a whole.",
-    "The gap left between components (and between single nodes when there is nothing else), in "
-    "median edge lengths (in node diameters for a graph without edges); 0 or more.",
+    ("The gap left between components (and between single nodes when there is nothing else), in "
+     "median edge lengths (in node diameters for a graph without edges); 0 or more."),
     "The width of the packed drawing divided by its height; greater than 0.",
 };
 
