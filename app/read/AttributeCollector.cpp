@@ -28,3 +28,32 @@ void AttributeCollector::addBoolean(std::string_view name, std::size_t index, bo
   column.allNumbers = false;
   column.values.push_back(Value{index, 0.0, value ? "true" : "false"});
 }
+
+void AttributeCollector::fillNodeColumns(GraphDocument &document) const {
+  fill([&](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
+    return document.nodeColumn(name, kind);
+  });
+}
+
+void AttributeCollector::fillEdgeColumns(GraphDocument &document) const {
+  fill([&](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
+    return document.edgeColumn(name, kind);
+  });
+}
+
+void AttributeCollector::fill(
+    const std::function<AttributeColumn &(const std::string &, AttributeColumn::Kind)> &column)
+    const {
+  for (const Gathered &gathered : columns_) {
+    AttributeColumn &target =
+        column(gathered.name,
+               gathered.allNumbers ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text);
+    if (gathered.allBooleans) target.declareType(AttributeColumn::ValueType::Boolean);
+    for (const Value &value : gathered.values) {
+      if (gathered.allNumbers)
+        target.setNumber(value.index, value.number);
+      else
+        target.setText(value.index, value.text);
+    }
+  }
+}

@@ -1,12 +1,14 @@
 #pragma once
 // Attribute values of formats whose values carry no declared type.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "AttributeColumn.h"
+#include "GraphDocument.h"
 
 /// Gathers the values of untyped formats (GML, JSON) while the file is read
 /// and decides each column's kind at the end: a column is numeric when every
@@ -21,22 +23,11 @@ public:
   /// A value written as true or false: kept as that text, in a column
   /// declared Boolean when all its values are.
   void addBoolean(std::string_view name, std::size_t index, bool value);
-  /// Fills one column per name, in the order the names first appeared, made
-  /// through `column(name, kind)` (the document's node or edge columns).
-  template <typename MakeColumn> void fill(MakeColumn &&column) const {
-    for (const Gathered &gathered : columns_) {
-      AttributeColumn &target =
-          column(gathered.name,
-                 gathered.allNumbers ? AttributeColumn::Kind::Number : AttributeColumn::Kind::Text);
-      if (gathered.allBooleans) target.declareType(AttributeColumn::ValueType::Boolean);
-      for (const Value &value : gathered.values) {
-        if (gathered.allNumbers)
-          target.setNumber(value.index, value.number);
-        else
-          target.setText(value.index, value.text);
-      }
-    }
-  }
+  /// Fills one node column of `document` per name, in the order the names
+  /// first appeared.
+  void fillNodeColumns(GraphDocument &document) const;
+  /// Fills one edge column of `document` per name, likewise.
+  void fillEdgeColumns(GraphDocument &document) const;
 
 private:
   struct Value {
@@ -51,6 +42,9 @@ private:
     std::vector<Value> values;
   };
   Gathered &gathered(std::string_view name);
+  /// Fills one column per name, made through `column(name, kind)`.
+  void fill(const std::function<AttributeColumn &(const std::string &, AttributeColumn::Kind)>
+                &column) const;
 
   std::vector<Gathered> columns_;
   std::unordered_map<std::string, std::size_t> byName_;

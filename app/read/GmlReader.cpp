@@ -91,14 +91,8 @@ public:
                             std::to_string(frames_.back().line) + " is not closed");
     if (!seenGraph_) throw ReadFailure(end.line, end.column, "no 'graph' list in the file");
     addEdges();
-    nodeAttributes_.fill(
-        [this](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
-          return document_.nodeColumn(name, kind);
-        });
-    edgeAttributes_.fill(
-        [this](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
-          return document_.edgeColumn(name, kind);
-        });
+    nodeAttributes_.fillNodeColumns(document_);
+    edgeAttributes_.fillEdgeColumns(document_);
   }
 
 private:

@@ -122,14 +122,8 @@ public:
       const vlt::node target = endNode(link, link.hasTarget, link.target, link.targetAt, "target");
       document_.graph.addEdge(source, target);
     }
-    nodeAttributes_.fill(
-        [this](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
-          return document_.nodeColumn(name, kind);
-        });
-    linkAttributes_.fill(
-        [this](const std::string &name, AttributeColumn::Kind kind) -> AttributeColumn & {
-          return document_.edgeColumn(name, kind);
-        });
+    nodeAttributes_.fillNodeColumns(document_);
+    linkAttributes_.fillEdgeColumns(document_);
   }
 
 private:
