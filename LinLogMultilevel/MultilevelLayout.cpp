@@ -13,6 +13,7 @@
 
 #include "ArcSampler.h"
 #include "LevelEnergy.h"
+#include "LevelProlongation.h"
 #include "LevelRefiner.h"
 #include "SeededHash.h"
 
@@ -42,14 +43,6 @@ constexpr double coarseArcsPerNode = 128;
 
 double iterationCost(const LevelGraph &level) {
   return level.nodeCount() + arcCost * static_cast<double>(level.arcCount());
-}
-
-// A number in [-1, 1) that depends only on its arguments, never on the
-// order in which threads ask for it.
-double seededUnit(std::uint64_t seed, std::uint64_t level, std::uint64_t node, unsigned axis) {
-  const std::uint64_t bits =
-      splitMix(seed ^ splitMix(level * 0x100000001b3ULL + axis) ^ splitMix(node + 0x51ed27ULL));
-  return static_cast<double>(bits >> 11) * 0x1.0p-52 - 1.0;
 }
 
 } // namespace
@@ -387,61 +380,11 @@ void MultilevelLayout::placeCoarsestAtRandom(std::vector<double> &pos, unsigned 
   }
 }
 
-double MultilevelLayout::offsetRadius(std::size_t level, const std::vector<double> &pos) const {
-  // A small share of the level's mean edge length: children start close to
-  // their cluster's place, and the refinement spreads them.
-  const LevelGraph &g = levels_[level];
-  double length = 0, count = 0;
-  double lo[3], hi[3];
-  for (unsigned k = 0; k < 3; ++k) {
-    lo[k] = std::numeric_limits<double>::infinity();
-    hi[k] = -lo[k];
-  }
-  for (std::uint32_t u = 0; u < g.nodeCount(); ++u) {
-    const double *pu = &pos[std::size_t{u} * dim_];
-    for (unsigned k = 0; k < dim_; ++k) {
-      lo[k] = std::min(lo[k], pu[k]);
-      hi[k] = std::max(hi[k], pu[k]);
-    }
-    for (std::uint64_t j = g.offset[u]; j < g.offset[u + 1]; ++j) {
-      const double *pv = &pos[std::size_t{g.neighbour[j]} * dim_];
-      double d2 = 0;
-      for (unsigned k = 0; k < dim_; ++k) d2 += (pu[k] - pv[k]) * (pu[k] - pv[k]);
-      length += std::sqrt(d2);
-      count += 1;
-    }
-  }
-  double side = 0;
-  for (unsigned k = 0; k < dim_; ++k) side = std::max(side, hi[k] - lo[k]);
-  double radius = count > 0 && length > 0 ? 0.1 * length / count
-                                          : 0.1 * side / std::sqrt(double(g.nodeCount()));
-  if (!(radius > 0) || !std::isfinite(radius)) radius = 1;
-  return radius;
-}
-
 void MultilevelLayout::prolong(std::size_t level, const std::vector<double> &coarse,
                                std::vector<double> &fine) const {
-  const LevelGraph &g = levels_[level];
-  const std::vector<std::uint32_t> &parent = parents_[level];
-  const std::vector<double> &startFine = start_[level];
-  std::vector<std::uint32_t> children(coarse.size() / dim_, 0);
-  for (std::uint32_t c : parent) ++children[c];
-  const double radius = offsetRadius(level + 1, coarse);
-  fine.resize(std::size_t{g.nodeCount()} * dim_);
-  for (std::uint32_t u = 0; u < g.nodeCount(); ++u) {
-    const std::uint32_t c = parent[u];
-    for (unsigned k = 0; k < dim_; ++k) {
-      const std::size_t i = std::size_t{u} * dim_ + k;
-      const std::size_t ci = std::size_t{c} * dim_ + k;
-      if (g.fixed[u])
-        fine[i] = startFine[i];
-      else if (children[c] == 1)
-        fine[i] = coarse[ci];
-      else
-        fine[i] = coarse[ci] + radius * seededUnit(settings_.seed, level, u, k);
-      if (!(std::fabs(fine[i]) <= LevelRefiner::farthest)) fine[i] = coarse[ci];
-    }
-  }
+  LevelProlongation::place({levels_[level], levels_[level + 1], parents_[level], start_[level],
+                            dim_, settings_.seed, level},
+                           coarse, fine);
 }
 
 unsigned MultilevelLayout::iterationBudget(std::size_t level) const {

@@ -110,7 +110,6 @@ private:
                std::vector<double> &fine) const;
   unsigned iterationBudget(std::size_t level) const;
   void writePositions(const std::vector<double> &pos, vlt::LayoutProperty &layout) const;
-  double offsetRadius(std::size_t level, const std::vector<double> &pos) const;
 
   const vlt::Graph &graph_;
   vlt::PluginProgress *progress_;

@@ -19,4 +19,13 @@ inline double unitInterval(std::uint64_t bits) {
   return static_cast<double>(bits >> 11) * 0x1.0p-53;
 }
 
+/// A number in [-1, 1) that depends only on its arguments (a seed, a
+/// level, a node and an axis), never on the order in which threads ask for it.
+inline double seededUnit(std::uint64_t seed, std::uint64_t level, std::uint64_t node,
+                         unsigned axis) {
+  const std::uint64_t bits =
+      splitMix(seed ^ splitMix(level * 0x100000001b3ULL + axis) ^ splitMix(node + 0x51ed27ULL));
+  return static_cast<double>(bits >> 11) * 0x1.0p-52 - 1.0;
+}
+
 } // namespace linlog

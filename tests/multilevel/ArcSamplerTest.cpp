@@ -12,31 +12,13 @@
 
 #include <LinLogMultilevel/ArcSampler.h>
 
+#include "LevelFixture.h"
+
 namespace {
 
 using linlog::LevelGraph;
 
-struct Edge {
-  std::uint32_t u, v;
-  float weight;
-};
-
-LevelGraph levelOf(std::uint32_t nodes, const std::vector<Edge> &edges) {
-  LevelGraph level;
-  level.nodeWeight.assign(nodes, 1.0);
-  level.fixed.assign(nodes, 0);
-  std::vector<std::uint64_t> rowStart(std::size_t{nodes} + 1, 0);
-  for (const Edge &e : edges) ++rowStart[e.u + 1], ++rowStart[e.v + 1];
-  std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
-  linlog::RawVector<LevelGraph::Arc> arcs(rowStart[nodes]);
-  std::vector<std::uint64_t> fill(rowStart.begin(), rowStart.end() - 1);
-  for (const Edge &e : edges) {
-    arcs[fill[e.u]++] = {e.v, e.weight};
-    arcs[fill[e.v]++] = {e.u, e.weight};
-  }
-  level.setRows(rowStart, arcs);
-  return level;
-}
+using Edge = LevelEdge;
 
 // Every pair of `nodes` nodes, weighed by `weight(u, v)`.
 std::vector<Edge> complete(std::uint32_t nodes, float (*weight)(std::uint32_t, std::uint32_t)) {
