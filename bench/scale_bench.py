@@ -10,7 +10,9 @@ BUILD_DIR holds bin/velto-layout and bench/planted_partition_edges; the edge
 lists are generated into --work (kept there, several GB at ten million nodes,
 never in the repository). Every figure is the median of --repeat runs: wall
 time, peak resident memory of the whole process, the reading's rate and the
-layout's phases from the report. Graphviz sfdp on a 20,000-node graph runs
+layout's phases from the report. The report's own measurements (energy, edge
+lengths: `reportSeconds`, 14 s at ten million nodes) are not part of a plain
+run; "without report" is the wall time less them. Graphviz sfdp on a 20,000-node graph runs
 beside each size as the reference of the machine's speed at that minute.
 """
 import argparse
@@ -87,8 +89,8 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
     print(f"{os.cpu_count()} hardware threads; medians of {args.repeat} runs")
-    print(f"{'graph':>18} {'threads':>7} {'wall s':>16} {'layout s':>9} {'read s':>7} "
-          f"{'read MB/s':>9} {'peak MB':>8} {'sfdp 20k s':>10}")
+    print(f"{'graph':>18} {'threads':>7} {'wall s':>16} {'without report':>14} {'layout s':>9} "
+          f"{'read s':>7} {'read MB/s':>9} {'peak MB':>8} {'sfdp 20k s':>10}")
     for nodes in (int(size) for size in args.sizes.split(",")):
         path = edge_list(args.build, args.work, nodes)
         for threads in ([1] if nodes <= args.one_thread_up_to else []) + [0]:
@@ -98,7 +100,7 @@ def main():
             reading = report["reading"]
             print(f"{nodes:>9,} / {5 * nodes:>6,.0f} {threads or os.cpu_count():>7} "
                   f"{wall:>7.2f} ({runs[0][0]:.2f}-{runs[-1][0]:.2f}) "
-                  f"{report['run']['seconds']:>9.2f} {reading['seconds']:>7.2f} "
+                  f"{wall - report['reportSeconds']:>14.2f} {report['run']['seconds']:>9.2f} {reading['seconds']:>7.2f} "
                   f"{reading['megabytesPerSecond']:>9.0f} {max(r[1] for r in runs):>8.0f} "
                   f"{reference if reference is not None else float('nan'):>10.2f}")
             if threads == 0:
