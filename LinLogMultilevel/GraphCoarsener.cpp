@@ -5,6 +5,8 @@
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_sort.h>
 
+#include "AlignedPartner.h"
+
 namespace linlog {
 
 Coarsening GraphCoarsener::coarsen(const LevelGraph &fine) {
@@ -67,26 +69,32 @@ void GraphCoarsener::matchHeavyEdges(const LevelGraph &fine,
                         if (!fine.fixed[u] && representative[u] == none)
                           favourite[u] = heaviestNeighbour(fine, u, representative, false);
                     });
+  const bool mesh = AlignedPartner::applies(fine);
+  std::vector<std::uint32_t> partner(mesh ? n : 0, none);
   for (std::uint32_t u : order) {
     if (fine.fixed[u] || representative[u] != none) continue;
     std::uint32_t best = favourite[u];
     if (best != none && representative[best] != none)
       best = heaviestNeighbour(fine, u, representative, false);
-    if (best != none) representative[u] = representative[best] = std::min(u, best);
+    if (best == none) continue;
+    if (mesh) {
+      best = AlignedPartner::choose(fine, u, best, representative, partner);
+      partner[u] = best;
+      partner[best] = u;
+    }
+    representative[u] = representative[best] = std::min(u, best);
   }
 }
 
 std::uint32_t GraphCoarsener::heaviestNeighbour(const LevelGraph &fine, std::uint32_t u,
                                                 const std::vector<std::uint32_t> &representative,
                                                 bool inCluster) {
-  const double wu = fine.nodeWeight[u];
   std::uint32_t best = none;
   double bestScore = 0;
   for (std::uint64_t j = fine.offset[u]; j < fine.offset[u + 1]; ++j) {
     const std::uint32_t v = fine.neighbour[j];
     if (fine.fixed[v] || (representative[v] != none) != inCluster) continue;
-    const double product = wu * fine.nodeWeight[v];
-    const double score = product > 0 ? fine.edgeWeight[j] / product : fine.edgeWeight[j];
+    const double score = AlignedPartner::score(fine, u, j);
     // Rows are sorted by id, so the first of equal scores is the lowest id.
     if (best == none || score > bestScore) {
       best = v;

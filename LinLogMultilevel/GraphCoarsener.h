@@ -20,10 +20,11 @@ struct Coarsening {
 /// its leaves become one node, so hub-and-spoke graphs shrink fast), then a
 /// heavy-edge matching pairs the rest, lightest nodes first, each with the
 /// neighbour of the largest edge weight relative to both node weights (so
-/// clusters grow evenly), when many nodes are left unmatched, each joins the
-/// cluster of its neighbour of the largest such weight (so graphs with heavy
-/// tails keep shrinking), and nodes left without any edge are paired with one another. Fixed nodes
-/// are never merged. Deterministic: the result depends only on the level. O(n log n + m).
+/// clusters grow evenly; on meshes, among equal ones, the neighbour that
+/// lines up with the pairs beside it: AlignedPartner), when many nodes are left unmatched, each
+/// joins the cluster of its neighbour of the largest such weight (so graphs with heavy tails keep
+/// shrinking), and nodes left without any edge are paired with one another. Fixed nodes are never
+/// merged. Deterministic: the result depends only on the level. O(n log n + m).
 class GraphCoarsener {
 public:
   static Coarsening coarsen(const LevelGraph &fine);

@@ -274,6 +274,95 @@ TEST(MultilevelInternals, CoarseningKeepsWeightsAndFixedNodes) {
   }
 }
 
+// The attraction of a grid at its own coordinates, each cluster at the
+// barycentre of its members: coarse levels of clusters in rows of one
+// orientation count it as the finest level does (zig-zag clusters overcount
+// it by a fifth from clusters of eight on, and roll the sheet up), down to
+// clusters of sixteen nodes, whatever
+// order the nodes are numbered in.
+TEST(MultilevelInternals, CoarseningKeepsTheAttractionOfAGrid) {
+  constexpr unsigned side = 64;
+  // Each numbering is the order in which a walk over the cells (row, column)
+  // first names the nodes.
+  struct Numbering {
+    const char *name;
+    std::function<void(const std::function<void(unsigned, unsigned)> &)> walk;
+  };
+  const Numbering numberings[] = {
+      {"row by row",
+       [](const auto &name) {
+         for (unsigned r = 0; r < side; ++r)
+           for (unsigned c = 0; c < side; ++c) name(r, c);
+       }},
+      {"column by column",
+       [](const auto &name) {
+         for (unsigned c = 0; c < side; ++c)
+           for (unsigned r = 0; r < side; ++r) name(r, c);
+       }},
+      // As a reader numbers an edge list written node by node, each node's
+      // edges to the right and down: two rows interleaved.
+      {"two rows interleaved",
+       [](const auto &name) {
+         for (unsigned r = 0; r < side; ++r)
+           for (unsigned c = 0; c < side; ++c) {
+             name(r, c);
+             if (c + 1 < side) name(r, c + 1);
+             if (r + 1 < side) name(r + 1, c);
+           }
+       }},
+  };
+  for (const Numbering &numbering : numberings) {
+    std::vector<unsigned> id(side * side, side * side);
+    std::vector<double> x, y;
+    numbering.walk([&](unsigned r, unsigned c) {
+      if (id[r * side + c] < side * side) return;
+      id[r * side + c] = static_cast<unsigned>(x.size());
+      x.push_back(c);
+      y.push_back(r);
+    });
+    vlt::Graph graph;
+    graph.addNodes(side * side);
+    for (unsigned r = 0; r < side; ++r)
+      for (unsigned c = 0; c < side; ++c) {
+        const vlt::node u(id[r * side + c]);
+        if (c + 1 < side) graph.addEdge(u, vlt::node(id[r * side + c + 1]));
+        if (r + 1 < side) graph.addEdge(u, vlt::node(id[(r + 1) * side + c]));
+      }
+    const auto w = linlog::LinLogWeights::compute(graph, nullptr);
+    LevelGraph level = LevelGraph::fromGraph(graph, w, nullptr);
+    auto attraction = [](const LevelGraph &g, const std::vector<double> &px,
+                         const std::vector<double> &py) {
+      double sum = 0;
+      for (std::uint32_t u = 0; u < g.nodeCount(); ++u)
+        for (std::uint64_t j = g.offset[u]; j < g.offset[u + 1]; ++j)
+          sum +=
+              g.edgeWeight[j] * std::hypot(px[u] - px[g.neighbour[j]], py[u] - py[g.neighbour[j]]);
+      return sum;
+    };
+    const double fine = attraction(level, x, y);
+    std::vector<std::uint32_t> cluster(side * side);
+    std::iota(cluster.begin(), cluster.end(), 0u);
+    while (level.nodeCount() > side * side / 8) {
+      const linlog::Coarsening step = linlog::GraphCoarsener::coarsen(level);
+      const std::uint32_t m = step.coarse.nodeCount();
+      std::vector<double> cx(m, 0), cy(m, 0), weight(m, 0);
+      for (unsigned u = 0; u < side * side; ++u) {
+        cluster[u] = step.parent[cluster[u]];
+        cx[cluster[u]] += w.node[u] * x[u];
+        cy[cluster[u]] += w.node[u] * y[u];
+        weight[cluster[u]] += w.node[u];
+      }
+      for (std::uint32_t c = 0; c < m; ++c) {
+        cx[c] /= weight[c];
+        cy[c] /= weight[c];
+      }
+      EXPECT_NEAR(attraction(step.coarse, cx, cy) / fine, 1, 0.04)
+          << numbering.name << ", level of " << m << " nodes";
+      level = step.coarse;
+    }
+  }
+}
+
 // On a quadratic energy (a random positive definite Hessian that couples
 // all coordinates) the history's direction is the textbook limited-memory
 // BFGS one: it maps the newest gradient change back onto the newest move
@@ -295,7 +384,8 @@ TEST(MultilevelInternals, DescentHistoryIsQuasiNewton) {
     for (double &x : b) x = normal(rng) / std::sqrt(double(values));
     for (std::size_t i = 0; i < values; ++i)
       for (std::size_t j = 0; j < values; ++j) {
-        for (std::size_t k = 0; k < values; ++k) hessian[i * values + j] += b[k * values + i] * b[k * values + j];
+        for (std::size_t k = 0; k < values; ++k)
+          hessian[i * values + j] += b[k * values + i] * b[k * values + j];
         if (i == j) hessian[i * values + j] += 1;
       }
     auto gradientAt = [&](const std::vector<double> &x) {
@@ -310,8 +400,8 @@ TEST(MultilevelInternals, DescentHistoryIsQuasiNewton) {
       for (unsigned k = 0; k < c.dim; ++k) mean += hessian[(u * c.dim + k) * (values + 1)] / c.dim;
       inverseCurvature[u] = 1 / mean;
     }
-    const std::string what = std::to_string(c.dim) + "D, " + std::to_string(c.nodes) +
-                             " nodes, " + std::to_string(c.moves) + " moves";
+    const std::string what = std::to_string(c.dim) + "D, " + std::to_string(c.nodes) + " nodes, " +
+                             std::to_string(c.moves) + " moves";
     linlog::DescentHistory history(values, c.dim, c.chunkNodes, c.pairs);
     std::vector<double> direction, g = gradientAt(randomPositions(values, 3));
     history.direction(g, inverseCurvature, direction);
@@ -336,7 +426,8 @@ TEST(MultilevelInternals, DescentHistoryIsQuasiNewton) {
       history.direction(scaledChange, inverseCurvature, direction);
       double worst = 0;
       for (std::size_t i = 0; i < values; ++i)
-        worst = std::max(worst, std::fabs(direction[i] + scale * move[i]) / (1 + scale * std::fabs(move[i])));
+        worst = std::max(worst, std::fabs(direction[i] + scale * move[i]) /
+                                    (1 + scale * std::fabs(move[i])));
       return worst;
     };
     EXPECT_LT(secantError(1), 1e-4) << what;
