@@ -21,25 +21,46 @@ std::size_t DescentHistory::slot(std::size_t age) const {
   return (newest_ + moves_.size() - age) % moves_.size();
 }
 
-template <class X, class Y> double DescentHistory::dot(const X &x, const Y &y) {
+template <std::size_t N, class Body> std::array<double, N> DescentHistory::sumChunks(Body &&body) {
   const std::size_t chunks = chunkCount(values_, chunkValues_);
-  chunkSums_.assign(chunks, 0.0);
+  chunkSums_.resize(N * chunks);
   tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t c) {
-    const std::size_t end = std::min(values_, (c + 1) * chunkValues_);
-    double sum = 0;
-    for (std::size_t i = c * chunkValues_; i < end; ++i) sum += double(x[i]) * double(y[i]);
-    chunkSums_[c] = sum;
+    const std::array<double, N> sums =
+        body(c * chunkValues_, std::min(values_, (c + 1) * chunkValues_));
+    std::copy(sums.begin(), sums.end(), &chunkSums_[N * c]);
   });
-  double total = 0;
-  for (double s : chunkSums_) total += s;
+  std::array<double, N> total{};
+  for (std::size_t c = 0; c < chunks; ++c)
+    for (std::size_t k = 0; k < N; ++k) total[k] += chunkSums_[N * c + k];
   return total;
 }
 
-template <class X, class Y> void DescentHistory::addScaled(X &x, double factor, const Y &y) {
-  tbb::parallel_for(std::size_t{0}, chunkCount(values_, chunkValues_), [&](std::size_t c) {
-    const std::size_t end = std::min(values_, (c + 1) * chunkValues_);
-    for (std::size_t i = c * chunkValues_; i < end; ++i) x[i] += factor * double(y[i]);
-  });
+template <class X, class Y> double DescentHistory::dot(const X &x, const Y &y) {
+  return sumChunks<1>([&](std::size_t begin, std::size_t end) {
+    double sum = 0;
+    for (std::size_t i = begin; i < end; ++i) sum += double(x[i]) * double(y[i]);
+    return std::array<double, 1>{sum};
+  })[0];
+}
+
+template <class P>
+double DescentHistory::updateThenDot(const double *from, const Update &update, const P *probe,
+                                     double *to) {
+  const unsigned dim = dim_;
+  return sumChunks<1>([&](std::size_t begin, std::size_t end) {
+    // Chunks hold whole nodes: the node of a value is counted, not divided out.
+    double sum = 0;
+    for (std::size_t i = begin, u = begin / dim; i < end; ++u)
+      for (unsigned k = 0; k < dim; ++k, ++i) {
+        double v = from[i];
+        if (update.add != nullptr) v += update.factor * double(update.add[i]);
+        if (update.scale != nullptr) v *= update.scale[u];
+        if (update.negate) v = -v;
+        to[i] = v;
+        sum += double(probe[i]) * v;
+      }
+    return std::array<double, 1>{sum};
+  })[0];
 }
 
 double DescentHistory::record(const std::vector<double> &from, const std::vector<double> &to,
@@ -50,18 +71,23 @@ double DescentHistory::record(const std::vector<double> &from, const std::vector
   std::vector<float> &move = moves_[at], &change = changes_[at];
   move.resize(values_);
   change.resize(values_);
-  tbb::parallel_for(std::size_t{0}, chunkCount(values_, chunkValues_), [&](std::size_t c) {
-    const std::size_t end = std::min(values_, (c + 1) * chunkValues_);
-    for (std::size_t i = c * chunkValues_; i < end; ++i) {
+  // One pass writes the pair and takes its three products.
+  const std::array<double, 3> sums = sumChunks<3>([&](std::size_t begin, std::size_t end) {
+    double product = 0, moveSquares = 0, changeSquares = 0;
+    for (std::size_t i = begin; i < end; ++i) {
       move[i] = static_cast<float>(to[i] - from[i]);
       change[i] = static_cast<float>(gradientTo[i] - gradientFrom[i]);
+      product += double(move[i]) * double(change[i]);
+      moveSquares += double(move[i]) * double(move[i]);
+      changeSquares += double(change[i]) * double(change[i]);
     }
+    return std::array<double, 3>{product, moveSquares, changeSquares};
   });
-  const double product = dot(move, change);
-  const double length = std::sqrt(dot(move, move));
+  const double product = sums[0];
+  const double length = std::sqrt(sums[1]);
   // Only a pair along which the energy curves upwards, clearly beyond the
   // rounding of its floats, keeps the estimate positive definite.
-  if (product > 1e-10 * length * std::sqrt(dot(change, change)) && std::isfinite(product)) {
+  if (product > 1e-10 * length * std::sqrt(sums[2]) && std::isfinite(product)) {
     inverseProducts_[at] = 1 / product;
     newest_ = at;
     count_ = std::min(count_ + 1, moves_.size());
@@ -73,45 +99,48 @@ double DescentHistory::record(const std::vector<double> &from, const std::vector
 }
 
 void DescentHistory::rescale(double scale) {
-  for (std::size_t age = 0; age < count_; ++age) {
-    std::vector<float> &move = moves_[slot(age)], &change = changes_[slot(age)];
-    tbb::parallel_for(std::size_t{0}, chunkCount(values_, chunkValues_), [&](std::size_t c) {
-      const std::size_t end = std::min(values_, (c + 1) * chunkValues_);
+  tbb::parallel_for(std::size_t{0}, chunkCount(values_, chunkValues_), [&](std::size_t c) {
+    const std::size_t end = std::min(values_, (c + 1) * chunkValues_);
+    for (std::size_t age = 0; age < count_; ++age) {
+      float *move = moves_[slot(age)].data(), *change = changes_[slot(age)].data();
       for (std::size_t i = c * chunkValues_; i < end; ++i) {
         move[i] = static_cast<float>(move[i] * scale);
         change[i] = static_cast<float>(change[i] / scale);
       }
-    });
-  }
+    }
+  });
 }
 
-void DescentHistory::direction(const std::vector<double> &gradient,
-                               const std::vector<double> &inverseCurvature,
-                               std::vector<double> &direction) {
-  // The two loops of limited-memory BFGS, newest pair first, then back.
-  std::vector<double> &q = direction;
-  q = gradient;
+double DescentHistory::direction(const std::vector<double> &gradient,
+                                 const std::vector<double> &inverseCurvature,
+                                 std::vector<double> &direction) {
+  // The two loops of limited-memory BFGS, newest pair first, then back;
+  // each pass finishes the previous update and takes the next product.
+  direction.resize(values_);
+  double *q = direction.data();
+  const double *from = gradient.data();
+  Update update;
   for (std::size_t age = 0; age < count_; ++age) {
     const std::size_t k = slot(age);
-    coefficients_[k] = inverseProducts_[k] * dot(moves_[k], q);
-    addScaled(q, -coefficients_[k], changes_[k]);
+    coefficients_[k] = inverseProducts_[k] * updateThenDot(from, update, moves_[k].data(), q);
+    from = q;
+    update.add = changes_[k].data();
+    update.factor = -coefficients_[k];
   }
   // The nodes' own curvatures start the estimate; scaling them by the
   // newest pair's mean curvature (the textbook start) measured worse: it
   // lets the stiffest nodes set every node's step.
-  tbb::parallel_for(std::size_t{0}, chunkCount(values_, chunkValues_), [&](std::size_t c) {
-    const std::size_t end = std::min(values_, (c + 1) * chunkValues_);
-    for (std::size_t i = c * chunkValues_; i < end; ++i) q[i] *= inverseCurvature[i / dim_];
-  });
+  update.scale = inverseCurvature.data();
   for (std::size_t age = count_; age-- > 0;) {
     const std::size_t k = slot(age);
-    const double back = inverseProducts_[k] * dot(changes_[k], q);
-    addScaled(q, coefficients_[k] - back, moves_[k]);
+    const double back = inverseProducts_[k] * updateThenDot(from, update, changes_[k].data(), q);
+    from = q;
+    update = Update();
+    update.add = moves_[k].data();
+    update.factor = coefficients_[k] - back;
   }
-  tbb::parallel_for(std::size_t{0}, chunkCount(values_, chunkValues_), [&](std::size_t c) {
-    const std::size_t end = std::min(values_, (c + 1) * chunkValues_);
-    for (std::size_t i = c * chunkValues_; i < end; ++i) q[i] = -q[i];
-  });
+  update.negate = true;
+  return updateThenDot(from, update, gradient.data(), q);
 }
 
 template double DescentHistory::dot(const std::vector<double> &, const std::vector<double> &);

@@ -1,5 +1,6 @@
 #pragma once
 // The recent moves of a level's descent, which shape its next direction.
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -13,7 +14,9 @@ namespace linlog {
 /// diagonal of the nodes' inverse curvatures.
 /// Every sum runs over fixed chunks of nodes added in chunk order, so the
 /// result does not depend on the thread count. O(pairs x values) per
-/// direction; the pairs are kept as floats (a direction needs no more).
+/// direction, in 2 x pairs + 1 passes over the values (each pass ends one
+/// update and takes the product the next one needs, as threads meet once a
+/// pass); the pairs are kept as floats (a direction needs no more).
 class DescentHistory {
 public:
   /// `values` coordinates of `dim` per node, sums over chunks of `chunkNodes` nodes.
@@ -33,16 +36,28 @@ public:
   void rescale(double scale);
 
   /// `direction` = minus the inverse Hessian estimate times `gradient`;
-  /// `inverseCurvature` holds one value per node.
-  void direction(const std::vector<double> &gradient, const std::vector<double> &inverseCurvature,
-                 std::vector<double> &direction);
+  /// `inverseCurvature` holds one value per node. Returns gradient . direction,
+  /// the slope of the energy along it (negative: downhill).
+  double direction(const std::vector<double> &gradient,
+                   const std::vector<double> &inverseCurvature, std::vector<double> &direction);
 
   /// x . y, summed over fixed chunks in order.
   template <class X, class Y> double dot(const X &x, const Y &y);
 
 private:
-  /// x += factor * y over all values, in parallel.
-  template <class X, class Y> void addScaled(X &x, double factor, const Y &y);
+  /// One pass of `direction`: what it does to each value of the direction.
+  struct Update {
+    const float *add = nullptr; // adds factor x add[i] when not null
+    double factor = 0;
+    const double *scale = nullptr; // then multiplies by the node's scale[u] when not null
+    bool negate = false;           // then changes the sign
+  };
+  /// to[i] = update(from[i]) for every value; returns the sum of probe[i] x to[i].
+  template <class P>
+  double updateThenDot(const double *from, const Update &update, const P *probe, double *to);
+  /// Runs body(begin, end) -> std::array<double, N> on every chunk of
+  /// values in parallel; returns the chunks' sums added in chunk order.
+  template <std::size_t N, class Body> std::array<double, N> sumChunks(Body &&body);
   std::size_t slot(std::size_t age) const;
 
   std::size_t values_;

@@ -434,8 +434,9 @@ TEST(MultilevelInternals, DescentHistoryIsQuasiNewton) {
     for (unsigned trial = 0; trial < 20; ++trial) {
       g = randomPositions(values, 100 + trial);
       for (double &x : g) x -= 10;
-      history.direction(g, inverseCurvature, direction);
+      const double slope = history.direction(g, inverseCurvature, direction);
       EXPECT_LT(history.dot(g, direction), 0) << what << ": uphill";
+      EXPECT_NEAR(slope, history.dot(g, direction), 1e-12 * std::fabs(slope)) << what;
     }
     // Downhill curvature along a move: the pair is left out.
     std::vector<double> before, back(from);
