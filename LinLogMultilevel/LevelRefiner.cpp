@@ -128,23 +128,60 @@ LevelRefiner::LevelRefiner(const LevelGraph &level, const RefineSettings &settin
   for (std::uint32_t u = 0; u < level.nodeCount(); ++u) movable_ += level.fixed[u] ? 0 : 1;
 }
 
+LevelRefiner::ChunkMeasure::ChunkMeasure() {
+  for (unsigned k = 0; k < 3; ++k) {
+    lo[k] = std::numeric_limits<double>::infinity();
+    hi[k] = -lo[k];
+  }
+}
+
+void LevelRefiner::ChunkMeasure::add(const double *p, double w, unsigned dim) {
+  weight += w;
+  for (unsigned k = 0; k < dim; ++k) {
+    weighted[k] += w * p[k];
+    // Minimum and maximum are exact in any order.
+    lo[k] = std::min(lo[k], p[k]);
+    hi[k] = std::max(hi[k], p[k]);
+  }
+}
+
+void LevelRefiner::measure(const std::vector<double> &pos) {
+  const unsigned dim = settings_.dim;
+  chunkMeasures_.assign(chunkCount(level_.nodeCount(), chunk_), ChunkMeasure());
+  forEachChunk(level_.nodeCount(), chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
+    ChunkMeasure m;
+    for (std::size_t u = begin; u < end; ++u) m.add(&pos[u * dim], level_.nodeWeight[u], dim);
+    chunkMeasures_[c] = m;
+  });
+}
+
+double LevelRefiner::extent() const {
+  double side = 0;
+  for (unsigned k = 0; k < settings_.dim; ++k) {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const ChunkMeasure &m : chunkMeasures_) {
+      lo = std::min(lo, m.lo[k]);
+      hi = std::max(hi, m.hi[k]);
+    }
+    side = std::max(side, hi - lo);
+  }
+  return side;
+}
+
 void LevelRefiner::computeBarycentre(const std::vector<double> &pos) {
+  measure(pos);
+  settleBarycentre(pos);
+}
+
+void LevelRefiner::settleBarycentre(const std::vector<double> &pos) {
   const std::size_t n = level_.nodeCount();
   const unsigned dim = settings_.dim;
   const std::size_t chunks = chunkCount(n, chunk_);
-  chunkSums_.assign(4 * chunks, 0.0);
-  forEachChunk(n, chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
-    double sum[4] = {0, 0, 0, 0};
-    for (std::size_t u = begin; u < end; ++u) {
-      const double w = level_.nodeWeight[u];
-      sum[3] += w;
-      for (unsigned k = 0; k < dim; ++k) sum[k] += w * pos[u * dim + k];
-    }
-    std::copy(sum, sum + 4, &chunkSums_[4 * c]);
-  });
   double total[4] = {0, 0, 0, 0};
-  for (std::size_t c = 0; c < chunks; ++c)
-    for (unsigned k = 0; k < 4; ++k) total[k] += chunkSums_[4 * c + k];
+  for (const ChunkMeasure &m : chunkMeasures_) {
+    for (unsigned k = 0; k < 3; ++k) total[k] += m.weighted[k];
+    total[3] += m.weight;
+  }
   // As the energy defines it: without positive total weight the barycentre
   // is the plain weighted sum.
   weightSum_ = total[3];
@@ -154,6 +191,7 @@ void LevelRefiner::computeBarycentre(const std::vector<double> &pos) {
   // Moving one node moves the barycentre too; the gravitation of every node
   // towards it adds this pull, shared by the nodes in proportion to their weight.
   const double a = settings_.attrExponent;
+  chunkSums_.assign(4 * chunks, 0.0);
   forEachChunk(n, chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
     double sum[4] = {0, 0, 0, 0};
     for (std::size_t u = begin; u < end; ++u) {
@@ -215,7 +253,8 @@ LevelRefiner::Slopes
 LevelRefiner::evaluateWith(const std::vector<double> &pos, const std::vector<double> &oldDir,
                            std::vector<double> &newDir, const Evaluation &call) {
   const std::size_t n = level_.nodeCount();
-  computeBarycentre(pos);
+  if (!call.measured) measure(pos);
+  settleBarycentre(pos);
   tree_.build(std::span<const double>(pos.data(), n * D),
               std::span<const double>(level_.nodeWeight.data(), n), D);
   const std::size_t chunks = chunkCount(n, chunk_);
@@ -337,40 +376,12 @@ LevelRefiner::evaluateWith(const std::vector<double> &pos, const std::vector<dou
   return total;
 }
 
-double LevelRefiner::extent(const std::vector<double> &pos) {
-  const unsigned dim = settings_.dim;
-  const std::size_t n = level_.nodeCount();
-  const std::size_t chunks = chunkCount(n, chunk_);
-  // Minimum and maximum are exact in any order.
-  chunkSums_.resize(6 * chunks);
-  forEachChunk(n, chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
-    double *lo = &chunkSums_[6 * c], *hi = lo + 3;
-    for (unsigned k = 0; k < 3; ++k) {
-      lo[k] = std::numeric_limits<double>::infinity();
-      hi[k] = -lo[k];
-    }
-    for (std::size_t u = begin; u < end; ++u)
-      for (unsigned k = 0; k < dim; ++k) {
-        lo[k] = std::min(lo[k], pos[u * dim + k]);
-        hi[k] = std::max(hi[k], pos[u * dim + k]);
-      }
-  });
-  double side = 0;
-  for (unsigned k = 0; k < dim; ++k) {
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (std::size_t c = 0; c < chunks; ++c) {
-      lo = std::min(lo, chunkSums_[6 * c + k]);
-      hi = std::max(hi, chunkSums_[6 * c + 3 + k]);
-    }
-    side = std::max(side, hi - lo);
-  }
-  return side;
-}
-
 void LevelRefiner::step(const std::vector<double> &from, const std::vector<double> &dir,
-                        double alpha, double cap, std::vector<double> &to) const {
+                        double alpha, double cap, std::vector<double> &to) {
   const unsigned dim = settings_.dim;
-  forEachChunk(level_.nodeCount(), chunk_, [&](std::size_t, std::size_t begin, std::size_t end) {
+  chunkMeasures_.resize(chunkCount(level_.nodeCount(), chunk_));
+  forEachChunk(level_.nodeCount(), chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
+    ChunkMeasure m;
     for (std::size_t u = begin; u < end; ++u) {
       double move[3] = {0, 0, 0};
       double length2 = 0;
@@ -389,7 +400,9 @@ void LevelRefiner::step(const std::vector<double> &from, const std::vector<doubl
       }
       if (!finite)
         for (unsigned k = 0; k < dim; ++k) to[u * dim + k] = from[u * dim + k];
+      m.add(&to[u * dim], level_.nodeWeight[u], dim);
     }
+    chunkMeasures_[c] = m;
   });
 }
 
@@ -441,12 +454,16 @@ double LevelRefiner::rescale(std::vector<double> &positions) {
   const double scale = std::pow(pairs / (a * growing), 1 / a);
   if (!(pairs > 0) || !(growing > 0) || !std::isfinite(scale) || !(scale > 0)) return 1;
   const unsigned dim = settings_.dim;
-  forEachChunk(n, chunk_, [&](std::size_t, std::size_t begin, std::size_t end) {
-    for (std::size_t u = begin; u < end; ++u)
+  forEachChunk(n, chunk_, [&](std::size_t c, std::size_t begin, std::size_t end) {
+    ChunkMeasure m;
+    for (std::size_t u = begin; u < end; ++u) {
       for (unsigned k = 0; k < dim; ++k) {
         double &x = positions[u * dim + k];
         x = barycentre_[k] + scale * (x - barycentre_[k]);
       }
+      m.add(&positions[u * dim], level_.nodeWeight[u], dim);
+    }
+    chunkMeasures_[c] = m;
   });
   return scale;
 }
@@ -478,8 +495,11 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
   DescentHistory history(values, settings_.dim, chunk_, historyPairs);
   const double energyUnit = settings_.repuExponent == 0 ? pairWeight() : 0;
   rescale(positions);
+  measure(positions);
   Evaluation call;
   call.keepGoing = &keepGoing;
+  // Every evaluation finds its positions measured: by the pass that wrote them.
+  call.measured = true;
   // Evaluates the accepted positions afresh (the start, after a rescale).
   auto evaluateHere = [&] {
     call.gradient = &gradient;
@@ -492,22 +512,23 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
     return outcome;
   }
   double alpha = 1.0;
-  history.direction(gradient, curvature, dir);
+  // The layout's size, and the slope along the direction: a rejected step
+  // changes neither.
+  double side = extent();
+  double descent = -history.direction(gradient, curvature, dir);
   for (unsigned it = 1; it <= settings_.maxIterations; ++it) {
-    double descent = -history.dot(gradient, dir);
     if (!(descent > 0)) {
       // The recent moves bend the direction uphill: start afresh.
       history.clear();
-      history.direction(gradient, curvature, dir);
-      descent = -history.dot(gradient, dir);
+      descent = -history.direction(gradient, curvature, dir);
     }
     if (!(descent > 0)) {
       outcome.converged = true;
       break;
     }
-    const double side = extent(positions);
     const double cap = side > 0 ? 0.25 * side : std::numeric_limits<double>::infinity();
     step(positions, dir, alpha, cap, trial);
+    const double trialSide = extent();
     call.gradient = &trialGradient;
     call.inverseCurvature = &trialCurvature;
     Slopes next = evaluate(trial, dir, steepest, call);
@@ -534,6 +555,7 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
       alpha = std::min(1.0, alpha * 1.5);
       const double edgeLength =
           current.edgeCount > 0 ? current.edgeLength / current.edgeCount : side;
+      side = trialSide;
       // With logarithmic repulsion the energy's natural unit is K, what a
       // doubling of the layout's size changes in the repulsion (ln 2 x K):
       // a step that gains less than `leastGain` of it ends the level too.
@@ -549,6 +571,7 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
         const double scale = rescale(positions);
         if (scale != 1) {
           history.rescale(scale);
+          side = extent();
           current = evaluateHere();
           if (current.interrupted) {
             outcome.completed = false;
@@ -556,7 +579,7 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
           }
         }
       }
-      history.direction(gradient, curvature, dir);
+      descent = -history.direction(gradient, curvature, dir);
     } else {
       alpha *= std::clamp(secant, 0.1, 0.5);
     }

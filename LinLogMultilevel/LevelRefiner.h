@@ -102,6 +102,8 @@ private:
     /// Receive the energy gradient and each node's inverse curvature when not null.
     std::vector<double> *gradient = nullptr;
     std::vector<double> *inverseCurvature = nullptr;
+    /// chunkMeasures_ holds the measures of the positions evaluated.
+    bool measured = false;
   };
   Slopes evaluate(const std::vector<double> &pos, const std::vector<double> &oldDir,
                   std::vector<double> &newDir, const Evaluation &call);
@@ -114,21 +116,37 @@ private:
   template <class Body>
   bool inSlices(std::size_t items, std::size_t chunk, bool askFirst, const Evaluation &call,
                 Body &&body) const;
+  /// What one chunk of nodes adds to the barycentre, and where its positions lie.
+  struct ChunkMeasure {
+    double weighted[3] = {0, 0, 0}; // sum of weight x position
+    double weight = 0;
+    double lo[3], hi[3];
+    ChunkMeasure();
+    void add(const double *p, double w, unsigned dim);
+  };
+  /// Fills chunkMeasures_ for `pos`; the passes that write positions (step,
+  /// rescale) fill it as they go instead.
+  void measure(const std::vector<double> &pos);
+  /// The barycentre from chunkMeasures_ (of `pos`), and its pull.
+  void settleBarycentre(const std::vector<double> &pos);
   void computeBarycentre(const std::vector<double> &pos);
-  double extent(const std::vector<double> &pos);
+  /// The longest side of the box about the positions of chunkMeasures_.
+  double extent() const;
   /// K: the repulsion factor times the sum of all pairs' weight products.
   double pairWeight() const;
   /// Attraction and gravitation at `pos`, the terms that scale by s^a.
   double scalingTerms(const std::vector<double> &pos);
+  /// to = from + alpha dir, each node's move capped; measures `to`.
   void step(const std::vector<double> &from, const std::vector<double> &dir, double alpha,
-            double cap, std::vector<double> &to) const;
+            double cap, std::vector<double> &to);
 
   const LevelGraph &level_;
   RefineSettings settings_;
   BarnesHutTree tree_;
   std::vector<double> repulsion_; // per node: the tree's sums (axes, then curvature)
   std::vector<Slopes> chunkSlopes_;
-  std::vector<double> chunkSums_; // barycentre and gravitation sums per chunk
+  std::vector<ChunkMeasure> chunkMeasures_;
+  std::vector<double> chunkSums_; // gravitation and energy sums per chunk
   double movable_ = 0;
   std::size_t chunk_ = 256;      // nodes per chunk of every parallel loop
   double barycentre_[3] = {0, 0, 0};
