@@ -38,8 +38,8 @@ public:
   /// `direction` = minus the inverse Hessian estimate times `gradient`;
   /// `inverseCurvature` holds one value per node. Returns gradient . direction,
   /// the slope of the energy along it (negative: downhill).
-  double direction(const std::vector<double> &gradient,
-                   const std::vector<double> &inverseCurvature, std::vector<double> &direction);
+  double direction(const std::vector<double> &gradient, const std::vector<double> &inverseCurvature,
+                   std::vector<double> &direction);
 
   /// x . y, summed over fixed chunks in order.
   template <class X, class Y> double dot(const X &x, const Y &y);

@@ -468,11 +468,48 @@ double LevelRefiner::rescale(std::vector<double> &positions) {
   return scale;
 }
 
-std::vector<double> LevelRefiner::gradient(const std::vector<double> &positions) {
+void LevelRefiner::scaleEvaluation(double scale, std::vector<double> &gradient,
+                                   std::vector<double> &inverseCurvature) const {
+  const unsigned dim = settings_.dim;
+  const double a = settings_.attrExponent;
+  const double R = settings_.repuFactor;
+  const double repuCurvature = (std::fabs(settings_.repuExponent - 1) + (dim - 1)) / dim;
+  // Rescaling acts on logarithmic repulsion only; the rest of the energy is
+  // homogeneous of degree a.
+  const double otherForce = std::pow(scale, a - 1), otherCurvature = std::pow(scale, a - 2);
+  const double repulsionForce = 1 / scale, repulsionCurvature = 1 / (scale * scale);
+  forEachChunk(level_.nodeCount(), chunk_, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t u = begin; u < end; ++u) {
+      const double coefficient = R * level_.nodeWeight[u];
+      // The evaluation left each node's tree sums in repulsion_.
+      const double *repulsion = &repulsion_[u * (dim + 1)];
+      double *g = &gradient[u * dim];
+      bool finite = true;
+      for (unsigned k = 0; k < dim; ++k) {
+        const double fromRepulsion = coefficient != 0 ? -coefficient * repulsion[k] : 0;
+        g[k] = (g[k] - fromRepulsion) * otherForce + fromRepulsion * repulsionForce;
+        finite = finite && std::isfinite(g[k]);
+      }
+      // A node the evaluation gave no curvature keeps none.
+      double &inverse = inverseCurvature[u];
+      if (!(inverse > 0)) continue;
+      const double fromRepulsion =
+          coefficient != 0 ? std::fabs(coefficient) * repulsion[dim] * repuCurvature : 0;
+      const double h =
+          (1 / inverse - fromRepulsion) * otherCurvature + fromRepulsion * repulsionCurvature;
+      inverse = finite && h > 0 && std::isfinite(h) ? 1 / h : 0;
+    }
+  });
+}
+
+std::vector<double> LevelRefiner::gradient(const std::vector<double> &positions,
+                                           std::vector<double> *inverseCurvature) {
   const std::size_t values = std::size_t{level_.nodeCount()} * settings_.dim;
   std::vector<double> result(values, 0.0), none(values, 0.0), dir(values, 0.0);
   Evaluation call;
   call.gradient = &result;
+  if (inverseCurvature != nullptr) inverseCurvature->assign(level_.nodeCount(), 0.0);
+  call.inverseCurvature = inverseCurvature;
   evaluate(positions, none, dir, call);
   return result;
 }
@@ -500,14 +537,9 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
   call.keepGoing = &keepGoing;
   // Every evaluation finds its positions measured: by the pass that wrote them.
   call.measured = true;
-  // Evaluates the accepted positions afresh (the start, after a rescale).
-  auto evaluateHere = [&] {
-    call.gradient = &gradient;
-    call.inverseCurvature = &curvature;
-    return evaluate(positions, dir, steepest, call);
-  };
-  Slopes current = evaluateHere();
-  if (current.interrupted) {
+  call.gradient = &gradient;
+  call.inverseCurvature = &curvature;
+  if (evaluate(positions, dir, steepest, call).interrupted) {
     outcome.completed = false;
     return outcome;
   }
@@ -551,10 +583,8 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
       positions.swap(trial);
       gradient.swap(trialGradient);
       curvature.swap(trialCurvature);
-      current = next;
       alpha = std::min(1.0, alpha * 1.5);
-      const double edgeLength =
-          current.edgeCount > 0 ? current.edgeLength / current.edgeCount : side;
+      const double edgeLength = next.edgeCount > 0 ? next.edgeLength / next.edgeCount : side;
       side = trialSide;
       // With logarithmic repulsion the energy's natural unit is K, what a
       // doubling of the layout's size changes in the repulsion (ln 2 x K):
@@ -572,11 +602,7 @@ RefineOutcome LevelRefiner::refine(std::vector<double> &positions,
         if (scale != 1) {
           history.rescale(scale);
           side = extent();
-          current = evaluateHere();
-          if (current.interrupted) {
-            outcome.completed = false;
-            break;
-          }
+          scaleEvaluation(scale, gradient, curvature);
         }
       }
       descent = -history.direction(gradient, curvature, dir);

@@ -46,12 +46,17 @@ struct RefineOutcome {
 /// accepts the step (the energy fell, as far as a quadratic along the move
 /// says) or rejects it and shrinks a global step factor. The size of the
 /// whole layout is set exactly (rescale) at the start, after iterations 1,
-/// 2, 4, 8, ... and at the end. Converged when an accepted step, at its
-/// whole length, would move the nodes by less than `tolerance` mean edge
-/// lengths, or (logarithmic repulsion) lowers the energy by less than a
-/// 10^7th of K, the sum of all pairs' weight products times the repulsion
-/// factor. Repulsion by
-/// Barnes-Hut on a tree rebuilt every iteration. Every sum has a fixed order
+/// 2, 4, 8, ... and at the end; the gradient and curvatures follow the
+/// scale s without a new evaluation (with logarithmic repulsion the
+/// repulsion's force scales by 1/s and its curvature by 1/s^2, the other
+/// terms' by s^(a-1) and s^(a-2); the Barnes-Hut cells scale with the
+/// points). Converged when an accepted step, at its whole length, would
+/// move the nodes by less than `tolerance` mean edge lengths, or
+/// (logarithmic repulsion) lowers the energy by less than a 10^7th of K,
+/// the sum of all pairs' weight products times the repulsion factor.
+/// Repulsion by Barnes-Hut on a tree rebuilt every iteration; the passes
+/// that write positions measure them (barycentre, box) as they go, and one
+/// iteration joins its threads about a dozen times. Every sum has a fixed order
 /// over chunks that depend on the level only, so the result does not depend
 /// on the thread count. One iteration is O(n log n + m); buffers are
 /// allocated once per level.
@@ -72,8 +77,16 @@ public:
                        const std::function<bool(unsigned)> &keepGoing);
 
   /// The energy gradient at `positions` (zero for fixed nodes), with the
-  /// Barnes-Hut repulsion of the settings; for checks.
-  std::vector<double> gradient(const std::vector<double> &positions);
+  /// Barnes-Hut repulsion of the settings, and each node's inverse curvature
+  /// into `inverseCurvature` when not null; for checks.
+  std::vector<double> gradient(const std::vector<double> &positions,
+                               std::vector<double> *inverseCurvature = nullptr);
+
+  /// After `rescale` scaled the positions evaluated last (by `refine` or
+  /// `gradient`) by `scale`: turns their gradient and inverse curvatures
+  /// into those of the scaled positions, from the parts of that evaluation.
+  void scaleEvaluation(double scale, std::vector<double> &gradient,
+                       std::vector<double> &inverseCurvature) const;
 
   /// Scales the layout about its barycentre to the size of lowest energy,
   /// exactly (no Barnes-Hut): with logarithmic repulsion a scale s adds

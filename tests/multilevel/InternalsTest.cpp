@@ -124,17 +124,25 @@ TEST(MultilevelInternals, GradientIsTheEnergysGradient) {
       }
 }
 
+// A ring of 30 nodes with a chord from every fourth: no fixed nodes, so
+// its size can be set.
+struct RingWithChords {
+  vlt::Graph graph;
+  RingWithChords() {
+    graph.addNodes(30);
+    for (unsigned u = 0; u < 30; ++u) {
+      graph.addEdge(vlt::node(u), vlt::node((u + 1) % 30));
+      if (u % 4 == 0) graph.addEdge(vlt::node(u), vlt::node((u * 7 + 3) % 30));
+    }
+  }
+};
+
 // The size a rescale picks is the lowest energy along the scale of the
 // whole layout: no lower at 1 % more or less, never above the start, and a
 // second rescale keeps it. Energies without that closed form, and levels
 // with fixed nodes, are left alone.
 TEST(MultilevelInternals, RescaleFindsTheSizeOfLowestEnergy) {
-  vlt::Graph ring;
-  ring.addNodes(30);
-  for (unsigned u = 0; u < 30; ++u) {
-    ring.addEdge(vlt::node(u), vlt::node((u + 1) % 30));
-    if (u % 4 == 0) ring.addEdge(vlt::node(u), vlt::node((u * 7 + 3) % 30));
-  }
+  const RingWithChords ring;
   SmallGraph withFixed;
   struct Case {
     const vlt::Graph *graph;
@@ -142,7 +150,7 @@ TEST(MultilevelInternals, RescaleFindsTheSizeOfLowestEnergy) {
     bool scales;
   };
   for (const Case &c :
-       {Case{&ring, nullptr, true}, Case{&withFixed.graph, &withFixed.weight, false}})
+       {Case{&ring.graph, nullptr, true}, Case{&withFixed.graph, &withFixed.weight, false}})
     for (const Exponents &x : exponentCases)
       for (unsigned dim : {2u, 3u}) {
         const auto w = linlog::LinLogWeights::compute(*c.graph, c.weight);
@@ -170,6 +178,44 @@ TEST(MultilevelInternals, RescaleFindsTheSizeOfLowestEnergy) {
         EXPECT_LE(best, scaled(0.99)) << what;
         EXPECT_NEAR(refiner.rescale(p), 1, 1e-9) << what;
       }
+}
+
+// A rescale carries the gradient and curvatures of the layout before it
+// over to the scaled layout: they are those of a fresh evaluation there,
+// with exact repulsion and with the tree's approximation, on the finest
+// level and on a coarse one.
+TEST(MultilevelInternals, RescaleCarriesTheEvaluationOver) {
+  const RingWithChords ring;
+  const auto w = linlog::LinLogWeights::compute(ring.graph, nullptr);
+  const LevelGraph fine = LevelGraph::fromGraph(ring.graph, w, nullptr);
+  const LevelGraph coarse = linlog::GraphCoarsener::coarsen(fine).coarse;
+  for (const LevelGraph *level : {&fine, &coarse})
+    for (const Exponents &x : {Exponents{1, 0}, Exponents{2, 0}, Exponents{0.5, 0}})
+      for (unsigned dim : {2u, 3u})
+        for (double theta : {1e-9, 1.0}) {
+          auto s = settingsFor(ring.graph, w, x, dim);
+          s.theta = theta;
+          linlog::LevelRefiner refiner(*level, s);
+          auto p = randomPositions(std::size_t{level->nodeCount()} * dim, 25);
+          std::vector<double> inverseCurvature, freshInverse;
+          auto gradient = refiner.gradient(p, &inverseCurvature);
+          const double scale = refiner.rescale(p);
+          const std::string what = std::string(level == &fine ? "fine" : "coarse") + " a " +
+                                   std::to_string(x.attraction) + " dim " +
+                                   std::to_string(dim) + " theta " + std::to_string(theta);
+          ASSERT_GT(std::fabs(scale - 1), 0.01) << what;
+          refiner.scaleEvaluation(scale, gradient, inverseCurvature);
+          const auto fresh = refiner.gradient(p, &freshInverse);
+          double largest = 0, worst = 0, worstCurvature = 0;
+          for (double v : fresh) largest = std::max(largest, std::fabs(v));
+          for (std::size_t i = 0; i < p.size(); ++i)
+            worst = std::max(worst, std::fabs(gradient[i] - fresh[i]));
+          for (std::size_t u = 0; u < freshInverse.size(); ++u)
+            worstCurvature = std::max(
+                worstCurvature, std::fabs(inverseCurvature[u] / freshInverse[u] - 1));
+          EXPECT_LT(worst, 1e-5 * largest) << what;
+          EXPECT_LT(worstCurvature, 1e-5) << what;
+        }
 }
 
 struct CoarseningCase {
