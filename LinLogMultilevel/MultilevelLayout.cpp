@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <tbb/task_arena.h>
 #include <velto/ArenaConcurrency.h>
@@ -12,6 +14,7 @@
 #include <LinLogModel/LinLogWeights.h>
 
 #include "ArcSampler.h"
+#include "ConcurrentStarts.h"
 #include "LevelEnergy.h"
 #include "LevelProlongation.h"
 #include "LevelRefiner.h"
@@ -121,7 +124,7 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
     endPhase("level " + std::to_string(top), levels_[top], iterations);
     if (work.cancelled()) return false;
   }
-  going = descend(reached, 0, "", pos, work, going);
+  going = descend(reached, 0, pos, work, going);
   if (work.cancelled()) return false;
   if (going && reached == 0 && top > 0) {
     // The candidates were carried through the finest level itself (a small
@@ -139,21 +142,35 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
   return !work.cancelled();
 }
 
-bool MultilevelLayout::descend(std::size_t upper, std::size_t lower, const std::string &label,
-                               std::vector<double> &pos, WorkProgress &work, bool going) {
-  // Levels whose positions have gone on keep their arrays only while more
-  // candidates are to be carried through them (label not empty).
+bool MultilevelLayout::descend(std::size_t upper, std::size_t lower, std::vector<double> &pos,
+                               WorkProgress &work, bool going) {
   std::vector<double> finer;
   for (std::size_t l = upper; l-- > lower;) {
     prolong(l, pos, finer);
     pos.swap(finer);
-    if (label.empty()) levels_[l + 1] = LevelGraph{};
+    levels_[l + 1] = LevelGraph{};
     // After a stop every finer node takes its cluster's position.
     if (!going) continue;
     unsigned iterations = 0;
     going = refineLevel(l, pos, work, iterations);
-    endPhase("level " + std::to_string(l) + label, levels_[l], iterations);
+    endPhase("level " + std::to_string(l), levels_[l], iterations);
     if (work.cancelled()) return false;
+  }
+  return going;
+}
+
+bool MultilevelLayout::carry(std::size_t upper, std::size_t lower, std::vector<double> &pos,
+                             WorkProgress &work, unsigned &iterations) {
+  std::vector<double> finer;
+  bool going = true;
+  for (std::size_t l = upper; l-- > lower;) {
+    prolong(l, pos, finer);
+    pos.swap(finer);
+    // After a stop every finer node takes its cluster's position.
+    if (!going) continue;
+    unsigned levelIterations = 0;
+    going = refineLevel(l, pos, work, levelIterations);
+    iterations += levelIterations;
   }
   return going;
 }
@@ -162,22 +179,29 @@ bool MultilevelLayout::chooseCandidate(const std::vector<std::vector<double>> &c
                                        std::size_t choice, std::vector<double> &pos,
                                        WorkProgress &work) {
   const std::size_t top = levels_.size() - 1;
-  double best = std::numeric_limits<double>::infinity();
-  std::vector<double> tried;
-  bool going = true;
-  for (std::size_t k = 0; k < candidates.size() && going; ++k) {
-    tried = candidates[k];
-    going = descend(top, choice, ", start " + std::to_string(k + 1), tried, work, true);
-    // A stopped candidate goes on only when no finished one is there.
-    const double energy =
-        going ? LevelEnergy::exact(levels_[choice], tried, refineSettings()) : best;
-    if (energy < best || k == 0) {
-      best = energy;
-      pos = tried;
-    }
-  }
+  const std::size_t count = candidates.size();
+  std::vector<std::vector<double>> tried = candidates;
+  std::vector<unsigned> iterations(count, 0);
+  std::vector<char> completed(count, 0);
+  std::vector<double> energy(count, std::numeric_limits<double>::infinity());
+  const std::function<void(unsigned)> carryOne = [&](unsigned k) {
+    completed[k] = carry(top, choice, tried[k], work, iterations[k]);
+    if (completed[k]) energy[k] = LevelEnergy::exact(levels_[choice], tried[k], refineSettings());
+  };
+  ConcurrentStarts(static_cast<unsigned>(count), carryOne).run(work);
+  // The candidates ran at once: their levels make one phase, named by the
+  // level they reach.
+  endPhase("carried starts", levels_[choice],
+           std::accumulate(iterations.begin(), iterations.end(), 0u));
+  // The lowest energy wins, the earlier start on a tie; a stopped candidate
+  // goes on only when no finished one is there.
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < count; ++k)
+    if (completed[k] && (!completed[best] || energy[k] < energy[best])) best = k;
+  pos = std::move(tried[best]);
   for (std::size_t l = choice + 1; l <= top; ++l) levels_[l] = LevelGraph{};
-  return going;
+  return std::all_of(completed.begin(), completed.end(), [](char c) { return c != 0; }) &&
+         !work.stopped();
 }
 
 std::size_t MultilevelLayout::choiceLevel() const {
@@ -235,12 +259,18 @@ bool MultilevelLayout::refineLevel(std::size_t l, std::vector<double> &pos, Work
   const double size = levels_[l].nodeCount();
   LevelRefiner refiner(levels_[l], refine);
   unsigned reported = 0;
-  const RefineOutcome outcome = refiner.refine(pos, [&](unsigned done) {
-    const double added = size * (done - reported);
-    reported = done;
-    return work.advance(added);
-  });
-  iterations = outcome.iterations;
+  RefineOutcome outcome;
+  const auto refineAll = [&] {
+    outcome = refiner.refine(pos, [&](unsigned done) {
+      const double added = size * (done - reported);
+      reported = done;
+      return work.advance(added);
+    });
+  };
+  if (iterationCost(levels_[l]) < serialLevelCost)
+    tbb::task_arena(1).execute(refineAll);
+  else
+    refineAll();
   iterations = outcome.iterations;
   // A level that converged early hands its remaining share on; the host
   // may answer that report with a stop too.
@@ -263,29 +293,29 @@ bool MultilevelLayout::layOutCoarsest(std::vector<std::vector<double>> &kept, Wo
   // in every finer level: the level is refined from several seeded random
   // starts and the layouts of lowest exact energy go on, best first.
   const std::size_t top = levels_.size() - 1;
-  std::vector<std::pair<double, std::vector<double>>> done;
-  std::vector<double> candidate;
-  coarsestIterations_ = 0;
-  bool going = true;
-  for (unsigned k = 0; k < coarsestStarts && going; ++k) {
-    candidate = start_[top];
-    placeCoarsestAtRandom(candidate, k);
-    unsigned iterations = 0;
-    going = refineLevel(top, candidate, work, iterations);
-    coarsestIterations_ += iterations;
-    // A stopped candidate goes on only when no finished one is there.
-    if (going || done.empty())
-      done.emplace_back(going ? LevelEnergy::exact(levels_[top], candidate, refineSettings())
-                              : std::numeric_limits<double>::infinity(),
-                        candidate);
-  }
-  // Ties keep the order of the starts.
-  std::stable_sort(done.begin(), done.end(),
-                   [](const auto &x, const auto &y) { return x.first < y.first; });
+  std::vector<std::vector<double>> layouts(coarsestStarts, start_[top]);
+  std::vector<unsigned> iterations(coarsestStarts, 0);
+  std::vector<char> completed(coarsestStarts, 0);
+  std::vector<double> energy(coarsestStarts, std::numeric_limits<double>::infinity());
+  const std::function<void(unsigned)> layOutOne = [&](unsigned k) {
+    placeCoarsestAtRandom(layouts[k], k);
+    completed[k] = refineLevel(top, layouts[k], work, iterations[k]);
+    if (completed[k]) energy[k] = LevelEnergy::exact(levels_[top], layouts[k], refineSettings());
+  };
+  ConcurrentStarts(coarsestStarts, layOutOne).run(work);
+  coarsestIterations_ = std::accumulate(iterations.begin(), iterations.end(), 0u);
+  // A stopped start goes on only when no finished one is there; ties keep
+  // the order of the starts.
+  std::vector<unsigned> order;
+  for (unsigned k = 0; k < coarsestStarts; ++k)
+    if (completed[k]) order.push_back(k);
+  if (order.empty()) order.push_back(0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](unsigned x, unsigned y) { return energy[x] < energy[y]; });
   kept.clear();
-  for (std::size_t k = 0; k < done.size() && k < carriedStarts; ++k)
-    kept.push_back(std::move(done[k].second));
-  return going;
+  for (std::size_t k = 0; k < order.size() && k < carriedStarts; ++k)
+    kept.push_back(std::move(layouts[order[k]]));
+  return order.size() == coarsestStarts && !work.stopped();
 }
 
 bool MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,

@@ -64,8 +64,9 @@ public:
   bool run(vlt::LayoutProperty &layout, const vlt::DoubleProperty *userWeight,
            const vlt::BooleanProperty *skip, const MultilevelSettings &settings);
 
-  /// The phases of the last run (coarsening, the coarsest layout, each
-  /// finer level, writing the positions), which together take its time.
+  /// The phases of the last run (coarsening, the coarsest layout, the
+  /// carried candidates' levels together, each finer level, writing the
+  /// positions), which together take its time.
   const vlt::RunPhases &phases() const { return phases_; }
 
 private:
@@ -84,6 +85,10 @@ private:
   /// Levels of at most this many nodes open cells within `preciseTheta` at least.
   static constexpr unsigned preciseLevelNodes = 20000;
   static constexpr double preciseTheta = 0.5;
+  /// Levels that cost less than this many nodes an iteration (arcs counted
+  /// as in the budgets) are refined on one thread: their parallel loops
+  /// would spend more on handing out work than on the work.
+  static constexpr double serialLevelCost = 2500;
 
   bool runInArena(vlt::LayoutProperty &layout, const vlt::DoubleProperty *userWeight,
                   const vlt::BooleanProperty *skip);
@@ -97,9 +102,14 @@ private:
                        std::vector<double> &pos, WorkProgress &work);
   std::size_t choiceLevel() const;
   /// Prolongs `pos` from level `upper` down to `lower`, refining every level
-  /// while `going`; phases are named "level l" + label. False after a stop.
-  bool descend(std::size_t upper, std::size_t lower, const std::string &label,
-               std::vector<double> &pos, WorkProgress &work, bool going);
+  /// while `going`, each its own phase, and drops each level left. False after a stop.
+  bool descend(std::size_t upper, std::size_t lower, std::vector<double> &pos, WorkProgress &work,
+               bool going);
+  /// Prolongs one candidate from level `upper` down to `lower`, refining
+  /// every level until a stop, and adds their iterations; safe on several
+  /// threads at once (it records no phase). False after a stop.
+  bool carry(std::size_t upper, std::size_t lower, std::vector<double> &pos, WorkProgress &work,
+             unsigned &iterations);
   bool refineLevel(std::size_t level, std::vector<double> &pos, WorkProgress &work,
                    unsigned &iterations);
   /// Closes the phase that started at the end of the last one.
