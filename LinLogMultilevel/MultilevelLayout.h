@@ -87,8 +87,10 @@ private:
   static constexpr double preciseTheta = 0.5;
   /// Levels that cost less than this many nodes an iteration (arcs counted
   /// as in the budgets) are refined on one thread: their parallel loops
-  /// would spend more on handing out work than on the work.
-  static constexpr double serialLevelCost = 2500;
+  /// spend more on handing out work than on the work (measured on 15
+  /// threads: 20 % faster an iteration on one thread at 320 and 740, even
+  /// at 1,460, 7 % slower at 2,970).
+  static constexpr double serialLevelCost = 1000;
 
   bool runInArena(vlt::LayoutProperty &layout, const vlt::DoubleProperty *userWeight,
                   const vlt::BooleanProperty *skip);
