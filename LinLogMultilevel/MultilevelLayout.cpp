@@ -1,12 +1,16 @@
 #include "MultilevelLayout.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <numeric>
 #include <string>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 #include <tbb/task_arena.h>
 #include <velto/ArenaConcurrency.h>
 
@@ -78,13 +82,7 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
   if (!built) return progress_ == nullptr || progress_->currentState() != vlt::VLT_CANCEL;
   const std::size_t top = levels_.size() - 1;
 
-  start_.resize(levels_.size());
-  start_[0].resize(std::size_t{n} * dim_);
-  for (unsigned u = 0; u < n; ++u) {
-    const vlt::Coord &p = layout.getNodeValue(vlt::node(u));
-    for (unsigned k = 0; k < dim_; ++k) start_[0][std::size_t{u} * dim_ + k] = p[k];
-  }
-  for (std::size_t l = 1; l <= top; ++l) restrictStart(l);
+  takeStart(layout);
 
   const LevelGraph &coarsest = levels_[top];
   const bool severalStarts = !settings_.fromStartPositions &&
@@ -356,50 +354,92 @@ bool MultilevelLayout::buildHierarchy(const vlt::DoubleProperty *userWeight,
   return true;
 }
 
+void MultilevelLayout::takeStart(const vlt::LayoutProperty &layout) {
+  const std::size_t n = graph_.nodeCount();
+  start_.assign(levels_.size(), {});
+  start_[0].resize(n * dim_);
+  struct Box {
+    double low[3], high[3];
+  };
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  // Minima and maxima do not depend on the order they are taken in.
+  const Box box = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, n), Box{{inf, inf, inf}, {-inf, -inf, -inf}},
+      [&](const tbb::blocked_range<std::size_t> &r, Box b) {
+        for (std::size_t u = r.begin(); u < r.end(); ++u) {
+          const vlt::Coord &p = layout.getNodeValue(vlt::node(static_cast<unsigned>(u)));
+          for (unsigned k = 0; k < dim_; ++k) {
+            start_[0][u * dim_ + k] = p[k];
+            b.low[k] = std::min(b.low[k], double{p[k]});
+            b.high[k] = std::max(b.high[k], double{p[k]});
+          }
+        }
+        return b;
+      },
+      [&](Box x, const Box &y) {
+        for (unsigned k = 0; k < 3; ++k) {
+          x.low[k] = std::min(x.low[k], y.low[k]);
+          x.high[k] = std::max(x.high[k], y.high[k]);
+        }
+        return x;
+      });
+  std::copy_n(box.low, 3, startLow_);
+  std::copy_n(box.high, 3, startHigh_);
+  for (unsigned k = 0; k < dim_; ++k)
+    if (!(startHigh_[k] > startLow_[k]) || !std::isfinite(startHigh_[k] - startLow_[k])) {
+      startLow_[k] = 0;
+      startHigh_[k] = 1024;
+    }
+  for (std::size_t l = 1; l < levels_.size(); ++l) restrictStart(l);
+}
+
 void MultilevelLayout::restrictStart(std::size_t level) {
   // A cluster starts at the barycentre of its members (weighted by |weight|,
-  // plain when they weigh nothing); a fixed node is its own cluster.
+  // plain when they weigh nothing); a fixed node is its own cluster. Each
+  // cluster sums its members in their order on the finer level, so that the
+  // sums are the same on any number of threads.
   const LevelGraph &fine = levels_[level - 1];
   const std::vector<std::uint32_t> &parent = parents_[level - 1];
   const std::size_t coarseCount = levels_[level].nodeCount();
-  std::vector<double> sum(coarseCount * dim_, 0.0), weight(coarseCount, 0.0),
-      plain(coarseCount * dim_, 0.0), count(coarseCount, 0.0);
+  const std::size_t fineCount = fine.nodeCount();
+  std::vector<std::uint32_t> first(coarseCount + 1, 0);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, fineCount), [&](const auto &r) {
+    for (std::size_t u = r.begin(); u < r.end(); ++u)
+      std::atomic_ref(first[parent[u] + 1]).fetch_add(1, std::memory_order_relaxed);
+  });
+  std::partial_sum(first.begin(), first.end(), first.begin());
+  std::vector<std::uint32_t> cursor(first.begin(), first.end() - 1), member(fineCount);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, fineCount), [&](const auto &r) {
+    for (std::size_t u = r.begin(); u < r.end(); ++u)
+      member[std::atomic_ref(cursor[parent[u]]).fetch_add(1, std::memory_order_relaxed)] =
+          static_cast<std::uint32_t>(u);
+  });
   const std::vector<double> &from = start_[level - 1];
-  for (std::size_t u = 0; u < fine.nodeCount(); ++u) {
-    const std::uint32_t c = parent[u];
-    const double w = std::fabs(fine.nodeWeight[u]);
-    weight[c] += w;
-    count[c] += 1;
-    for (unsigned k = 0; k < dim_; ++k) {
-      sum[c * dim_ + k] += w * from[u * dim_ + k];
-      plain[c * dim_ + k] += from[u * dim_ + k];
-    }
-  }
   std::vector<double> &to = start_[level];
   to.resize(coarseCount * dim_);
-  for (std::size_t c = 0; c < coarseCount; ++c)
-    for (unsigned k = 0; k < dim_; ++k)
-      to[c * dim_ + k] =
-          weight[c] > 0 ? sum[c * dim_ + k] / weight[c] : plain[c * dim_ + k] / count[c];
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, coarseCount), [&](const auto &r) {
+    for (std::size_t c = r.begin(); c < r.end(); ++c) {
+      std::sort(member.begin() + first[c], member.begin() + first[c + 1]);
+      double sum[3] = {0, 0, 0}, plain[3] = {0, 0, 0}, weight = 0;
+      for (std::uint32_t i = first[c]; i < first[c + 1]; ++i) {
+        const std::size_t u = member[i];
+        const double w = std::fabs(fine.nodeWeight[u]);
+        weight += w;
+        for (unsigned k = 0; k < dim_; ++k) {
+          sum[k] += w * from[u * dim_ + k];
+          plain[k] += from[u * dim_ + k];
+        }
+      }
+      const double count = first[c + 1] - first[c];
+      for (unsigned k = 0; k < dim_; ++k)
+        to[c * dim_ + k] = weight > 0 ? sum[k] / weight : plain[k] / count;
+    }
+  });
 }
 
 void MultilevelLayout::placeCoarsestAtRandom(std::vector<double> &pos, unsigned candidate) const {
   // Spread over the box of the start positions, as "Random layout" spreads a graph.
-  const std::vector<double> &fine = start_[0];
-  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-  for (unsigned k = 0; k < dim_; ++k) {
-    lo[k] = std::numeric_limits<double>::infinity();
-    hi[k] = -lo[k];
-  }
-  for (std::size_t i = 0; i < fine.size(); ++i) {
-    lo[i % dim_] = std::min(lo[i % dim_], fine[i]);
-    hi[i % dim_] = std::max(hi[i % dim_], fine[i]);
-  }
-  for (unsigned k = 0; k < dim_; ++k)
-    if (!(hi[k] > lo[k]) || !std::isfinite(hi[k] - lo[k])) {
-      lo[k] = 0;
-      hi[k] = 1024;
-    }
+  const double *lo = startLow_, *hi = startHigh_;
   const std::size_t top = levels_.size() - 1;
   const LevelGraph &coarsest = levels_[top];
   for (std::uint32_t u = 0; u < coarsest.nodeCount(); ++u) {
@@ -427,8 +467,7 @@ unsigned MultilevelLayout::iterationBudget(std::size_t level) const {
   const double n = iterationCost(levels_[level]);
   // A layout refined where it stands has no coarse levels to shape it.
   const double finest = settings_.fromStartPositions ? 50 * q : 40 * q;
-  const double byDepth =
-      level == 0 ? finest : 10 * q * std::sqrt(iterationCost(levels_[0]) / n);
+  const double byDepth = level == 0 ? finest : 10 * q * std::sqrt(iterationCost(levels_[0]) / n);
   const double bySize = 2e5 * q / n;
   return static_cast<unsigned>(std::min(500 * q, std::max(byDepth, bySize)));
 }

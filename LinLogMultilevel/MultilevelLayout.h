@@ -96,6 +96,9 @@ private:
                   const vlt::BooleanProperty *skip);
   /// False when the host stopped or cancelled the run meanwhile.
   bool buildHierarchy(const vlt::DoubleProperty *userWeight, const vlt::BooleanProperty *skip);
+  /// Reads the finest level's start from `layout` and restricts it to every
+  /// coarser level; measures its box for the random coarsest starts.
+  void takeStart(const vlt::LayoutProperty &layout);
   void restrictStart(std::size_t level);
   /// The coarsest layouts from several starts, best first (at most carriedStarts).
   bool layOutCoarsest(std::vector<std::vector<double>> &kept, WorkProgress &work);
@@ -134,6 +137,8 @@ private:
   std::vector<std::vector<std::uint32_t>> parents_;
   /// Start positions of every level (the restriction of the finest one).
   std::vector<std::vector<double>> start_;
+  /// The box of the finest start positions, where the coarsest starts are spread.
+  double startLow_[3] = {0, 0, 0}, startHigh_[3] = {0, 0, 0};
   vlt::RunPhases phases_;
   std::chrono::steady_clock::time_point phaseStart_;
   unsigned coarsestIterations_ = 0;
