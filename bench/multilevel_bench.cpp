@@ -321,8 +321,18 @@ double runPlugin(BenchGraph &g, const std::string &graphName, const std::string 
   return seconds;
 }
 
+// The peak resident memory of this process's own address space (VmHWM), in MiB. The
+// rusage of a spawned child would also count the parent's peak, which the kernel carries
+// over the exec of a child that shared its memory until then.
+double ownPeakMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return NAN;
+}
+
 // One run in this process: prints "RESULT graph algo threads seed nodes edges seconds energy
-// silhouette hash geometryEnergy peerPeakMiB".
+// silhouette hash geometryEnergy peerPeakMiB", then "PEAK ownPeakMiB".
 int runCase(const std::string &graphName, const std::string &algo, unsigned threads, unsigned seed,
             const std::vector<std::string> &assignments) {
   const GraphCase *graphCase = findGraphCase(graphName);
@@ -332,10 +342,8 @@ int runCase(const std::string &graphName, const std::string &algo, unsigned thre
   vlt::LayoutProperty layout(&g.graph);
   // What the graph (and its generator) took before the run: the run's own
   // peak is the process's less this.
-  struct rusage before {};
-  getrusage(RUSAGE_SELF, &before);
   std::fprintf(stderr, "%s: graph built, peak so far %.0f MiB\n", graphName.c_str(),
-               before.ru_maxrss / 1024.0);
+               ownPeakMiB());
   double peerPeak = NAN;
   const bool peer = algo == "graph-tool" || algo == "graphviz";
   double seconds = NAN;
@@ -365,6 +373,7 @@ int runCase(const std::string &graphName, const std::string &algo, unsigned thre
               algo.c_str(), threads, seed, g.graph.nodeCount(), g.graph.edgeCount(), seconds,
               energy, measured ? silhouette(g, layout, false) : NAN,
               static_cast<unsigned long long>(layoutHash(layout)), own, peerPeak);
+  std::printf("PEAK %.1f\n", ownPeakMiB());
   return 0;
 }
 
@@ -439,7 +448,10 @@ bool spawnCase(const char *self, const Run &run, std::map<ResultKey, Result> &re
   const std::size_t at = text.find("RESULT ");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) return false;
   std::string line = text.substr(at, text.find('\n', at) - at);
-  line += " | " + run.label + " " + std::to_string(usage.ru_maxrss / 1024.0);
+  const std::size_t peak = text.find("\nPEAK ");
+  const double peakMiB =
+      peak != std::string::npos ? std::stod(text.substr(peak + 6)) : usage.ru_maxrss / 1024.0;
+  line += " | " + run.label + " " + std::to_string(peakMiB);
   if (save) {
     // The phases of the run stay beside its line in the saved file.
     std::istringstream lines(text);
