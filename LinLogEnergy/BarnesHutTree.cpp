@@ -1,14 +1,14 @@
 #include "BarnesHutTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
-#include <tbb/parallel_sort.h>
+#include <type_traits>
 
 namespace linlog {
 
@@ -19,7 +19,10 @@ namespace {
 constexpr std::uint32_t leafPoints = 8;
 // Points per chunk when the points of non-zero weight are gathered.
 constexpr std::size_t gatherChunk = 4096;
-// Subtrees of more points than this are built as tasks of their own.
+// Points ahead whose input is fetched while the sorted points are gathered.
+constexpr std::size_t prefetchPoints = 16;
+// Cells of more points than this are planned one by one; the subtrees below
+// them are the parts that tasks of their own build.
 constexpr std::uint32_t parallelPoints = 16384;
 
 struct Box {
@@ -64,29 +67,16 @@ void BarnesHutTree::build(std::span<const double> positions, std::span<const dou
                           unsigned dim) {
   dim_ = dim == 3 ? 3 : 2;
   bitsPerAxis_ = dim_ == 3 ? 21 : 32;
-  sortByMortonCode(positions, weights);
-  cells_.clear();
-  groupStart_.clear();
-  if (order_.empty()) return;
-  buildCells(0, static_cast<std::uint32_t>(order_.size()), 0, cells_);
-  findGroups();
-}
-
-void BarnesHutTree::findGroups() {
-  // The largest cells of at most `groupPoints` points (and the leaves, which
-  // may hold more coincident ones) cover the sorted points in runs.
-  groupStart_.clear();
-  const std::uint32_t end = static_cast<std::uint32_t>(cells_.size());
-  for (std::uint32_t i = 0; i < end;) {
-    const Cell &cell = cells_[i];
-    if (cell.pointCount <= groupPoints || cell.leaf) {
-      groupStart_.push_back(cell.firstPoint);
-      i = cell.next;
-    } else {
-      ++i;
-    }
+  if (dim_ == 3)
+    sortByMortonCode<3>(positions, weights);
+  else
+    sortByMortonCode<2>(positions, weights);
+  if (order_.empty()) {
+    cells_.clear();
+    groupStart_.clear();
+    return;
   }
-  groupStart_.push_back(static_cast<std::uint32_t>(order_.size()));
+  buildCells();
 }
 
 namespace {
@@ -329,171 +319,281 @@ template void BarnesHutTree::energy<2>(std::uint32_t, std::uint32_t, double, dou
 template void BarnesHutTree::energy<3>(std::uint32_t, std::uint32_t, double, double,
                                        double *) const;
 
-void BarnesHutTree::sortByMortonCode(std::span<const double> positions,
-                                     std::span<const double> weights) {
-  // The points of non-zero weight in index order, gathered chunk by chunk
-  // in parallel; the buffers keep their memory from one build to the next.
-  const std::size_t n = weights.size();
-  const std::size_t chunks = (n + gatherChunk - 1) / gatherChunk;
-  chunkStart_.assign(chunks + 1, 0);
-  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t c) {
-    std::uint32_t kept = 0;
-    for (std::size_t i = c * gatherChunk; i < std::min(n, (c + 1) * gatherChunk); ++i)
-      kept += weights[i] != 0;
-    chunkStart_[c + 1] = kept;
-  });
-  for (std::size_t c = 0; c < chunks; ++c) chunkStart_[c + 1] += chunkStart_[c];
-  const std::size_t count = chunkStart_[chunks];
-  order_.resize(count);
-  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t c) {
-    std::size_t at = chunkStart_[c];
-    for (std::size_t i = c * gatherChunk; i < std::min(n, (c + 1) * gatherChunk); ++i)
-      if (weights[i] != 0) order_[at++] = static_cast<std::uint32_t>(i);
-  });
-  const unsigned dim = dim_;
-  // Minimum and maximum are exact in any order, so the box needs no fixed
-  // reduction order.
-  const Box box = tbb::parallel_reduce(
-      tbb::blocked_range<std::size_t>(0, count), Box{},
+namespace {
+
+// The box of the points of non-zero weight, counted chunk by chunk in
+// parallel: chunk c's count goes to chunkStart[c + 1]. Minimum and maximum
+// are exact in any order, so the box needs no fixed reduction order.
+template <unsigned D>
+Box boundKeptPoints(std::span<const double> positions, std::span<const double> weights,
+                    std::vector<std::size_t> &chunkStart) {
+  const std::size_t n = weights.size(), chunks = chunkStart.size() - 1;
+  return tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, chunks), Box{},
       [&](const tbb::blocked_range<std::size_t> &r, Box b) {
-        for (std::size_t i = r.begin(); i < r.end(); ++i)
-          for (unsigned k = 0; k < dim; ++k) {
-            const double x = positions[order_[i] * std::size_t{dim} + k];
-            b.lo[k] = std::min(b.lo[k], x);
-            b.hi[k] = std::max(b.hi[k], x);
+        for (std::size_t c = r.begin(); c < r.end(); ++c) {
+          std::uint32_t kept = 0;
+          for (std::size_t i = c * gatherChunk; i < std::min(n, (c + 1) * gatherChunk); ++i) {
+            if (weights[i] == 0) continue;
+            ++kept;
+            for (unsigned k = 0; k < D; ++k) {
+              b.lo[k] = std::min(b.lo[k], positions[i * D + k]);
+              b.hi[k] = std::max(b.hi[k], positions[i * D + k]);
+            }
           }
+          chunkStart[c + 1] = kept;
+        }
         return b;
       },
       [](Box a, const Box &b) {
         a.widen(b);
         return a;
       });
-  double side = 0;
-  for (unsigned k = 0; k < dim; ++k) side = std::max(side, box.hi[k] - box.lo[k]);
-  if (!(side > 0) || !std::isfinite(side)) side = 1;
-  rootWidth_ = side;
-  const double cellsPerAxis = std::ldexp(1.0, static_cast<int>(bitsPerAxis_));
+}
+
+// The Morton code of each point of non-zero weight in the cube of `side`
+// from box.lo, on a grid of 2^bitsPerAxis cells an axis, paired with the
+// point's index in index order; chunk c's points start at chunkStart[c].
+template <unsigned D>
+void codeKeptPoints(std::span<const double> positions, std::span<const double> weights,
+                    const Box &box, double side, unsigned bitsPerAxis,
+                    const std::vector<std::size_t> &chunkStart, RadixSorter::Item *keyed) {
+  const std::size_t n = weights.size();
+  const double cellsPerAxis = std::ldexp(1.0, static_cast<int>(bitsPerAxis));
   const double maxCell = cellsPerAxis - 1;
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> &keyed = keyed_;
-  keyed.resize(count);
+  tbb::parallel_for(std::size_t{0}, chunkStart.size() - 1, [&](std::size_t c) {
+    std::size_t at = chunkStart[c];
+    for (std::size_t i = c * gatherChunk; i < std::min(n, (c + 1) * gatherChunk); ++i) {
+      if (weights[i] == 0) continue;
+      std::uint64_t code = 0;
+      for (unsigned k = 0; k < D; ++k) {
+        // The cell number clamped to the grid: truncating a number of at
+        // least 0 floors it.
+        const double q =
+            std::clamp((positions[i * D + k] - box.lo[k]) / side * cellsPerAxis, 0.0, maxCell);
+        const auto bits = static_cast<std::uint64_t>(q);
+        code |= (D == 3 ? spreadBy3(bits) : spreadBy2(bits)) << (D - 1 - k);
+      }
+      keyed[at++] = {code, static_cast<std::uint32_t>(i)};
+    }
+  });
+}
+
+} // namespace
+
+template <unsigned D>
+void BarnesHutTree::sortByMortonCode(std::span<const double> positions,
+                                     std::span<const double> weights) {
+  // The buffers keep their memory from one build to the next.
+  const std::size_t chunks = (weights.size() + gatherChunk - 1) / gatherChunk;
+  chunkStart_.assign(chunks + 1, 0);
+  const Box box = boundKeptPoints<D>(positions, weights, chunkStart_);
+  for (std::size_t c = 0; c < chunks; ++c) chunkStart_[c + 1] += chunkStart_[c];
+  double side = 0;
+  for (unsigned k = 0; k < D; ++k) side = std::max(side, box.hi[k] - box.lo[k]);
+  if (!(side > 0) || !std::isfinite(side)) side = 1;
+  for (unsigned level = 0; level <= bitsPerAxis_; ++level)
+    levelWidth_[level] = std::ldexp(side, -static_cast<int>(level));
+  keyed_.resize(chunkStart_[chunks]);
+  codeKeptPoints<D>(positions, weights, box, side, bitsPerAxis_, chunkStart_, keyed_.data());
+  // A stable sort of the codes in index order: the same order as sorting
+  // (code, index), for any thread count.
+  sorter_.sort(keyed_, D * bitsPerAxis_);
+  gatherSortedPoints<D>(positions, weights);
+}
+
+template <unsigned D>
+void BarnesHutTree::gatherSortedPoints(std::span<const double> positions,
+                                       std::span<const double> weights) {
+  const std::size_t count = keyed_.size();
+  order_.resize(count);
+  points_.resize(3 * count);
+  pointWeights_.resize(count);
+  splitLevel_.resize(count);
+  // The points are read in sorted order, from all over the input: their
+  // addresses are known well ahead, so they are fetched that far ahead.
+  const RadixSorter::Item *keyed = keyed_.data();
+  std::uint32_t *order = order_.data();
+  double *points = points_.data(), *pointWeights = pointWeights_.data();
+  std::uint8_t *splitLevel = splitLevel_.data();
+  const unsigned unusedBits = 64 - D * bitsPerAxis_, equalLevel = bitsPerAxis_;
   tbb::parallel_for(
       tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t> &r) {
         for (std::size_t i = r.begin(); i < r.end(); ++i) {
-          const std::uint32_t p = order_[i];
-          std::uint64_t code = 0;
-          for (unsigned k = 0; k < dim; ++k) {
-            double q =
-                std::floor((positions[p * std::size_t{dim} + k] - box.lo[k]) / side * cellsPerAxis);
-            q = std::clamp(q, 0.0, maxCell);
-            const auto bits = static_cast<std::uint64_t>(q);
-            code |= (dim == 3 ? spreadBy3(bits) : spreadBy2(bits)) << (dim - 1 - k);
+          if (i + prefetchPoints < count) {
+            const std::uint32_t ahead = keyed[i + prefetchPoints].index;
+            __builtin_prefetch(&positions[ahead * std::size_t{D}]);
+            __builtin_prefetch(&weights[ahead]);
           }
-          keyed[i] = {code, p};
+          const std::uint32_t p = keyed[i].index;
+          order[i] = p;
+          pointWeights[i] = weights[p];
+          for (unsigned k = 0; k < 3; ++k)
+            points[3 * i + k] = k < D ? positions[p * std::size_t{D} + k] : 0.0;
+          const std::uint64_t differ = i > 0 ? keyed[i - 1].key ^ keyed[i].key : 0;
+          const unsigned sharedBits = static_cast<unsigned>(std::countl_zero(differ)) - unusedBits;
+          splitLevel[i] = static_cast<std::uint8_t>(differ == 0 ? equalLevel : sharedBits / D);
         }
       });
-  // Keys are unique (the index breaks ties), so the order is the same for any
-  // thread count.
-  tbb::parallel_sort(keyed.begin(), keyed.end());
-  codes_.resize(count);
-  points_.resize(3 * count);
-  pointWeights_.resize(count);
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
-                    [&](const tbb::blocked_range<std::size_t> &r) {
-                      for (std::size_t i = r.begin(); i < r.end(); ++i) {
-                        const std::uint32_t p = keyed[i].second;
-                        codes_[i] = keyed[i].first;
-                        order_[i] = p;
-                        pointWeights_[i] = weights[p];
-                        for (unsigned k = 0; k < 3; ++k)
-                          points_[3 * i + k] = k < dim ? positions[p * std::size_t{dim} + k] : 0.0;
-                      }
-                    });
 }
 
-unsigned BarnesHutTree::childCountAt(std::uint32_t begin, std::uint32_t end, unsigned level,
-                                     std::uint32_t *bounds) const {
-  // Within a cell the codes share their leading bits, so the child digit
-  // (the next dim bits) rises along the run: each child's run starts where
-  // the digit first reaches its value.
-  const unsigned shift = dim_ * (bitsPerAxis_ - 1 - level);
-  const std::uint64_t mask = (std::uint64_t{1} << dim_) - 1;
-  const unsigned children = 1u << dim_;
-  auto first = codes_.begin() + begin;
-  const auto last = codes_.begin() + end;
-  for (unsigned c = 0; c < children; ++c) {
-    first = std::partition_point(first, last,
-                                 [&](std::uint64_t code) { return ((code >> shift) & mask) < c; });
-    bounds[c] = static_cast<std::uint32_t>(first - codes_.begin());
-  }
-  bounds[children] = end;
-  return children;
+bool BarnesHutTree::isLeaf(std::uint32_t begin, std::uint32_t end, unsigned level) const {
+  return end - begin <= leafPoints || level >= bitsPerAxis_ ||
+         keyed_[begin].key == keyed_[end - 1].key;
 }
 
-void BarnesHutTree::buildCells(std::uint32_t begin, std::uint32_t end, unsigned level,
-                               std::vector<Cell> &out) const {
-  const std::size_t index = out.size();
+BarnesHutTree::Cell BarnesHutTree::cellOf(std::uint32_t begin, std::uint32_t end,
+                                          unsigned level) const {
   Cell cell{};
-  cell.width = std::ldexp(rootWidth_, -static_cast<int>(level));
+  cell.width = levelWidth_[level];
   cell.firstPoint = begin;
   cell.pointCount = end - begin;
-  cell.leaf =
-      end - begin <= leafPoints || level >= bitsPerAxis_ || codes_[begin] == codes_[end - 1];
-  out.push_back(cell);
-  if (!cell.leaf) {
-    std::uint32_t bounds[9];
-    const unsigned children = childCountAt(begin, end, level, bounds);
-    if (end - begin > parallelPoints) {
-      // Each child grows its own list, spliced in child order: the same cells
-      // in the same places as a sequential build.
-      std::vector<std::vector<Cell>> parts(children);
-      tbb::parallel_for(0u, children, [&](unsigned c) {
-        if (bounds[c] < bounds[c + 1]) {
-          // A subtree has fewer cells than half its points plus a few.
-          parts[c].reserve((bounds[c + 1] - bounds[c]) / 2 + 16);
-          buildCells(bounds[c], bounds[c + 1], level + 1, parts[c]);
-        }
-      });
-      // The parts are copied into place side by side, each by its own task.
-      std::uint32_t base[9];
-      base[0] = static_cast<std::uint32_t>(out.size());
-      for (unsigned c = 0; c < children; ++c)
-        base[c + 1] = base[c] + static_cast<std::uint32_t>(parts[c].size());
-      out.resize(base[children]);
-      tbb::parallel_for(0u, children, [&](unsigned c) {
-        for (std::size_t j = 0; j < parts[c].size(); ++j) {
-          Cell moved = parts[c][j];
-          moved.next += base[c];
-          out[base[c] + j] = moved;
-        }
-      });
-    } else {
-      for (unsigned c = 0; c < children; ++c)
-        if (bounds[c] < bounds[c + 1]) buildCells(bounds[c], bounds[c + 1], level + 1, out);
-    }
-  }
-  out[index].next = static_cast<std::uint32_t>(out.size());
-  finishCell(out, index);
+  cell.leaf = isLeaf(begin, end, level);
+  return cell;
 }
 
-void BarnesHutTree::finishCell(std::vector<Cell> &out, std::size_t index) const {
-  // The centre is weighted by |w|, so that cells whose weights cancel (negative
-  // user weights) still sit among their points.
-  Cell &cell = out[index];
+template <class Child>
+void BarnesHutTree::forEachChild(std::uint32_t begin, std::uint32_t end, unsigned level,
+                                 Child &&child) const {
+  // Within a cell every split level is at least the cell's own: a child
+  // ends where the next point parts at exactly this level.
+  const std::uint8_t *split = splitLevel_.data();
+  for (std::uint32_t first = begin;;) {
+    const void *hit = std::memchr(split + first + 1, static_cast<int>(level), end - first - 1);
+    const std::uint32_t last =
+        hit ? static_cast<std::uint32_t>(static_cast<const std::uint8_t *>(hit) - split) : end;
+    child(first, last);
+    if (!hit) return;
+    first = last;
+  }
+}
+
+void BarnesHutTree::buildCells() {
+  // The cells of many points are planned one by one, in depth-first order,
+  // and the subtrees below them become parts of their own. Each part's count
+  // of cells and groups gives where they go, so the parts are built in
+  // parallel, each in place, and the big cells are finished last, children
+  // first: the same cells in the same places as a build in one pass.
+  parts_.clear();
+  planParts(0, static_cast<std::uint32_t>(order_.size()), 0);
+  const std::size_t partCount = parts_.size();
+  partCell_.resize(partCount + 1);
+  partGroup_.resize(partCount + 1);
+  partCell_[0] = partGroup_[0] = 0;
+  tbb::parallel_for(std::size_t{0}, partCount, [&](std::size_t p) {
+    const Part &part = parts_[p];
+    std::uint32_t groups = 0;
+    partCell_[p + 1] = part.top ? 1 : countCells(part.begin, part.end, part.level, false, groups);
+    partGroup_[p + 1] = groups;
+  });
+  for (std::size_t p = 0; p < partCount; ++p) {
+    partCell_[p + 1] += partCell_[p];
+    partGroup_[p + 1] += partGroup_[p];
+  }
+  cells_.resize(partCell_[partCount]);
+  groupStart_.resize(partGroup_[partCount] + 1);
+  groupStart_.back() = static_cast<std::uint32_t>(order_.size());
+  tbb::parallel_for(std::size_t{0}, partCount, [&](std::size_t p) {
+    const Part &part = parts_[p];
+    std::uint32_t *group = &groupStart_[partGroup_[p]];
+    if (!part.top) writeCells(part.begin, part.end, part.level, partCell_[p], false, group);
+  });
+  for (std::size_t p = partCount; p-- > 0;) {
+    const Part &part = parts_[p];
+    if (!part.top) continue;
+    cells_[partCell_[p]] = cellOf(part.begin, part.end, part.level);
+    cells_[partCell_[p]].next = partCell_[part.endPart];
+    finishCell(partCell_[p]);
+  }
+}
+
+void BarnesHutTree::planParts(std::uint32_t begin, std::uint32_t end, unsigned level) {
+  // A cell of many points is neither a group nor a leaf.
+  static_assert(parallelPoints >= groupPoints);
+  const std::size_t index = parts_.size();
+  const bool top = end - begin > parallelPoints && !isLeaf(begin, end, level);
+  parts_.push_back({begin, end, level, top, 0});
+  if (!top) return;
+  forEachChild(begin, end, level,
+               [&](std::uint32_t first, std::uint32_t last) { planParts(first, last, level + 1); });
+  parts_[index].endPart = static_cast<std::uint32_t>(parts_.size());
+}
+
+bool BarnesHutTree::startsGroup(std::uint32_t begin, std::uint32_t end, unsigned level) const {
+  // The largest cells of at most `groupPoints` points (and the leaves, which
+  // may hold more coincident ones) cover the sorted points in runs.
+  return end - begin <= groupPoints || isLeaf(begin, end, level);
+}
+
+std::uint32_t BarnesHutTree::countCells(std::uint32_t begin, std::uint32_t end, unsigned level,
+                                        bool grouped, std::uint32_t &groups) const {
+  if (!grouped && startsGroup(begin, end, level)) {
+    grouped = true;
+    ++groups;
+  }
+  std::uint32_t count = 1;
+  if (!isLeaf(begin, end, level))
+    forEachChild(begin, end, level, [&](std::uint32_t first, std::uint32_t last) {
+      count += countCells(first, last, level + 1, grouped, groups);
+    });
+  return count;
+}
+
+std::uint32_t BarnesHutTree::writeCells(std::uint32_t begin, std::uint32_t end, unsigned level,
+                                        std::uint32_t at, bool grouped, std::uint32_t *&group) {
+  if (!grouped && startsGroup(begin, end, level)) {
+    grouped = true;
+    *group++ = begin;
+  }
+  cells_[at] = cellOf(begin, end, level);
+  std::uint32_t next = at + 1;
+  if (!cells_[at].leaf)
+    forEachChild(begin, end, level, [&](std::uint32_t first, std::uint32_t last) {
+      next = writeCells(first, last, level + 1, next, grouped, group);
+    });
+  cells_[at].next = next;
+  finishCell(at);
+  return next;
+}
+
+namespace {
+
+// The centre is weighted by |w|, so that cells whose weights cancel (negative
+// user weights) still sit among their points.
+template <unsigned D> struct CellSums {
   double weight = 0, absWeight = 0, sum[3] = {0, 0, 0};
-  auto add = [&](const double *p, double w) {
+
+  void add(const double *p, double w) {
     weight += w;
     absWeight += std::fabs(w);
-    for (unsigned k = 0; k < dim_; ++k) sum[k] += std::fabs(w) * p[k];
-  };
+    for (unsigned k = 0; k < D; ++k) sum[k] += std::fabs(w) * p[k];
+  }
+  void finish(BarnesHutTree::Cell &cell) const {
+    cell.weight = weight;
+    for (unsigned k = 0; k < 3; ++k) cell.centre[k] = absWeight > 0 ? sum[k] / absWeight : 0;
+  }
+};
+
+} // namespace
+
+template <unsigned D> void BarnesHutTree::finishCellIn(std::size_t index) {
+  Cell &cell = cells_[index];
+  CellSums<D> sums;
   if (cell.leaf) {
     for (std::uint32_t j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j)
-      add(&points_[3 * std::size_t{j}], pointWeights_[j]);
+      sums.add(&points_[3 * std::size_t{j}], pointWeights_[j]);
   } else {
-    for (std::size_t j = index + 1; j < cell.next; j = out[j].next)
-      add(out[j].centre, out[j].weight);
+    for (std::size_t j = index + 1; j < cell.next; j = cells_[j].next)
+      sums.add(cells_[j].centre, cells_[j].weight);
   }
-  cell.weight = weight;
-  for (unsigned k = 0; k < 3; ++k) cell.centre[k] = absWeight > 0 ? sum[k] / absWeight : 0;
+  sums.finish(cell);
+}
+
+void BarnesHutTree::finishCell(std::size_t index) {
+  if (dim_ == 3)
+    finishCellIn<3>(index);
+  else
+    finishCellIn<2>(index);
 }
 
 } // namespace linlog

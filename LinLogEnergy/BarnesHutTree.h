@@ -2,8 +2,9 @@
 // A Barnes-Hut tree over weighted points, built in parallel and laid out flat.
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <vector>
+
+#include "RadixSorter.h"
 
 namespace linlog {
 
@@ -84,8 +85,11 @@ public:
   const std::vector<std::uint32_t> &order() const { return order_; }
 
 private:
+  template <unsigned D>
   void sortByMortonCode(std::span<const double> positions, std::span<const double> weights);
-  void findGroups();
+  /// Fills order_, points_, pointWeights_ and splitLevel_ from the sorted codes.
+  template <unsigned D>
+  void gatherSortedPoints(std::span<const double> positions, std::span<const double> weights);
   /// Collects, for the points [first, last), the cells accepted from the
   /// group's bounding box and the points of the leaves opened, in walk order.
   template <unsigned D, class List>
@@ -93,24 +97,52 @@ private:
   template <unsigned D, class T>
   void repulsionWith(std::uint32_t begin, std::uint32_t end, double theta, double exponent,
                      double *out) const;
-  void buildCells(std::uint32_t begin, std::uint32_t end, unsigned level,
-                  std::vector<Cell> &out) const;
-  void finishCell(std::vector<Cell> &out, std::size_t index) const;
-  unsigned childCountAt(std::uint32_t begin, std::uint32_t end, unsigned level,
-                        std::uint32_t *bounds) const;
+  /// A piece of the parallel build: a cell of many points, built after its
+  /// children, or a subtree built by one task.
+  struct Part {
+    std::uint32_t begin, end;
+    unsigned level;
+    bool top;
+    /// For a top cell, the index of the first part past its subtree.
+    std::uint32_t endPart;
+  };
+  void buildCells();
+  void planParts(std::uint32_t begin, std::uint32_t end, unsigned level);
+  bool isLeaf(std::uint32_t begin, std::uint32_t end, unsigned level) const;
+  Cell cellOf(std::uint32_t begin, std::uint32_t end, unsigned level) const;
+  bool startsGroup(std::uint32_t begin, std::uint32_t end, unsigned level) const;
+  /// The cells of a subtree, and (unless `grouped`, inside a group) its groups added to `groups`.
+  std::uint32_t countCells(std::uint32_t begin, std::uint32_t end, unsigned level, bool grouped,
+                           std::uint32_t &groups) const;
+  /// Writes a subtree's cells from `at` and its groups' starts at `group`;
+  /// returns the index past its cells.
+  std::uint32_t writeCells(std::uint32_t begin, std::uint32_t end, unsigned level, std::uint32_t at,
+                           bool grouped, std::uint32_t *&group);
+  template <class Child>
+  void forEachChild(std::uint32_t begin, std::uint32_t end, unsigned level, Child &&child) const;
+  void finishCell(std::size_t index);
+  template <unsigned D> void finishCellIn(std::size_t index);
 
   unsigned dim_ = 2;
   unsigned bitsPerAxis_ = 32;
-  double rootWidth_ = 0;
-  std::vector<std::uint64_t> codes_; // sorted
+  /// The side of the cells of each level, the root's first.
+  double levelWidth_[33] = {};
   std::vector<std::uint32_t> order_; // original index by sorted position
   std::vector<double> points_;       // sorted positions, 3 per point
   std::vector<double> pointWeights_; // sorted weights
   std::vector<Cell> cells_;
   /// Where each group of nearby points starts in sorted order, and the end of the last.
   std::vector<std::uint32_t> groupStart_;
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed_; // sort buffer
-  std::vector<std::size_t> chunkStart_; // where each chunk's points go in order_
+  /// For each sorted point after the first, the level of the smallest cell
+  /// that holds it and the point before (bitsPerAxis_ for an equal code):
+  /// a cell's children start where it equals the cell's level.
+  std::vector<std::uint8_t> splitLevel_;
+  std::vector<RadixSorter::Item> keyed_; // the points' codes, sorted
+  RadixSorter sorter_;
+  std::vector<std::size_t> chunkStart_; // where each chunk's points go in keyed_
+  std::vector<Part> parts_;
+  std::vector<std::uint32_t> partCell_;  // the first cell of each part, and the end
+  std::vector<std::uint32_t> partGroup_; // the first group of each part, and the end
 };
 
 template <class Body>

@@ -37,6 +37,13 @@ PointSet makePoints(unsigned count, unsigned dim, unsigned seed) {
   return s;
 }
 
+// Moves the first `share` of the points into a corner a ten-thousandth of
+// their spread across, so that cells of many points nest many levels deep.
+void squeezeIntoCorner(PointSet &s, double share) {
+  const auto squeezed = static_cast<std::size_t>(share * s.weights.size());
+  for (std::size_t i = 0; i < squeezed * s.dim; ++i) s.positions[i] = 400 + 1e-4 * s.positions[i];
+}
+
 BarnesHutTree buildTree(const PointSet &s, int threads = tbb::task_arena::automatic) {
   BarnesHutTree tree;
   tbb::task_arena arena(threads);
@@ -70,32 +77,57 @@ double bruteSum(const PointSet &s, const double *p) {
 class BarnesHutTreeTest : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(BarnesHutTreeTest, CellsHoldTheirPointsWeightsAndCentres) {
-  const PointSet s = makePoints(3000, GetParam(), 1);
-  const BarnesHutTree tree = buildTree(s);
-  const auto &cells = tree.cells();
-  ASSERT_FALSE(cells.empty());
-  // Every point of non-zero weight is in exactly one leaf.
-  std::vector<unsigned> seen(s.weights.size(), 0);
-  for (const auto &cell : cells)
-    if (cell.leaf)
-      for (unsigned j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j)
-        ++seen[tree.order()[j]];
-  for (std::size_t i = 0; i < s.weights.size(); ++i)
-    EXPECT_EQ(seen[i], s.weights[i] != 0 ? 1u : 0u);
-  // Each cell's weight and |w|-weighted centre are those of its run of points.
-  for (const auto &cell : cells) {
-    double weight = 0, centre[3] = {0, 0, 0};
-    for (unsigned j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j) {
-      const unsigned p = tree.order()[j];
-      weight += s.weights[p];
-      for (unsigned k = 0; k < s.dim; ++k) centre[k] += s.weights[p] * s.positions[p * s.dim + k];
+  // Small, and beyond the size at which subtrees are built in parts of their
+  // own, with cells of many points many levels deep.
+  struct Case {
+    const char *name;
+    unsigned count;
+    double squeezedShare;
+  };
+  for (const Case c : {Case{"small", 3000, 0}, Case{"squeezed", 60000, 0.8}}) {
+    SCOPED_TRACE(c.name);
+    PointSet s = makePoints(c.count, GetParam(), 1);
+    squeezeIntoCorner(s, c.squeezedShare);
+    const BarnesHutTree tree = buildTree(s);
+    const auto &cells = tree.cells();
+    ASSERT_FALSE(cells.empty());
+    // Every point of non-zero weight is in exactly one leaf.
+    std::vector<unsigned> seen(s.weights.size(), 0);
+    for (const auto &cell : cells)
+      if (cell.leaf)
+        for (unsigned j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j)
+          ++seen[tree.order()[j]];
+    for (std::size_t i = 0; i < s.weights.size(); ++i)
+      EXPECT_EQ(seen[i], s.weights[i] != 0 ? 1u : 0u);
+    // Each cell's weight and |w|-weighted centre are those of its run of points.
+    for (const auto &cell : cells) {
+      double weight = 0, centre[3] = {0, 0, 0};
+      for (unsigned j = cell.firstPoint; j < cell.firstPoint + cell.pointCount; ++j) {
+        const unsigned p = tree.order()[j];
+        weight += s.weights[p];
+        for (unsigned k = 0; k < s.dim; ++k) centre[k] += s.weights[p] * s.positions[p * s.dim + k];
+      }
+      EXPECT_NEAR(cell.weight, weight, 1e-9 * weight);
+      for (unsigned k = 0; k < s.dim; ++k) EXPECT_NEAR(cell.centre[k], centre[k] / weight, 1e-7);
     }
-    EXPECT_NEAR(cell.weight, weight, 1e-9 * weight);
-    for (unsigned k = 0; k < s.dim; ++k) EXPECT_NEAR(cell.centre[k], centre[k] / weight, 1e-7);
+    // The children of each inner cell, linked by `next`, cover its run in
+    // order at half its width.
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const auto &cell = cells[i];
+      if (cell.leaf) continue;
+      std::uint32_t covered = cell.firstPoint;
+      for (std::size_t j = i + 1; j < cell.next; j = cells[j].next) {
+        ASSERT_GT(cells[j].next, j);
+        EXPECT_EQ(cells[j].firstPoint, covered);
+        EXPECT_EQ(cells[j].width, cell.width / 2);
+        covered += cells[j].pointCount;
+      }
+      EXPECT_EQ(covered, cell.firstPoint + cell.pointCount);
+    }
+    EXPECT_EQ(cells.front().next, cells.size());
+    EXPECT_EQ(cells.front().pointCount,
+              std::count_if(s.weights.begin(), s.weights.end(), [](double w) { return w != 0; }));
   }
-  EXPECT_EQ(cells.front().next, cells.size());
-  EXPECT_EQ(cells.front().pointCount,
-            std::count_if(s.weights.begin(), s.weights.end(), [](double w) { return w != 0; }));
 }
 
 TEST_P(BarnesHutTreeTest, SumsMatchBruteForce) {
@@ -234,17 +266,34 @@ TEST_P(BarnesHutTreeTest, GroupEnergyMatchesBruteForce) {
 }
 
 TEST_P(BarnesHutTreeTest, ThreadCountDoesNotChangeTheTree) {
-  // Beyond the size at which subtrees become parallel tasks.
-  const PointSet s = makePoints(60000, GetParam(), 3);
-  const BarnesHutTree one = buildTree(s, 1);
-  const BarnesHutTree many = buildTree(s, 4);
-  ASSERT_EQ(one.cells().size(), many.cells().size());
-  EXPECT_EQ(one.order(), many.order());
-  for (std::size_t i = 0; i < one.cells().size(); ++i) {
-    const auto &a = one.cells()[i], &b = many.cells()[i];
-    EXPECT_EQ(a.next, b.next);
-    EXPECT_EQ(a.weight, b.weight);
-    for (unsigned k = 0; k < 3; ++k) EXPECT_EQ(a.centre[k], b.centre[k]);
+  // Beyond the size at which subtrees are built in parts of their own:
+  // spread out, and with most points squeezed into a corner.
+  struct Case {
+    const char *name;
+    double squeezedShare;
+  };
+  for (const Case c : {Case{"spread", 0}, Case{"squeezed", 0.8}}) {
+    SCOPED_TRACE(c.name);
+    PointSet s = makePoints(60000, GetParam(), 3);
+    squeezeIntoCorner(s, c.squeezedShare);
+    const BarnesHutTree one = buildTree(s, 1);
+    const BarnesHutTree many = buildTree(s, 4);
+    ASSERT_EQ(one.cells().size(), many.cells().size());
+    EXPECT_EQ(one.order(), many.order());
+    for (std::size_t i = 0; i < one.cells().size(); ++i) {
+      const auto &a = one.cells()[i], &b = many.cells()[i];
+      EXPECT_EQ(a.firstPoint, b.firstPoint);
+      EXPECT_EQ(a.pointCount, b.pointCount);
+      EXPECT_EQ(a.next, b.next);
+      EXPECT_EQ(a.leaf, b.leaf);
+      EXPECT_EQ(a.width, b.width);
+      EXPECT_EQ(a.weight, b.weight);
+      for (unsigned k = 0; k < 3; ++k) EXPECT_EQ(a.centre[k], b.centre[k]);
+    }
+    // The groups that share a walk are the same too: so are the sums.
+    const auto points = static_cast<std::uint32_t>(one.order().size());
+    EXPECT_EQ(treeRepulsion(one, s.dim, 0, points, 0.5, 0),
+              treeRepulsion(many, s.dim, 0, points, 0.5, 0));
   }
 }
 
