@@ -9,7 +9,7 @@ bool AlignedPartner::applies(const LevelGraph &level) {
 }
 
 std::uint32_t AlignedPartner::choose(const LevelGraph &level, std::uint32_t u, std::uint32_t best,
-                                     const std::vector<std::uint32_t> &representative,
+                                     const std::vector<std::uint8_t> &taken,
                                      const std::vector<std::uint32_t> &partner) {
   constexpr std::uint32_t none = UINT32_MAX;
   const std::uint64_t first = level.offset[u], last = level.offset[u + 1];
@@ -20,7 +20,7 @@ std::uint32_t AlignedPartner::choose(const LevelGraph &level, std::uint32_t u, s
   unsigned chosenCount = 0;
   for (std::uint64_t j = first; j < last; ++j) {
     const std::uint32_t v = level.neighbour[j];
-    if (level.fixed[v] || representative[v] != none || score(level, u, j) != bestScore) continue;
+    if (taken[v] || score(level, u, j) != bestScore) continue;
     unsigned closed = 0;
     for (std::uint64_t i = first; i < last; ++i) {
       const std::uint32_t x = level.neighbour[i];

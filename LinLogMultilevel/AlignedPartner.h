@@ -31,9 +31,10 @@ public:
   /// The free neighbour of `u` to match it with: among those with the
   /// relative edge weight of `best` (the first of the heaviest by id), the
   /// first that closes the most parallelograms; `best` when none closes any.
-  /// `partner[x]` is x's partner in the matching so far, UINT32_MAX if none.
+  /// `taken[v]` says v is fixed or in a cluster already; `partner[x]` is
+  /// x's partner in the matching so far, UINT32_MAX if none.
   static std::uint32_t choose(const LevelGraph &level, std::uint32_t u, std::uint32_t best,
-                              const std::vector<std::uint32_t> &representative,
+                              const std::vector<std::uint8_t> &taken,
                               const std::vector<std::uint32_t> &partner);
 
   /// The relative weight w_uv / (W_u W_v) of the arc j of u, by which the

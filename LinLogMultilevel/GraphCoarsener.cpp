@@ -57,43 +57,65 @@ void GraphCoarsener::matchHeavyEdges(const LevelGraph &fine,
     const double wa = fine.nodeWeight[a], wb = fine.nodeWeight[b];
     return wa < wb || (wa == wb && a < b);
   });
-  // Every node's best free neighbour before the matching starts, found in
-  // parallel: when it is still free at the node's turn it is also the best
-  // of those still free (and the first of equal ones), so only the nodes
-  // whose favourite was taken scan their row again, and the matching is
-  // the one a scan of every row in turn would give.
-  std::vector<std::uint32_t> favourite(n, none);
+  // taken[u]: u is fixed or in a cluster. A byte a node, because the walk
+  // below visits the nodes in weight order, which scatters over the ids: a
+  // byte array stays in the cache where the representatives would not.
+  std::vector<std::uint8_t> taken(n);
   tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, n),
                     [&](const tbb::blocked_range<std::uint32_t> &r) {
                       for (std::uint32_t u = r.begin(); u < r.end(); ++u)
-                        if (!fine.fixed[u] && representative[u] == none)
-                          favourite[u] = heaviestNeighbour(fine, u, representative, false);
+                        taken[u] = fine.fixed[u] || representative[u] != none;
                     });
+  const auto isFree = [&](std::uint32_t v) { return !taken[v]; };
+  // partner[i]: whom the i-th node of the order is matched with. It starts
+  // as every node's best free neighbour before the matching, found in
+  // parallel: when that one is still free at the node's turn it is also the
+  // best of those still free (and the first of equal ones), so only the
+  // nodes whose favourite was taken scan their row again, and the matching
+  // is the one a scan of every row in turn would give.
+  std::vector<std::uint32_t> partner(n);
+  tbb::parallel_for(
+      tbb::blocked_range<std::uint32_t>(0, n), [&](const tbb::blocked_range<std::uint32_t> &r) {
+        for (std::uint32_t i = r.begin(); i < r.end(); ++i)
+          partner[i] = taken[order[i]] ? none : heaviestNeighbour(fine, order[i], isFree);
+      });
+  // On meshes the choice among equal partners looks at the pairs matched so
+  // far, by node.
   const bool mesh = AlignedPartner::applies(fine);
-  std::vector<std::uint32_t> partner(mesh ? n : 0, none);
-  for (std::uint32_t u : order) {
-    if (fine.fixed[u] || representative[u] != none) continue;
-    std::uint32_t best = favourite[u];
-    if (best != none && representative[best] != none)
-      best = heaviestNeighbour(fine, u, representative, false);
+  std::vector<std::uint32_t> mate(mesh ? n : 0, none);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t u = order[i];
+    if (taken[u]) {
+      partner[i] = none;
+      continue;
+    }
+    std::uint32_t &best = partner[i];
+    if (best != none && taken[best]) best = heaviestNeighbour(fine, u, isFree);
     if (best == none) continue;
     if (mesh) {
-      best = AlignedPartner::choose(fine, u, best, representative, partner);
-      partner[u] = best;
-      partner[best] = u;
+      best = AlignedPartner::choose(fine, u, best, taken, mate);
+      mate[u] = best;
+      mate[best] = u;
     }
-    representative[u] = representative[best] = std::min(u, best);
+    taken[u] = taken[best] = 1;
   }
+  // Every node is in one pair at most: the pairs are written in parallel.
+  tbb::parallel_for(
+      tbb::blocked_range<std::uint32_t>(0, n), [&](const tbb::blocked_range<std::uint32_t> &r) {
+        for (std::uint32_t i = r.begin(); i < r.end(); ++i)
+          if (partner[i] != none)
+            representative[order[i]] = representative[partner[i]] = std::min(order[i], partner[i]);
+      });
 }
 
+template <class Eligible>
 std::uint32_t GraphCoarsener::heaviestNeighbour(const LevelGraph &fine, std::uint32_t u,
-                                                const std::vector<std::uint32_t> &representative,
-                                                bool inCluster) {
+                                                Eligible eligible) {
   std::uint32_t best = none;
   double bestScore = 0;
   for (std::uint64_t j = fine.offset[u]; j < fine.offset[u + 1]; ++j) {
     const std::uint32_t v = fine.neighbour[j];
-    if (fine.fixed[v] || (representative[v] != none) != inCluster) continue;
+    if (!eligible(v)) continue;
     const double score = AlignedPartner::score(fine, u, j);
     // Rows are sorted by id, so the first of equal scores is the lowest id.
     if (best == none || score > bestScore) {
@@ -118,7 +140,8 @@ void GraphCoarsener::attachUnmatched(const LevelGraph &fine,
   if (alone < attachShare * fine.nodeCount()) return;
   for (std::uint32_t u = 0; u < fine.nodeCount(); ++u) {
     if (fine.fixed[u] || representative[u] != none) continue;
-    const std::uint32_t best = heaviestNeighbour(fine, u, representative, true);
+    const std::uint32_t best = heaviestNeighbour(
+        fine, u, [&](std::uint32_t v) { return !fine.fixed[v] && representative[v] != none; });
     if (best != none) representative[u] = representative[best];
   }
 }

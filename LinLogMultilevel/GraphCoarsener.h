@@ -36,11 +36,11 @@ private:
   static void mergeLeaves(const LevelGraph &fine, std::vector<std::uint32_t> &representative);
   static void matchHeavyEdges(const LevelGraph &fine, std::vector<std::uint32_t> &representative);
   static void attachUnmatched(const LevelGraph &fine, std::vector<std::uint32_t> &representative);
-  /// The neighbour of `u` with the largest relative edge weight w_uv / (W_u W_v), not fixed,
-  /// already in a cluster or still free as `inCluster` says; `none` if there is no such one.
+  /// The neighbour v of `u` with the largest relative edge weight w_uv / (W_u W_v) of those
+  /// `eligible(v)` says may join it; `none` if there is no such one.
+  template <class Eligible>
   static std::uint32_t heaviestNeighbour(const LevelGraph &fine, std::uint32_t u,
-                                         const std::vector<std::uint32_t> &representative,
-                                         bool inCluster);
+                                         Eligible eligible);
   static void pairEdgeless(const LevelGraph &fine, std::vector<std::uint32_t> &representative);
   static LevelGraph buildCoarse(const LevelGraph &fine, const std::vector<std::uint32_t> &parent,
                                 std::uint32_t coarseCount);
