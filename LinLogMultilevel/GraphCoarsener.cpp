@@ -6,6 +6,7 @@
 #include <tbb/parallel_sort.h>
 
 #include "AlignedPartner.h"
+#include "MatchCandidates.h"
 
 namespace linlog {
 
@@ -66,37 +67,26 @@ void GraphCoarsener::matchHeavyEdges(const LevelGraph &fine,
                       for (std::uint32_t u = r.begin(); u < r.end(); ++u)
                         taken[u] = fine.fixed[u] || representative[u] != none;
                     });
+  const MatchCandidates candidates(fine, order, taken);
   const auto isFree = [&](std::uint32_t v) { return !taken[v]; };
-  // partner[i]: whom the i-th node of the order is matched with. It starts
-  // as every node's best free neighbour before the matching, found in
-  // parallel: when that one is still free at the node's turn it is also the
-  // best of those still free (and the first of equal ones), so only the
-  // nodes whose favourite was taken scan their row again, and the matching
-  // is the one a scan of every row in turn would give.
-  std::vector<std::uint32_t> partner(n);
-  tbb::parallel_for(
-      tbb::blocked_range<std::uint32_t>(0, n), [&](const tbb::blocked_range<std::uint32_t> &r) {
-        for (std::uint32_t i = r.begin(); i < r.end(); ++i)
-          partner[i] = taken[order[i]] ? none : heaviestNeighbour(fine, order[i], isFree);
-      });
   // On meshes the choice among equal partners looks at the pairs matched so
   // far, by node.
   const bool mesh = AlignedPartner::applies(fine);
   std::vector<std::uint32_t> mate(mesh ? n : 0, none);
+  // partner[i]: whom the i-th node of the order is matched with.
+  std::vector<std::uint32_t> partner(n, none);
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t u = order[i];
-    if (taken[u]) {
-      partner[i] = none;
-      continue;
-    }
-    std::uint32_t &best = partner[i];
-    if (best != none && taken[best]) best = heaviestNeighbour(fine, u, isFree);
+    if (taken[u]) continue;
+    std::uint32_t best = candidates.firstFree(i, taken);
+    if (best == MatchCandidates::unknown) best = heaviestNeighbour(fine, u, isFree);
     if (best == none) continue;
     if (mesh) {
       best = AlignedPartner::choose(fine, u, best, taken, mate);
       mate[u] = best;
       mate[best] = u;
     }
+    partner[i] = best;
     taken[u] = taken[best] = 1;
   }
   // Every node is in one pair at most: the pairs are written in parallel.

@@ -33,8 +33,8 @@ unsigned radixPasses(std::uint32_t n) {
 
 // Sorts arcs by target, stably: parallel arcs stay in the order they were
 // listed, so their weights are summed in that order whatever the sort does.
-// A comparison sort of long rows of coarse levels (hundreds of arcs a row)
-// was most of the coarsening's time.
+// Rows of coarse levels run to hundreds of arcs, where a comparison sort
+// would be the larger part of the coarsening's time.
 void sortByTarget(LevelGraph::Arc *first, LevelGraph::Arc *last, unsigned passes,
                   RawVector<LevelGraph::Arc> &scratch) {
   const std::ptrdiff_t size = last - first;
@@ -132,9 +132,10 @@ void LevelGraph::setRows(const std::vector<std::uint64_t> &rowStart, RawVector<A
         for (std::uint32_t u = r.begin(); u < r.end(); ++u) {
           Arc *first = arcs.data() + rowStart[u];
           Arc *last = arcs.data() + rowStart[u + 1];
-          // Other rows keep std::sort, whose order of parallel arcs
-          // sets the last bits of their sums: layouts of graphs of
-          // fractional weights stay those of earlier versions.
+          // A row whose sums depend on the order of their terms is sorted
+          // by std::sort, whose order of parallel arcs sets their last
+          // bits: the layouts of graphs of fractional weights do not
+          // change from one version to the next.
           if (sumsExactly(first, last))
             sortByTarget(first, last, passes, scratch);
           else
