@@ -38,6 +38,8 @@ unsigned radixPasses(std::uint32_t n) {
 void sortByTarget(LevelGraph::Arc *first, LevelGraph::Arc *last, unsigned passes,
                   RawVector<LevelGraph::Arc> &scratch) {
   const std::ptrdiff_t size = last - first;
+  // An empty row may have no storage at all: no pointer arithmetic on it.
+  if (size < 2) return;
   if (size <= shortRow) {
     for (LevelGraph::Arc *a = first + 1; a < last; ++a) {
       const LevelGraph::Arc moved = *a;
