@@ -16,11 +16,13 @@ namespace {
 // chunk order, so the thread count never changes the radius.
 constexpr std::size_t lengthChunk = 4096;
 
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
 struct LengthSum {
   double length = 0;
   double count = 0;
-  double lo[3] = {0, 0, 0};
-  double hi[3] = {0, 0, 0};
+  double lo[3] = {infinity, infinity, infinity};
+  double hi[3] = {-infinity, -infinity, -infinity};
 };
 
 } // namespace
@@ -32,10 +34,6 @@ double LevelProlongation::offsetRadius(const LevelGraph &g, const std::vector<do
   std::vector<LengthSum> sums(chunks);
   tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t c) {
     LengthSum s;
-    for (unsigned k = 0; k < 3; ++k) {
-      s.lo[k] = std::numeric_limits<double>::infinity();
-      s.hi[k] = -s.lo[k];
-    }
     for (std::size_t u = c * lengthChunk; u < std::min(n, (c + 1) * lengthChunk); ++u) {
       const double *pu = &pos[u * dim];
       for (unsigned k = 0; k < dim; ++k) {
@@ -53,10 +51,6 @@ double LevelProlongation::offsetRadius(const LevelGraph &g, const std::vector<do
     sums[c] = s;
   });
   LengthSum total;
-  for (unsigned k = 0; k < 3; ++k) {
-    total.lo[k] = std::numeric_limits<double>::infinity();
-    total.hi[k] = -total.lo[k];
-  }
   for (const LengthSum &s : sums) {
     total.length += s.length;
     total.count += s.count;
