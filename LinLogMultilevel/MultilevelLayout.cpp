@@ -62,6 +62,9 @@ bool MultilevelLayout::run(vlt::LayoutProperty &layout, const vlt::DoublePropert
   settings_ = settings;
   settings_.quality = std::clamp(settings.quality, 1u, MultilevelSettings::greatestQuality);
   dim_ = settings.is3D ? 3 : 2;
+  // The first phase includes the arena's start, whose threads may take a
+  // while to come on a loaded machine: the phases add up to the run.
+  phaseStart_ = std::chrono::steady_clock::now();
   tbb::task_arena arena(vlt::arenaConcurrency(settings.threads));
   return arena.execute([&] { return runInArena(layout, userWeight, skip); });
 }
@@ -73,7 +76,6 @@ bool MultilevelLayout::runInArena(vlt::LayoutProperty &layout,
   parents_.clear();
   start_.clear();
   phases_.clear();
-  phaseStart_ = std::chrono::steady_clock::now();
   const unsigned n = graph_.nodeCount();
   if (n == 0) return true;
   // A stop while the levels are built leaves every node at its start.
